@@ -1,0 +1,304 @@
+#include "engine/audio/SdlMixerAudio.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qs {
+namespace {
+
+// SDL_mixer has one output per process, so only one backend may own it.
+bool g_open = false;
+
+constexpr int kChunkFrames = 1024;
+
+} // namespace
+
+std::unique_ptr<SdlMixerAudio> SdlMixerAudio::Open() {
+    if (g_open) {
+        Log::Error("audio: SDL audio is already open in this process");
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Error("audio: cannot start SDL audio: {}", SDL_GetError());
+        return nullptr;
+    }
+    if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 2, kChunkFrames, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+        Log::Error("audio: cannot open an audio device: {}", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (Mix_AllocateChannels(kInitialChannels) != kInitialChannels) {
+        Log::Error("audio: cannot allocate {} mixer channels", kInitialChannels);
+    }
+    Log::Debug("audio: SDL audio open on '{}', {} Hz, {} channels", SDL_GetCurrentAudioDriver(), rate,
+               channels);
+    g_open = true;
+    return std::unique_ptr<SdlMixerAudio>(new SdlMixerAudio(rate, channels, format));
+}
+
+SdlMixerAudio::SdlMixerAudio(int rate, int outputChannels, std::uint16_t format)
+    : m_channels(static_cast<std::size_t>(Mix_AllocateChannels(-1))), m_rate(rate),
+      m_outputChannels(outputChannels), m_format(format) {}
+
+SdlMixerAudio::~SdlMixerAudio() {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    for (auto& [clip, chunk] : m_chunks) {
+        Mix_FreeChunk(chunk.chunk);
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_open = false;
+}
+
+int SdlMixerAudio::CreateSource() {
+    int id = m_nextId++;
+    m_sources[id] = Source{};
+    return id;
+}
+
+void SdlMixerAudio::DestroySource(int source) {
+    if (!m_sources.contains(source)) {
+        Log::Error("audio: DestroySource on unknown source {}", source);
+        return;
+    }
+    Stop(source);
+    m_sources.erase(source);
+}
+
+bool SdlMixerAudio::HasSource(int source) const { return m_sources.contains(source); }
+
+SdlMixerAudio::Source* SdlMixerAudio::Find(int source, std::string_view operation) {
+    auto found = m_sources.find(source);
+    if (found == m_sources.end()) {
+        Log::Error("audio: {} on unknown source {}", operation, source);
+        return nullptr;
+    }
+    return &found->second;
+}
+
+bool SdlMixerAudio::Owns(int channel, int source) const {
+    return channel >= 0 && channel < channelCount() && m_channels[channel].source == source;
+}
+
+Mix_Chunk* SdlMixerAudio::ChunkFor(const AudioClipPtr& clip) {
+    if (auto found = m_chunks.find(clip.get()); found != m_chunks.end()) {
+        return found->second.chunk;
+    }
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::kSampleRate, m_format, m_outputChannels, m_rate) <
+        0) {
+        Log::Error("audio: cannot convert clip '{}' to the device format: {}", clip->name(), SDL_GetError());
+        return nullptr;
+    }
+    Chunk entry;
+    entry.clip = clip;
+    cvt.len = static_cast<int>(clip->pcm().size() * sizeof(std::int16_t));
+    entry.data.resize(static_cast<std::size_t>(cvt.len) * std::max(cvt.len_mult, 1));
+    std::memcpy(entry.data.data(), clip->pcm().data(), static_cast<std::size_t>(cvt.len));
+    cvt.buf = entry.data.data();
+    if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) {
+        Log::Error("audio: cannot convert clip '{}' to the device format: {}", clip->name(), SDL_GetError());
+        return nullptr;
+    }
+    entry.data.resize(static_cast<std::size_t>(cvt.needed != 0 ? cvt.len_cvt : cvt.len));
+    entry.chunk = Mix_QuickLoad_RAW(entry.data.data(), static_cast<Uint32>(entry.data.size()));
+    if (entry.chunk == nullptr) {
+        Log::Error("audio: cannot load clip '{}': {}", clip->name(), Mix_GetError());
+        return nullptr;
+    }
+    Mix_Chunk* chunk = entry.chunk;
+    m_chunks.emplace(clip.get(), std::move(entry));
+    return chunk;
+}
+
+int SdlMixerAudio::FreeChannel() {
+    for (int channel = 0; channel < channelCount(); ++channel) {
+        if (Mix_Playing(channel) == 0) {
+            return channel;
+        }
+    }
+    if (channelCount() >= kMaxChannels) {
+        return -1;
+    }
+    int first = channelCount();
+    int grown = Mix_AllocateChannels(std::min(kMaxChannels, first * 2));
+    m_channels.resize(static_cast<std::size_t>(grown));
+    return grown > first ? first : -1;
+}
+
+bool SdlMixerAudio::Start(int channel, int source, bool main, float volumeScale, Mix_Chunk* chunk, int loops) {
+    m_channels[channel] = Channel{source, main, volumeScale};
+    // The volume is set before the sound starts so a muted source never leaks a first buffer.
+    ApplyVolume(channel);
+    if (Mix_PlayChannel(channel, chunk, loops) < 0) {
+        Log::Error("audio: cannot play on channel {}: {}", channel, Mix_GetError());
+        m_channels[channel] = Channel{};
+        return false;
+    }
+    if (m_paused) {
+        Mix_Pause(channel);
+    }
+    return true;
+}
+
+bool SdlMixerAudio::PlayOneShot(int source, const AudioClipPtr& clip, float volumeScale) {
+    if (Find(source, "PlayOneShot") == nullptr) {
+        return false;
+    }
+    if (!clip) {
+        Log::Error("audio: PlayOneShot without a clip on source {}", source);
+        return false;
+    }
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (chunk == nullptr) {
+        return false;
+    }
+    int channel = FreeChannel();
+    if (channel < 0) {
+        Log::Error("audio: all {} channels busy, dropping '{}'", channelCount(), clip->name());
+        return false;
+    }
+    float scale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.f, 1.f) : 0.f;
+    return Start(channel, source, false, scale, chunk, 0);
+}
+
+bool SdlMixerAudio::Play(int source, const AudioClipPtr& clip) {
+    Source* state = Find(source, "Play");
+    if (state == nullptr) {
+        return false;
+    }
+    if (!clip) {
+        Log::Error("audio: Play without a clip on source {}", source);
+        return false;
+    }
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (chunk == nullptr) {
+        return false;
+    }
+    int channel = state->mainChannel;
+    if (Owns(channel, source) && m_channels[channel].main) {
+        Mix_HaltChannel(channel);
+    } else {
+        channel = FreeChannel();
+    }
+    if (channel < 0) {
+        Log::Error("audio: all {} channels busy, dropping '{}'", channelCount(), clip->name());
+        return false;
+    }
+    if (!Start(channel, source, true, 1.f, chunk, state->loop ? -1 : 0)) {
+        state->mainChannel = -1;
+        return false;
+    }
+    state->mainChannel = channel;
+    return true;
+}
+
+void SdlMixerAudio::Stop(int source) {
+    Source* state = Find(source, "Stop");
+    if (state == nullptr) {
+        return;
+    }
+    for (int channel = 0; channel < channelCount(); ++channel) {
+        if (m_channels[channel].source == source) {
+            Mix_HaltChannel(channel);
+            m_channels[channel] = Channel{};
+        }
+    }
+    state->mainChannel = -1;
+}
+
+void SdlMixerAudio::SetLoop(int source, bool loop) {
+    if (Source* state = Find(source, "SetLoop")) {
+        state->loop = loop;
+    }
+}
+
+void SdlMixerAudio::SetMute(int source, bool mute) {
+    if (Source* state = Find(source, "SetMute")) {
+        state->muted = mute;
+        ApplyVolumes(source);
+    }
+}
+
+void SdlMixerAudio::SetVolume(int source, float volume) {
+    if (!std::isfinite(volume)) {
+        Log::Error("audio: SetVolume with a volume that is not a number on source {}", source);
+        return;
+    }
+    if (Source* state = Find(source, "SetVolume")) {
+        state->volume = std::clamp(volume, 0.f, 1.f);
+        ApplyVolumes(source);
+    }
+}
+
+bool SdlMixerAudio::IsPlaying(int source) const {
+    for (int channel = 0; channel < channelCount(); ++channel) {
+        if (m_channels[channel].source == source && Mix_Playing(channel) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SdlMixerAudio::SetRoutedThroughMixer(int source, bool routed) {
+    if (Source* state = Find(source, "SetRoutedThroughMixer")) {
+        state->routed = routed;
+        ApplyVolumes(source);
+    }
+}
+
+void SdlMixerAudio::SetMixerVolumeDb(float db) {
+    if (std::isnan(db)) {
+        Log::Error("audio: SetMixerVolumeDb with a level that is not a number");
+        return;
+    }
+    m_mixerDb = std::clamp(db, kSilentDb, kMaxMixerDb);
+    for (int channel = 0; channel < channelCount(); ++channel) {
+        ApplyVolume(channel);
+    }
+}
+
+void SdlMixerAudio::PauseAll(bool paused) {
+    m_paused = paused;
+    if (paused) {
+        Mix_Pause(-1);
+    } else {
+        Mix_Resume(-1);
+    }
+}
+
+void SdlMixerAudio::ApplyVolume(int channel) {
+    const Channel& owner = m_channels[channel];
+    auto found = m_sources.find(owner.source);
+    if (found == m_sources.end()) {
+        return;
+    }
+    const Source& state = found->second;
+    float gain = state.muted ? 0.f : state.volume * owner.volumeScale;
+    if (state.routed) {
+        gain *= DecibelsToGain(m_mixerDb);
+    }
+    // SDL_mixer channels cannot amplify, so a mixer level above 0 dB stays at unity.
+    Mix_Volume(channel, static_cast<int>(std::lround(std::min(gain, 1.f) * MIX_MAX_VOLUME)));
+}
+
+void SdlMixerAudio::ApplyVolumes(int source) {
+    for (int channel = 0; channel < channelCount(); ++channel) {
+        if (m_channels[channel].source == source) {
+            ApplyVolume(channel);
+        }
+    }
+}
+
+} // namespace qs

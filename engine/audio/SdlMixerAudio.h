@@ -1,0 +1,97 @@
+#pragma once
+// The SDL2_mixer backend: every sound plays on a mixer channel of its own, and a source's
+// volume, mute and mixer routing become that channel's volume.
+
+#include "engine/audio/AudioBackend.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace qs {
+
+class SdlMixerAudio final : public AudioBackend {
+public:
+    static constexpr int kInitialChannels = 32;
+    // Overlapping one-shots beyond this many are dropped with an error line.
+    static constexpr int kMaxChannels = 256;
+
+    // Opens the audio device (SDL_AUDIODRIVER picks the driver). Returns nullptr, with an error
+    // line, when it cannot be opened or when another SdlMixerAudio is open in this process.
+    static std::unique_ptr<SdlMixerAudio> Open();
+    ~SdlMixerAudio() override;
+    SdlMixerAudio(const SdlMixerAudio&) = delete;
+    SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
+
+    AudioBackendKind kind() const override { return AudioBackendKind::Sdl; }
+
+    int CreateSource() override;
+    void DestroySource(int source) override;
+    bool HasSource(int source) const override;
+
+    bool PlayOneShot(int source, const AudioClipPtr& clip, float volumeScale = 1.f) override;
+    bool Play(int source, const AudioClipPtr& clip) override;
+    void Stop(int source) override;
+    void SetLoop(int source, bool loop) override;
+    void SetMute(int source, bool mute) override;
+    void SetVolume(int source, float volume) override;
+    bool IsPlaying(int source) const override;
+
+    void SetRoutedThroughMixer(int source, bool routed) override;
+    void SetMixerVolumeDb(float db) override;
+    float mixerVolumeDb() const override { return m_mixerDb; }
+
+    void Update(float deltaSeconds) override {}
+    void PauseAll(bool paused) override;
+
+    // The device's format as opened: samples per second and interleaved channels of 16-bit PCM.
+    int outputRate() const { return m_rate; }
+    int outputChannels() const { return m_outputChannels; }
+    int channelCount() const { return static_cast<int>(m_channels.size()); }
+
+private:
+    struct Source {
+        float volume = 1.f;
+        bool muted = false;
+        bool loop = false;
+        bool routed = false;
+        int mainChannel = -1;
+    };
+    // Who a mixer channel last played for; stale once the channel has finished.
+    struct Channel {
+        int source = 0;
+        bool main = false;
+        float volumeScale = 1.f;
+    };
+    struct Chunk {
+        AudioClipPtr clip;
+        std::vector<std::uint8_t> data;
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    SdlMixerAudio(int rate, int outputChannels, std::uint16_t format);
+
+    Source* Find(int source, std::string_view operation);
+    Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
+    int FreeChannel();
+    bool Start(int channel, int source, bool main, float volumeScale, Mix_Chunk* chunk, int loops);
+    void ApplyVolume(int channel);
+    void ApplyVolumes(int source);
+    bool Owns(int channel, int source) const;
+
+    std::map<int, Source> m_sources;
+    std::vector<Channel> m_channels;
+    std::map<const AudioClip*, Chunk> m_chunks;
+    int m_nextId = 1;
+    int m_rate;
+    int m_outputChannels;
+    std::uint16_t m_format;
+    float m_mixerDb = 0.f;
+    bool m_paused = false;
+};
+
+} // namespace qs
