@@ -1,0 +1,359 @@
+#include "engine/storage/KeyValueStore.h"
+
+#include "engine/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+namespace qs {
+
+namespace {
+
+constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS store("
+                                     "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+                                     "WITHOUT ROWID";
+
+// Resets a statement and drops its bindings when the call that stepped it returns, since the key
+// is bound without a copy.
+class StatementScope {
+public:
+    explicit StatementScope(sqlite3_stmt* statement) : m_statement(statement) {}
+    ~StatementScope() {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+    StatementScope(const StatementScope&) = delete;
+    StatementScope& operator=(const StatementScope&) = delete;
+
+private:
+    sqlite3_stmt* m_statement;
+};
+
+// An empty view may have no data pointer, which SQLite would bind as NULL instead of "".
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    sqlite3_bind_text(statement, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
+                      SQLITE_STATIC);
+}
+
+void BindKey(sqlite3_stmt* statement, std::string_view key) { BindText(statement, 1, key); }
+
+bool IsNotAStore(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+// Renames the store and any journal files beside it to "<name>.broken-<timestamp>[-n]".
+bool MoveAside(const std::filesystem::path& path, std::filesystem::path& newPath, std::string& reason) {
+    std::string base = path.string() + ".broken-" + UtcStamp();
+    newPath = base;
+    std::error_code error;
+    for (int n = 2; std::filesystem::exists(newPath, error) && n < 1000; ++n) {
+        newPath = base + "-" + std::to_string(n);
+    }
+    std::filesystem::rename(path, newPath, error);
+    if (error) {
+        reason = error.message();
+        return false;
+    }
+    // A journal left beside a fresh file would be replayed into it, so the journals go along.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::filesystem::path side = path.string() + suffix;
+        if (std::filesystem::exists(side, error)) {
+            std::filesystem::rename(side, newPath.string() + suffix, error);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+KeyValueStore::KeyValueStore() { OpenInMemory(); }
+
+KeyValueStore::~KeyValueStore() { Close(); }
+
+void KeyValueStore::Close() {
+    for (sqlite3_stmt** statement : {&m_get, &m_set, &m_has, &m_delete}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    if (m_db != nullptr) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void KeyValueStore::OpenInMemory() {
+    Close();
+    m_path.clear();
+    std::string reason;
+    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(m_db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK || !Prepare(reason)) {
+        Log::Error("store: cannot create an in-memory store: {}", m_db ? sqlite3_errmsg(m_db) : "out of memory");
+        Close();
+    }
+}
+
+StoreOpenResult KeyValueStore::Open(const std::filesystem::path& path) {
+    Close();
+    m_path.clear();
+    std::error_code error;
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), error);
+        if (error) {
+            FallBackToMemory(path, "cannot create " + path.parent_path().string() + ": " + error.message());
+            return StoreOpenResult::InMemory;
+        }
+    }
+    std::string reason;
+    Attempt attempt = TryOpen(path, reason);
+    if (attempt == Attempt::Opened) {
+        m_path = path;
+        Log::Debug("store: opened {}", path.string());
+        return StoreOpenResult::Opened;
+    }
+    if (attempt == Attempt::Failed) {
+        FallBackToMemory(path, reason);
+        return StoreOpenResult::InMemory;
+    }
+    std::filesystem::path newPath;
+    std::string moveReason;
+    if (!MoveAside(path, newPath, moveReason)) {
+        FallBackToMemory(path, "not a usable store (" + reason + ") and cannot be moved aside: " + moveReason);
+        return StoreOpenResult::InMemory;
+    }
+    Log::Error("store: {} is not a usable store ({}); moved aside to {}", path.string(), reason,
+               newPath.string());
+    std::string freshReason;
+    if (TryOpen(path, freshReason) != Attempt::Opened) {
+        FallBackToMemory(path, freshReason);
+        return StoreOpenResult::InMemory;
+    }
+    m_path = path;
+    return StoreOpenResult::Recovered;
+}
+
+void KeyValueStore::FallBackToMemory(const std::filesystem::path& path, std::string_view reason) {
+    Log::Error("store: cannot open {}: {}; keeping values in memory for this run", path.string(), reason);
+    OpenInMemory();
+}
+
+KeyValueStore::Attempt KeyValueStore::TryOpen(const std::filesystem::path& path, std::string& reason) {
+    int code = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
+        Close();
+        return Attempt::Failed;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 1000);
+    // The schema is checked before anything writes, so a foreign file keeps its bytes when moved aside.
+    Attempt schema = CheckSchema(reason);
+    if (schema != Attempt::Opened) {
+        Close();
+        return schema;
+    }
+    code = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) {
+        code = sqlite3_exec(m_db, kCreateTable, nullptr, nullptr, nullptr);
+    }
+    if (code != SQLITE_OK) {
+        reason = sqlite3_errmsg(m_db);
+        Close();
+        return IsNotAStore(code) ? Attempt::NotAStore : Attempt::Failed;
+    }
+    if (!Prepare(reason)) {
+        Close();
+        return Attempt::Failed;
+    }
+    return Attempt::Opened;
+}
+
+KeyValueStore::Attempt KeyValueStore::CheckSchema(std::string& reason) {
+    auto failed = [&](int code) {
+        reason = sqlite3_errmsg(m_db);
+        return IsNotAStore(code) ? Attempt::NotAStore : Attempt::Failed;
+    };
+    // Each row: the column name, its declared type and its place in the primary key (0 when not in it).
+    const char* query = "SELECT (SELECT count(*) FROM sqlite_schema), name, type, pk "
+                        "FROM pragma_table_info('store') UNION ALL "
+                        "SELECT (SELECT count(*) FROM sqlite_schema), NULL, NULL, NULL";
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(m_db, query, -1, &statement, nullptr);
+    if (code != SQLITE_OK) {
+        return failed(code);
+    }
+    std::int64_t objects = 0;
+    std::vector<std::string> columns;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        objects = sqlite3_column_int64(statement, 0);
+        if (sqlite3_column_type(statement, 1) != SQLITE_NULL) {
+            auto text = [&](int i) { return reinterpret_cast<const char*>(sqlite3_column_text(statement, i)); };
+            columns.push_back(std::string(text(1)) + " " + text(2) + " " + text(3));
+        }
+    }
+    sqlite3_finalize(statement);
+    if (code != SQLITE_DONE) {
+        return failed(code);
+    }
+    if (objects == 0) {
+        return Attempt::Opened;
+    }
+    const std::vector<std::string> expected = {"key TEXT 1", "type INTEGER 0", "value  0"};
+    if (columns != expected) {
+        reason = columns.empty() ? "no store table" : "unexpected columns in the store table";
+        return Attempt::NotAStore;
+    }
+    code = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &statement, nullptr);
+    if (code != SQLITE_OK) {
+        return failed(code);
+    }
+    code = sqlite3_step(statement);
+    std::string verdict = code == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)) : "";
+    sqlite3_finalize(statement);
+    if (code != SQLITE_ROW) {
+        return failed(code);
+    }
+    if (verdict != "ok") {
+        reason = "integrity check failed: " + verdict;
+        return Attempt::NotAStore;
+    }
+    return Attempt::Opened;
+}
+
+bool KeyValueStore::Prepare(std::string& reason) {
+    struct Entry {
+        sqlite3_stmt** statement;
+        const char* sql;
+    };
+    const Entry entries[] = {
+        {&m_get, "SELECT type, value FROM store WHERE key = ?1"},
+        {&m_set, "INSERT INTO store(key, type, value) VALUES(?1, ?2, ?3) "
+                 "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&m_has, "SELECT 1 FROM store WHERE key = ?1"},
+        {&m_delete, "DELETE FROM store WHERE key = ?1"},
+    };
+    for (const Entry& entry : entries) {
+        if (sqlite3_prepare_v3(m_db, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr) !=
+            SQLITE_OK) {
+            reason = sqlite3_errmsg(m_db);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::int32_t KeyValueStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    if (m_get == nullptr) {
+        return defaultValue;
+    }
+    StatementScope scope(m_get);
+    BindKey(m_get, key);
+    int code = sqlite3_step(m_get);
+    if (code == SQLITE_ROW) {
+        if (sqlite3_column_int(m_get, 0) != static_cast<int>(ValueType::Int) ||
+            sqlite3_column_type(m_get, 1) != SQLITE_INTEGER) {
+            return defaultValue;
+        }
+        std::int64_t value = sqlite3_column_int64(m_get, 1);
+        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+            return defaultValue;
+        }
+        return static_cast<std::int32_t>(value);
+    }
+    if (code != SQLITE_DONE) {
+        Log::Error("store: cannot read {}: {}", key, sqlite3_errmsg(m_db));
+    }
+    return defaultValue;
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    if (m_get == nullptr) {
+        return std::string(defaultValue);
+    }
+    StatementScope scope(m_get);
+    BindKey(m_get, key);
+    int code = sqlite3_step(m_get);
+    if (code == SQLITE_ROW) {
+        if (sqlite3_column_int(m_get, 0) != static_cast<int>(ValueType::String) ||
+            sqlite3_column_type(m_get, 1) != SQLITE_TEXT) {
+            return std::string(defaultValue);
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_get, 1));
+        return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(m_get, 1)));
+    }
+    if (code != SQLITE_DONE) {
+        Log::Error("store: cannot read {}: {}", key, sqlite3_errmsg(m_db));
+    }
+    return std::string(defaultValue);
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const {
+    if (m_has == nullptr) {
+        return false;
+    }
+    StatementScope scope(m_has);
+    BindKey(m_has, key);
+    int code = sqlite3_step(m_has);
+    if (code != SQLITE_ROW && code != SQLITE_DONE) {
+        Log::Error("store: cannot read {}: {}", key, sqlite3_errmsg(m_db));
+    }
+    return code == SQLITE_ROW;
+}
+
+bool KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
+    return Write(key, ValueType::Int, value, {});
+}
+
+bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
+    return Write(key, ValueType::String, 0, value);
+}
+
+bool KeyValueStore::Write(std::string_view key, ValueType type, std::int64_t intValue, std::string_view textValue) {
+    if (m_set == nullptr) {
+        Log::Error("store: cannot write {}: no store is open", key);
+        return false;
+    }
+    StatementScope scope(m_set);
+    BindKey(m_set, key);
+    sqlite3_bind_int(m_set, 2, static_cast<int>(type));
+    if (type == ValueType::Int) {
+        sqlite3_bind_int64(m_set, 3, intValue);
+    } else {
+        BindText(m_set, 3, textValue);
+    }
+    if (sqlite3_step(m_set) != SQLITE_DONE) {
+        Log::Error("store: cannot write {}: {}", key, sqlite3_errmsg(m_db));
+        return false;
+    }
+    return true;
+}
+
+bool KeyValueStore::DeleteKey(std::string_view key) {
+    if (m_delete == nullptr) {
+        Log::Error("store: cannot delete {}: no store is open", key);
+        return false;
+    }
+    StatementScope scope(m_delete);
+    BindKey(m_delete, key);
+    if (sqlite3_step(m_delete) != SQLITE_DONE) {
+        Log::Error("store: cannot delete {}: {}", key, sqlite3_errmsg(m_db));
+        return false;
+    }
+    return true;
+}
+
+} // namespace qs

@@ -1,0 +1,34 @@
+#pragma once
+// The game's view of the key-value store: static calls over whichever store is current.
+
+#include "engine/storage/KeyValueStore.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qs {
+
+class Prefs {
+public:
+    // Sees every write that reached the store; ints arrive as decimal text.
+    using WriteListener = std::function<void(std::string_view key, std::string_view value)>;
+
+    // The store is not owned and must outlive its use here; nullptr selects the built-in in-memory store.
+    static void SetStore(KeyValueStore* store);
+    static KeyValueStore& Store();
+
+    // An empty listener removes the current one.
+    static void SetWriteListener(WriteListener listener);
+
+    static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
+    static void SetInt(std::string_view key, std::int32_t value);
+    // An absent key gives the empty string unless another default is given.
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+};
+
+} // namespace qs

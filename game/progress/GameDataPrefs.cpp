@@ -1,0 +1,11 @@
+#include "game/progress/GameDataPrefs.h"
+
+#include "engine/storage/Prefs.h"
+
+namespace qs {
+
+int GameDataPrefs::GetTotalLevel() { return Prefs::GetInt(Level, 1); }
+
+void GameDataPrefs::IncrementTotalLevel() { Prefs::SetInt(Level, GetTotalLevel() + 1); }
+
+} // namespace qs
