@@ -40,7 +40,9 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
                       SQLITE_STATIC);
 }
 
-void BindKey(sqlite3_stmt* statement, std::string_view key) { BindText(statement, 1, key); }
+void BindKey(sqlite3_stmt* statement, std::string_view key) {
+    BindText(statement, 1, key);
+}
 
 bool IsNotAStore(int code) {
     int primary = code & 0xff;
@@ -81,9 +83,13 @@ bool MoveAside(const std::filesystem::path& path, std::filesystem::path& newPath
 
 } // namespace
 
-KeyValueStore::KeyValueStore() { OpenInMemory(); }
+KeyValueStore::KeyValueStore() {
+    OpenInMemory();
+}
 
-KeyValueStore::~KeyValueStore() { Close(); }
+KeyValueStore::~KeyValueStore() {
+    Close();
+}
 
 void KeyValueStore::Close() {
     for (sqlite3_stmt** statement : {&m_get, &m_set, &m_has, &m_delete}) {
@@ -100,9 +106,11 @@ void KeyValueStore::OpenInMemory() {
     Close();
     m_path.clear();
     std::string reason;
-    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK ||
         sqlite3_exec(m_db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK || !Prepare(reason)) {
-        Log::Error("store: cannot create an in-memory store: {}", m_db ? sqlite3_errmsg(m_db) : "out of memory");
+        Log::Error("store: cannot create an in-memory store: {}",
+                   m_db ? sqlite3_errmsg(m_db) : "out of memory");
         Close();
     }
 }
@@ -132,7 +140,8 @@ StoreOpenResult KeyValueStore::Open(const std::filesystem::path& path) {
     std::filesystem::path newPath;
     std::string moveReason;
     if (!MoveAside(path, newPath, moveReason)) {
-        FallBackToMemory(path, "not a usable store (" + reason + ") and cannot be moved aside: " + moveReason);
+        FallBackToMemory(path,
+                         "not a usable store (" + reason + ") and cannot be moved aside: " + moveReason);
         return StoreOpenResult::InMemory;
     }
     Log::Error("store: {} is not a usable store ({}); moved aside to {}", path.string(), reason,
@@ -166,7 +175,8 @@ KeyValueStore::Attempt KeyValueStore::TryOpen(const std::filesystem::path& path,
         Close();
         return schema;
     }
-    code = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    code =
+        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     if (code == SQLITE_OK) {
         code = sqlite3_exec(m_db, kCreateTable, nullptr, nullptr, nullptr);
     }
@@ -201,7 +211,9 @@ KeyValueStore::Attempt KeyValueStore::CheckSchema(std::string& reason) {
     while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
         objects = sqlite3_column_int64(statement, 0);
         if (sqlite3_column_type(statement, 1) != SQLITE_NULL) {
-            auto text = [&](int i) { return reinterpret_cast<const char*>(sqlite3_column_text(statement, i)); };
+            auto text = [&](int i) {
+                return reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+            };
             columns.push_back(std::string(text(1)) + " " + text(2) + " " + text(3));
         }
     }
@@ -222,7 +234,8 @@ KeyValueStore::Attempt KeyValueStore::CheckSchema(std::string& reason) {
         return failed(code);
     }
     code = sqlite3_step(statement);
-    std::string verdict = code == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)) : "";
+    std::string verdict =
+        code == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)) : "";
     sqlite3_finalize(statement);
     if (code != SQLITE_ROW) {
         return failed(code);
@@ -269,7 +282,8 @@ std::int32_t KeyValueStore::GetInt(std::string_view key, std::int32_t defaultVal
             return defaultValue;
         }
         std::int64_t value = sqlite3_column_int64(m_get, 1);
-        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+        if (value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max()) {
             return defaultValue;
         }
         return static_cast<std::int32_t>(value);
@@ -322,7 +336,8 @@ bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
     return Write(key, ValueType::String, 0, value);
 }
 
-bool KeyValueStore::Write(std::string_view key, ValueType type, std::int64_t intValue, std::string_view textValue) {
+bool KeyValueStore::Write(std::string_view key, ValueType type, std::int64_t intValue,
+                          std::string_view textValue) {
     if (m_set == nullptr) {
         Log::Error("store: cannot write {}: no store is open", key);
         return false;

@@ -16,11 +16,17 @@ Prefs::WriteListener g_writeListener;
 
 } // namespace
 
-void Prefs::SetStore(KeyValueStore* store) { g_store = store; }
+void Prefs::SetStore(KeyValueStore* store) {
+    g_store = store;
+}
 
-KeyValueStore& Prefs::Store() { return g_store != nullptr ? *g_store : DefaultStore(); }
+KeyValueStore& Prefs::Store() {
+    return g_store != nullptr ? *g_store : DefaultStore();
+}
 
-void Prefs::SetWriteListener(WriteListener listener) { g_writeListener = std::move(listener); }
+void Prefs::SetWriteListener(WriteListener listener) {
+    g_writeListener = std::move(listener);
+}
 
 std::int32_t Prefs::GetInt(std::string_view key, std::int32_t defaultValue) {
     return Store().GetInt(key, defaultValue);
@@ -42,8 +48,12 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
     }
 }
 
-bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+bool Prefs::HasKey(std::string_view key) {
+    return Store().HasKey(key);
+}
 
-void Prefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+void Prefs::DeleteKey(std::string_view key) {
+    Store().DeleteKey(key);
+}
 
 } // namespace qs

@@ -30,7 +30,9 @@ std::optional<DateTimePref::TimePoint> DateTimePref::FromTicks(Ticks utcTicks) {
     return TimePoint(std::chrono::duration_cast<Duration>(TickDuration(utcTicks - kUnixEpochTicks)));
 }
 
-std::string DateTimePref::Encode(TimePoint instant) { return EncodeTicks(ToTicks(instant)); }
+std::string DateTimePref::Encode(TimePoint instant) {
+    return EncodeTicks(ToTicks(instant));
+}
 
 std::string DateTimePref::EncodeTicks(Ticks utcTicks) {
     // Setting bit 63 makes the number negative: the stored value is the tick count minus 2^63.

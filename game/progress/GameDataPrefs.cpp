@@ -4,8 +4,12 @@
 
 namespace qs {
 
-int GameDataPrefs::GetTotalLevel() { return Prefs::GetInt(Level, 1); }
+int GameDataPrefs::GetTotalLevel() {
+    return Prefs::GetInt(Level, 1);
+}
 
-void GameDataPrefs::IncrementTotalLevel() { Prefs::SetInt(Level, GetTotalLevel() + 1); }
+void GameDataPrefs::IncrementTotalLevel() {
+    Prefs::SetInt(Level, GetTotalLevel() + 1);
+}
 
 } // namespace qs

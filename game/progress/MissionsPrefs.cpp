@@ -4,17 +4,29 @@
 
 namespace qs {
 
-int MissionsPrefs::Mission1Count() { return Prefs::GetInt(Mission1, 1); }
+int MissionsPrefs::Mission1Count() {
+    return Prefs::GetInt(Mission1, 1);
+}
 
-int MissionsPrefs::Mission2Count() { return Prefs::GetInt(Mission2, 1); }
+int MissionsPrefs::Mission2Count() {
+    return Prefs::GetInt(Mission2, 1);
+}
 
-int MissionsPrefs::GetKillCount() { return Prefs::GetInt(KillCount, 0); }
+int MissionsPrefs::GetKillCount() {
+    return Prefs::GetInt(KillCount, 0);
+}
 
-int MissionsPrefs::GetCompleteLevelCount() { return Prefs::GetInt(CompleteLevelCount, 0); }
+int MissionsPrefs::GetCompleteLevelCount() {
+    return Prefs::GetInt(CompleteLevelCount, 0);
+}
 
-void MissionsPrefs::AddKillCount() { Prefs::SetInt(KillCount, GetKillCount() + 1); }
+void MissionsPrefs::AddKillCount() {
+    Prefs::SetInt(KillCount, GetKillCount() + 1);
+}
 
-void MissionsPrefs::AddCompleteLevelCount() { Prefs::SetInt(CompleteLevelCount, GetCompleteLevelCount() + 1); }
+void MissionsPrefs::AddCompleteLevelCount() {
+    Prefs::SetInt(CompleteLevelCount, GetCompleteLevelCount() + 1);
+}
 
 void MissionsPrefs::Mission1Complete() {
     Prefs::SetInt(Mission1, Mission1Count() + 1);
@@ -26,8 +38,12 @@ void MissionsPrefs::Mission2Complete() {
     ResetCompleteLevelCount();
 }
 
-void MissionsPrefs::ResetKillCount() { Prefs::SetInt(KillCount, 0); }
+void MissionsPrefs::ResetKillCount() {
+    Prefs::SetInt(KillCount, 0);
+}
 
-void MissionsPrefs::ResetCompleteLevelCount() { Prefs::SetInt(CompleteLevelCount, 0); }
+void MissionsPrefs::ResetCompleteLevelCount() {
+    Prefs::SetInt(CompleteLevelCount, 0);
+}
 
 } // namespace qs

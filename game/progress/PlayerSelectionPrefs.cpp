@@ -4,18 +4,28 @@
 
 namespace qs {
 
-int PlayerSelectionPrefs::GetSelectedPlayer() { return Prefs::GetInt(SelectedPlayer, 0); }
+int PlayerSelectionPrefs::GetSelectedPlayer() {
+    return Prefs::GetInt(SelectedPlayer, 0);
+}
 
-void PlayerSelectionPrefs::SetSelectedPlayer(int playerNumber) { Prefs::SetInt(SelectedPlayer, playerNumber); }
+void PlayerSelectionPrefs::SetSelectedPlayer(int playerNumber) {
+    Prefs::SetInt(SelectedPlayer, playerNumber);
+}
 
-int PlayerSelectionPrefs::TotalPlayerUnlock() { return Prefs::GetInt(TotalPlayerPlayerUnlock, 0); }
+int PlayerSelectionPrefs::TotalPlayerUnlock() {
+    return Prefs::GetInt(TotalPlayerPlayerUnlock, 0);
+}
 
 void PlayerSelectionPrefs::IncreamentTotalPlayerUnlock() {
     Prefs::SetInt(TotalPlayerPlayerUnlock, TotalPlayerUnlock() + 1);
 }
 
-int PlayerSelectionPrefs::TotalPlayerTry() { return Prefs::GetInt(TryPlayer, 0); }
+int PlayerSelectionPrefs::TotalPlayerTry() {
+    return Prefs::GetInt(TryPlayer, 0);
+}
 
-void PlayerSelectionPrefs::SetTryPlayer(int number) { Prefs::SetInt(TryPlayer, number); }
+void PlayerSelectionPrefs::SetTryPlayer(int number) {
+    Prefs::SetInt(TryPlayer, number);
+}
 
 } // namespace qs

@@ -19,8 +19,8 @@ public:
                 c = '-';
             }
         }
-        m_path = std::filesystem::temp_directory_path() /
-                 ("qs-store-" + std::to_string(getpid()) + "-" + name);
+        m_path =
+            std::filesystem::temp_directory_path() / ("qs-store-" + std::to_string(getpid()) + "-" + name);
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }

@@ -54,7 +54,9 @@ std::int64_t UnixSeconds(int year, int month, int day, int hour) {
 // Days from 0001-01-01 to 1970-01-01 in the proleptic Gregorian calendar.
 constexpr std::int64_t kDaysToUnixEpoch = 719162;
 
-std::int64_t ExpectedTicks(std::int64_t unixSeconds) { return (kDaysToUnixEpoch * 86400 + unixSeconds) * 10'000'000; }
+std::int64_t ExpectedTicks(std::int64_t unixSeconds) {
+    return (kDaysToUnixEpoch * 86400 + unixSeconds) * 10'000'000;
+}
 
 TEST(DateTimePrefTest, EncodesAKnownInstant) {
     std::int64_t seconds = UnixSeconds(2026, 12, 23, 12);
@@ -72,7 +74,8 @@ TEST(DateTimePrefTest, RoundTripsInstantsAndTicks) {
     const system_clock::time_point instants[] = {
         system_clock::time_point{},
         system_clock::from_time_t(static_cast<std::time_t>(UnixSeconds(2026, 12, 23, 12))),
-        std::chrono::floor<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(system_clock::now()),
+        std::chrono::floor<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
+            system_clock::now()),
         system_clock::from_time_t(static_cast<std::time_t>(UnixSeconds(1900, 3, 1, 0))),
     };
     for (system_clock::time_point instant : instants) {
@@ -124,7 +127,16 @@ TEST(DateTimePrefTest, DecodesToLocalTimeWithTheOffsetInForce) {
 }
 
 TEST(DateTimePrefTest, TextThatIsNotAnIntegerGivesNothing) {
-    const char* cases[] = {"", "abc", "12x", " 12", "12 ", "1.5", "+5", "-", "0x10", "99999999999999999999",
+    const char* cases[] = {"",
+                           "abc",
+                           "12x",
+                           " 12",
+                           "12 ",
+                           "1.5",
+                           "+5",
+                           "-",
+                           "0x10",
+                           "99999999999999999999",
                            "-9223372036854775809"};
     for (const char* text : cases) {
         EXPECT_FALSE(DateTimePref::DecodeTicks(text)) << '"' << text << '"';

@@ -19,9 +19,8 @@ class ProgressPrefsTest : public testing::Test {
 protected:
     void SetUp() override {
         Prefs::SetStore(&m_store);
-        Prefs::SetWriteListener([this](std::string_view key, std::string_view value) {
-            m_writes.emplace_back(key, value);
-        });
+        Prefs::SetWriteListener(
+            [this](std::string_view key, std::string_view value) { m_writes.emplace_back(key, value); });
     }
     void TearDown() override {
         Prefs::SetWriteListener({});
@@ -33,8 +32,20 @@ protected:
 };
 
 const char* const kAllKeys[] = {
-    "TotalCurrency", "Level", "Tutorial", "KillCount", "CompleteLevelCount", "Mission1", "Mission2",
-    "TotalPlayerPlayerUnlock", "SelectedPlayer", "TryPlayer", "VFX", "Music", "DateTimePref", "PrivacyPolicySet",
+    "TotalCurrency",
+    "Level",
+    "Tutorial",
+    "KillCount",
+    "CompleteLevelCount",
+    "Mission1",
+    "Mission2",
+    "TotalPlayerPlayerUnlock",
+    "SelectedPlayer",
+    "TryPlayer",
+    "VFX",
+    "Music",
+    "DateTimePref",
+    "PrivacyPolicySet",
 };
 
 struct DefaultCase {
@@ -78,8 +89,11 @@ TEST_F(ProgressPrefsTest, EachOperationWritesItsOwnKeys) {
         {"AddKillCount", MissionsPrefs::AddKillCount, {{"KillCount", "1"}}},
         {"AddCompleteLevelCount", MissionsPrefs::AddCompleteLevelCount, {{"CompleteLevelCount", "1"}}},
         {"Mission1Complete", MissionsPrefs::Mission1Complete, {{"Mission1", "2"}, {"KillCount", "0"}}},
-        {"Mission2Complete", MissionsPrefs::Mission2Complete, {{"Mission2", "2"}, {"CompleteLevelCount", "0"}}},
-        {"IncreamentTotalPlayerUnlock", PlayerSelectionPrefs::IncreamentTotalPlayerUnlock,
+        {"Mission2Complete",
+         MissionsPrefs::Mission2Complete,
+         {{"Mission2", "2"}, {"CompleteLevelCount", "0"}}},
+        {"IncreamentTotalPlayerUnlock",
+         PlayerSelectionPrefs::IncreamentTotalPlayerUnlock,
          {{"TotalPlayerPlayerUnlock", "1"}}},
         {"SetSelectedPlayer", [] { PlayerSelectionPrefs::SetSelectedPlayer(3); }, {{"SelectedPlayer", "3"}}},
         {"SetTryPlayer", [] { PlayerSelectionPrefs::SetTryPlayer(4); }, {{"TryPlayer", "4"}}},
@@ -146,13 +160,15 @@ struct MuteCase {
 TEST_F(ProgressPrefsTest, OnlyAStoredOneMutes) {
     const MuteCase cases[] = {{std::nullopt, true}, {0, true}, {1, false}, {2, true}, {-1, true}};
     for (std::string_view key : {SoundManagerPrefs::VFX, SoundManagerPrefs::Music}) {
-        auto get = key == SoundManagerPrefs::VFX ? SoundManagerPrefs::GetVFXMute : SoundManagerPrefs::GetMusicMute;
+        auto get =
+            key == SoundManagerPrefs::VFX ? SoundManagerPrefs::GetVFXMute : SoundManagerPrefs::GetMusicMute;
         for (const MuteCase& c : cases) {
             m_store.DeleteKey(key);
             if (c.stored) {
                 m_store.SetInt(key, *c.stored);
             }
-            EXPECT_EQ(get(), c.audible) << key << " stored " << (c.stored ? std::to_string(*c.stored) : "absent");
+            EXPECT_EQ(get(), c.audible)
+                << key << " stored " << (c.stored ? std::to_string(*c.stored) : "absent");
         }
     }
     SoundManagerPrefs::SetVFXMute(true);
