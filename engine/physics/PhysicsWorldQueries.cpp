@@ -1,0 +1,165 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/internal/BulletConvert.h"
+#include "engine/physics/internal/PhysicsWorldState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qs {
+
+namespace {
+
+constexpr float kLongestRay = 1e6f;
+
+// Walks Bullet's broadphase along the ray and tests every candidate's shape exactly, shrinking the
+// reach to the closest hit so far.
+class ExactRayCallback : public btBroadphaseRayCallback {
+public:
+    ExactRayCallback(const PhysicsWorldState& state, glm::vec3 origin, glm::vec3 dir, float reach,
+                     uint32_t layerMask, bool stopAtFirst)
+        : m_state(state), m_origin(origin), m_dir(dir), m_layerMask(layerMask), m_stopAtFirst(stopAtFirst) {
+        for (int axis = 0; axis < 3; ++axis) {
+            m_rayDirectionInverse[axis] = dir[axis] == 0.f ? BT_LARGE_FLOAT : 1.f / dir[axis];
+            m_signs[axis] = m_rayDirectionInverse[axis] < 0.f;
+        }
+        m_lambda_max = reach;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (m_stopAtFirst && m_found) {
+            return false;
+        }
+        if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & m_layerMask) == 0) {
+            return true;
+        }
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto index = static_cast<uint32_t>(object->getUserIndex());
+        float t = 0.f;
+        glm::vec3 normal;
+        if (RayQueryShape(m_state.shapes[index], m_origin, m_dir, m_lambda_max, t, normal)) {
+            m_found = true;
+            m_lambda_max = t;
+            m_normal = normal;
+            m_index = index;
+        }
+        return true;
+    }
+
+    bool found() const { return m_found; }
+    float distance() const { return m_lambda_max; }
+    glm::vec3 normal() const { return m_normal; }
+    uint32_t index() const { return m_index; }
+
+private:
+    const PhysicsWorldState& m_state;
+    glm::vec3 m_origin;
+    glm::vec3 m_dir;
+    uint32_t m_layerMask;
+    bool m_stopAtFirst;
+    bool m_found = false;
+    glm::vec3 m_normal{0.f};
+    uint32_t m_index = 0;
+};
+
+class CollectAabbCallback : public btBroadphaseAabbCallback {
+public:
+    CollectAabbCallback(const PhysicsWorldState& state, glm::vec3 center, float radius, uint32_t layerMask,
+                        std::vector<std::pair<uint64_t, uint32_t>>& found)
+        : m_state(state), m_center(center), m_radius(radius), m_layerMask(layerMask), m_found(found) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & m_layerMask) == 0) {
+            return true;
+        }
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto index = static_cast<uint32_t>(object->getUserIndex());
+        if (SphereOverlapsQueryShape(m_state.shapes[index], m_center, m_radius)) {
+            m_found.emplace_back(m_state.slots[index].serial, index);
+        }
+        return true;
+    }
+
+private:
+    const PhysicsWorldState& m_state;
+    glm::vec3 m_center;
+    float m_radius;
+    uint32_t m_layerMask;
+    std::vector<std::pair<uint64_t, uint32_t>>& m_found;
+};
+
+// Normalises direction and clamps the reach, or logs and returns false for an unusable ray.
+bool CheckRay(const char* operation, glm::vec3 origin, glm::vec3& direction, float& maxDistance) {
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z) ||
+        !std::isfinite(direction.x) || !std::isfinite(direction.y) || !std::isfinite(direction.z) ||
+        std::isnan(maxDistance)) {
+        Log::Error("physics: {}: origin, direction or distance is not a number", operation);
+        return false;
+    }
+    const float length = glm::length(direction);
+    if (length < 1e-12f) {
+        Log::Error("physics: {}: direction has zero length", operation);
+        return false;
+    }
+    if (maxDistance < 0.f) {
+        Log::Error("physics: {}: negative max distance {}", operation, maxDistance);
+        return false;
+    }
+    direction /= length;
+    maxDistance = std::min(maxDistance, kLongestRay);
+    return true;
+}
+
+} // namespace
+
+bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
+                           RaycastHit* hit) const {
+    if (!CheckRay("Raycast", origin, direction, maxDistance)) {
+        return false;
+    }
+    ExactRayCallback callback(*m_state, origin, direction, maxDistance, layerMask, false);
+    m_state->broadphase.rayTest(ToBullet(origin), ToBullet(origin + direction * maxDistance), callback);
+    if (!callback.found()) {
+        return false;
+    }
+    if (hit != nullptr) {
+        hit->distance = callback.distance();
+        hit->point = origin + direction * callback.distance();
+        hit->normal = callback.normal();
+        hit->collider = ColliderId{callback.index(), m_state->slots[callback.index()].generation};
+    }
+    return true;
+}
+
+bool PhysicsWorld::RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                              uint32_t layerMask) const {
+    if (!CheckRay("RaycastAny", origin, direction, maxDistance)) {
+        return false;
+    }
+    ExactRayCallback callback(*m_state, origin, direction, maxDistance, layerMask, true);
+    m_state->broadphase.rayTest(ToBullet(origin), ToBullet(origin + direction * maxDistance), callback);
+    return callback.found();
+}
+
+void PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask,
+                                 std::vector<ColliderId>& out) const {
+    out.clear();
+    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z) ||
+        !std::isfinite(radius) || radius < 0.f) {
+        Log::Error("physics: OverlapSphere: centre or radius is not usable (radius {})", radius);
+        return;
+    }
+    auto& found = m_state->scratchBySerial;
+    found.clear();
+    CollectAabbCallback callback(*m_state, center, radius, layerMask, found);
+    const btVector3 reach(radius, radius, radius);
+    m_state->broadphase.aabbTest(ToBullet(center) - reach, ToBullet(center) + reach, callback);
+    std::sort(found.begin(), found.end());
+    out.reserve(found.size());
+    for (const auto& [serial, index] : found) {
+        out.push_back(ColliderId{index, m_state->slots[index].generation});
+    }
+}
+
+} // namespace qs
