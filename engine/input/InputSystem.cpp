@@ -1,0 +1,85 @@
+#include "engine/input/InputSystem.h"
+
+#include "engine/input/InputAction.h"
+#include "engine/input/internal/InputNames.h"
+
+#include <algorithm>
+
+namespace qs {
+namespace {
+
+InputSystem* g_current = nullptr;
+
+} // namespace
+
+InputSystem::InputSystem() : m_mouse(*this), m_touchscreen(*this) {}
+
+InputSystem::~InputSystem() {
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+InputSystem& InputSystem::current() {
+    if (g_current)
+        return *g_current;
+    static InputSystem defaultSystem;
+    return defaultSystem;
+}
+
+void InputSystem::SetCurrent(InputSystem* system) {
+    g_current = system;
+}
+
+std::vector<InputDevice*> InputSystem::devices() {
+    return {&m_mouse, &m_touchscreen};
+}
+
+InputControl* InputSystem::FindControl(std::string_view path) {
+    std::string_view layout;
+    std::string_view controlName;
+    if (!internal::SplitControlPath(path, layout, controlName))
+        return nullptr;
+    for (InputDevice* device : devices()) {
+        if (internal::EqualsIgnoreCase(device->name(), layout))
+            return device->FindControl(controlName);
+    }
+    return nullptr;
+}
+
+void InputSystem::Update() {
+    std::vector<Change> changes;
+    changes.swap(m_queue);
+    for (const Change& change : changes) {
+        change.control->Apply(change.value, ++m_lastStamp);
+        ++m_walking;
+        // Actions enabled by a callback take up the state themselves and skip this change.
+        std::size_t count = m_enabledActions.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (InputAction* action = m_enabledActions[i])
+                action->OnControlChanged(*change.control);
+        }
+        if (--m_walking == 0)
+            std::erase(m_enabledActions, nullptr);
+    }
+}
+
+void InputSystem::QueueChange(InputControl& control, glm::vec2 value) {
+    m_queue.push_back({&control, value});
+}
+
+void InputSystem::AddEnabledAction(InputAction& action) {
+    if (std::find(m_enabledActions.begin(), m_enabledActions.end(), &action) == m_enabledActions.end())
+        m_enabledActions.push_back(&action);
+}
+
+void InputSystem::RemoveEnabledAction(InputAction& action) {
+    auto it = std::find(m_enabledActions.begin(), m_enabledActions.end(), &action);
+    if (it == m_enabledActions.end())
+        return;
+    if (m_walking > 0)
+        *it = nullptr;
+    else
+        m_enabledActions.erase(it);
+}
+
+} // namespace qs

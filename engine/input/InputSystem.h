@@ -1,0 +1,65 @@
+#pragma once
+// Owns the input devices and drives the enabled actions.
+//
+// The window (from SDL events) and the headless script player call the device setters at any
+// time; the changes wait in a queue until Update, which the engine calls once at the start of
+// every frame. Update applies them in the order they were made and, after each one, updates the
+// enabled actions bound to the changed control, which fire their callbacks there and then.
+// An input system must outlive the action assets built against it.
+
+#include "engine/input/Mouse.h"
+#include "engine/input/Touchscreen.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace qs {
+
+class InputAction;
+
+class InputSystem {
+public:
+    InputSystem();
+    ~InputSystem();
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+
+    // The process-wide system that assets are built against by default. It always exists: without
+    // SetCurrent it is a default instance.
+    static InputSystem& current();
+    // Makes `system` current; nullptr goes back to the default instance.
+    static void SetCurrent(InputSystem* system);
+
+    Mouse& mouse() { return m_mouse; }
+    Touchscreen& touchscreen() { return m_touchscreen; }
+    // Every device, mouse first.
+    std::vector<InputDevice*> devices();
+    // The control at "<Layout>/control", case-insensitive; nullptr when there is none.
+    InputControl* FindControl(std::string_view path);
+
+    // Applies the queued changes and runs the actions. Changes queued by callbacks wait for the next call.
+    void Update();
+    // Number of changes waiting for Update.
+    std::size_t pendingChanges() const { return m_queue.size(); }
+
+    void QueueChange(InputControl& control, glm::vec2 value);
+    // Called by actions as they are enabled and disabled.
+    void AddEnabledAction(InputAction& action);
+    void RemoveEnabledAction(InputAction& action);
+
+private:
+    struct Change {
+        InputControl* control;
+        glm::vec2 value;
+    };
+
+    Mouse m_mouse;
+    Touchscreen m_touchscreen;
+    std::vector<Change> m_queue;
+    std::uint64_t m_lastStamp = 0;
+    // Actions disabled while the list is walked leave a null behind, removed after the walk.
+    std::vector<InputAction*> m_enabledActions;
+    int m_walking = 0;
+};
+
+} // namespace qs
