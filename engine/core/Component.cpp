@@ -1,0 +1,57 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace qs {
+
+Component::Component(const Component& other)
+    : Object(other), m_hooks(other.m_hooks), m_enabled(other.m_enabled), m_invokables(other.m_invokables) {}
+
+Component::~Component() { MarkDead(); }
+
+Transform& Component::transform() const { return m_gameObject->transform(); }
+
+bool Component::isActiveAndEnabled() const {
+    return m_enabled && !m_pendingDestroy && m_gameObject && m_gameObject->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    if (!m_awoken || m_pendingDestroy || !m_gameObject->activeInHierarchy())
+        return;
+    if (enabled && !m_onEnableCalled) {
+        m_onEnableCalled = true;
+        OnEnable();
+    } else if (!enabled && m_onEnableCalled) {
+        m_onEnableCalled = false;
+        OnDisable();
+    }
+}
+
+void Component::Invoke(std::string_view name, float seconds) {
+    m_gameObject->engine().AddInvoke(*this, std::string(name), seconds);
+}
+
+void Component::CancelInvoke() { m_gameObject->engine().CancelInvokes(*this); }
+
+bool Component::IsInvoking(std::string_view name) const { return m_gameObject->engine().HasInvoke(*this, name); }
+
+bool Component::CallByName(std::string_view name) {
+    auto it = m_invokables.find(std::string(name));
+    if (it == m_invokables.end()) {
+        Log::Error("invoke: {} has no operation named \"{}\"", typeName(), name);
+        return false;
+    }
+    auto fn = it->second;
+    fn(*this);
+    return true;
+}
+
+void Component::StartCoroutine(Routine routine) { m_gameObject->engine().StartRoutine(*this, std::move(routine)); }
+
+void Component::StopAllCoroutines() { m_gameObject->engine().StopRoutines(*this); }
+
+} // namespace qs

@@ -1,0 +1,146 @@
+#pragma once
+// The engine: owns the objects, the clocks, the routines and delayed calls, the
+// scenes and the systems, and runs the frame in the order that Component.h lists.
+
+#include "engine/core/Component.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace qs {
+
+struct EngineConfig {
+    uint64_t seed = 1;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that game code talks to; the most recently created one that is still alive.
+    static Engine& current();
+    static bool hasCurrent();
+
+    // One frame with `realDelta` seconds of real time (clamped to 1/3 s).
+    void Frame(float realDelta);
+    // Runs `frames` headless frames of exactly 1/60 s.
+    void RunFrames(int frames, float realDelta = 1.f / 60.f);
+
+    GameObject& CreateGameObject(std::string name = "GameObject");
+    // Clones a template (an inactive prototype) with its components and field values; the clone is active.
+    GameObject& Instantiate(const GameObject& prototype, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+    GameObject& Instantiate(const GameObject& prototype);
+    // Takes effect at the end of the frame; the object and its children count as alive until then.
+    void Destroy(GameObject& object);
+    // Removes one component at the end of the frame; it receives no further calls.
+    void Destroy(Component& component);
+    void DontDestroyOnLoad(GameObject& object);
+    // Objects named `name`, active or not, in creation order.
+    GameObject* Find(std::string_view name) const;
+    std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
+    template <class T> T* FindObjectOfType() const {
+        for (auto& o : m_objects)
+            if (!o->m_pendingDestroy)
+                if (auto* t = o->GetComponent<T>())
+                    return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
+
+    // Objects created inside a batch get Awake and OnEnable when the outermost batch ends.
+    void BeginBatch();
+    void EndBatch();
+
+    SceneManager& scenes() { return m_scenes; }
+    TimeState& timeState() { return m_time; }
+    const TimeState& timeState() const { return m_time; }
+
+    // Runs once, after the first scene's components exist.
+    void AddStartupHook(std::function<void()> hook) { m_startupHooks.push_back(std::move(hook)); }
+
+    template <class T, class... Args> T& AddSystem(Args&&... args) {
+        auto system = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *system;
+        m_systemIndex[std::type_index(typeid(T))] = system.get();
+        m_systems.push_back(std::move(system));
+        return ref;
+    }
+    template <class T> T* GetSystem() const {
+        auto it = m_systemIndex.find(std::type_index(typeid(T)));
+        return it == m_systemIndex.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Engine internals used by components and systems.
+    void StartRoutine(Component& owner, Routine routine);
+    void StopRoutines(Component& owner);
+    void AddInvoke(Component& owner, std::string name, float seconds);
+    void CancelInvokes(Component& owner);
+    bool HasInvoke(const Component& owner, std::string_view name) const;
+    void DispatchTrigger(GameObject& self, Collider& other, bool began);
+    void OnComponentAttached(Component& component);
+    void OnActiveChanged(GameObject& object, bool nowActive);
+    void DestroySceneObjects();
+    void RunStartupHooksOnce();
+    int liveRoutineCount() const;
+
+private:
+    struct RoutineEntry {
+        Ref<Component> owner;
+        Routine::Handle handle;
+        bool dead = false;
+    };
+    struct InvokeEntry {
+        Ref<Component> owner;
+        std::string name;
+        double due;
+        long long order;
+    };
+
+    void RunStarts();
+    void RunFixedSteps();
+    template <class Fn> void ForEachHooked(unsigned hook, Fn&& fn);
+    void ResumeRoutines(WaitKind phase);
+    void ResumeOne(size_t index);
+    void RunInvokes();
+    void ApplyDestroys();
+    void DestroyNow(GameObject& object);
+    void AwakeComponent(Component& c);
+    GameObject& CloneObject(const GameObject& source, Transform* parent);
+    void CompactObjects();
+
+    EngineConfig m_config;
+    TimeState m_time;
+    double m_fixedAccumulator = 0;
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::vector<RoutineEntry> m_routines;
+    // Routines in the middle of a step, innermost last.
+    std::vector<Routine::Handle> m_resuming;
+    std::vector<InvokeEntry> m_invokes;
+    long long m_invokeOrder = 0;
+    std::vector<Ref<GameObject>> m_destroyObjects;
+    std::vector<Ref<Component>> m_destroyComponents;
+    std::vector<Ref<Component>> m_pendingAwake;
+    int m_batchDepth = 0;
+    SceneManager m_scenes;
+    std::vector<std::function<void()>> m_startupHooks;
+    bool m_startupDone = false;
+    std::vector<std::unique_ptr<EngineSystem>> m_systems;
+    std::unordered_map<std::type_index, EngineSystem*> m_systemIndex;
+    Engine* m_previous = nullptr;
+};
+
+} // namespace qs

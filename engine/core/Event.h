@@ -1,0 +1,54 @@
+#pragma once
+// Events with two kinds of listeners: persistent ones that content wires when it
+// builds a scene, and run-time ones that code adds. RemoveAllListeners drops only
+// the run-time ones; Invoke calls persistent listeners first, then run-time ones.
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace qs {
+
+template <class... Args> class Event {
+public:
+    using Listener = std::function<void(Args...)>;
+
+    void AddPersistentListener(Listener listener) { m_persistent.push_back({m_nextId++, std::move(listener)}); }
+    // Returns an id for RemoveListener.
+    int AddListener(Listener listener) {
+        int id = m_nextId++;
+        m_runtime.push_back({id, std::move(listener)});
+        return id;
+    }
+    void RemoveListener(int id) {
+        std::erase_if(m_runtime, [id](const Entry& e) { return e.id == id; });
+    }
+    void RemoveAllListeners() { m_runtime.clear(); }
+
+    // Listeners added or removed by a listener take effect from the next Invoke.
+    void Invoke(Args... args) const {
+        auto persistent = m_persistent;
+        auto runtime = m_runtime;
+        for (auto& e : persistent)
+            e.fn(args...);
+        for (auto& e : runtime)
+            e.fn(args...);
+    }
+
+    int listenerCount() const { return static_cast<int>(m_persistent.size() + m_runtime.size()); }
+    int runtimeListenerCount() const { return static_cast<int>(m_runtime.size()); }
+
+private:
+    struct Entry {
+        int id;
+        Listener fn;
+    };
+    std::vector<Entry> m_persistent;
+    std::vector<Entry> m_runtime;
+    int m_nextId = 1;
+};
+
+// The no-argument event that buttons, rewards and the wallet use.
+using SimpleEvent = Event<>;
+
+} // namespace qs

@@ -1,0 +1,61 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace qs {
+
+GameObject::GameObject(Engine& engine, std::string name)
+    : m_engine(&engine), m_name(std::move(name)), m_transform(*this) {}
+
+GameObject::~GameObject() {
+    // Components go first, while the object they point at still exists.
+    m_components.clear();
+    MarkDead();
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Log::Error("object: layer {} of \"{}\" is outside 0 to 31; kept {}", layer, m_name, m_layer);
+        return;
+    }
+    m_layer = layer;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &m_transform; t; t = t->parent())
+        if (!t->gameObject().m_activeSelf)
+            return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == m_activeSelf)
+        return;
+    bool was = activeInHierarchy();
+    m_activeSelf = active;
+    bool now = activeInHierarchy();
+    if (was != now)
+        PropagateActive(now);
+}
+
+void GameObject::PropagateActive(bool nowActive) {
+    m_engine->OnActiveChanged(*this, nowActive);
+    // Copy: a hook may re-parent.
+    auto children = m_transform.children();
+    for (Transform* child : children)
+        if (child->gameObject().m_activeSelf)
+            child->gameObject().PropagateActive(nowActive);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    component->m_gameObject = this;
+    Component& ref = *component;
+    m_components.push_back(std::move(component));
+    m_engine->OnComponentAttached(ref);
+}
+
+bool GameObject::IsPendingDestroy(const Component& c) { return c.m_pendingDestroy; }
+
+} // namespace qs
