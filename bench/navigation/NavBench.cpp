@@ -1,0 +1,105 @@
+#include "engine/core/Log.h"
+#include "engine/navigation/NavCrowd.h"
+#include "engine/navigation/NavMesh.h"
+
+#include <benchmark/benchmark.h>
+
+namespace qs {
+namespace {
+
+// An 18 x 30 level with 30 walls of mixed length and yaw, laid out on a grid with gaps to walk through.
+NavGeometry ThirtyWallLevel() {
+    NavGeometry geometry;
+    for (int i = 0; i < 30; ++i) {
+        const int column = i % 5;
+        const int row = i / 5;
+        NavBox wall;
+        wall.center = {-7.f + column * 3.5f, 1.5f, -12.5f + row * 5.f};
+        wall.size = {2.f + (i % 3) * 0.5f, 3.f, 0.4f};
+        wall.yawDegrees = (i % 4) * 30.f;
+        geometry.obstacles.push_back(wall);
+    }
+    return geometry;
+}
+
+std::unique_ptr<NavMesh> BuildLevel() {
+    Log::SetConsoleEnabled(false);
+    return NavMesh::Build(ThirtyWallLevel(), NavBuildSettings{});
+}
+
+void BM_BuildMesh(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    const NavGeometry geometry = ThirtyWallLevel();
+    int polygons = 0;
+    for (auto _ : state) {
+        auto mesh = NavMesh::Build(geometry, NavBuildSettings{});
+        polygons = mesh ? mesh->polygonCount() : 0;
+        benchmark::DoNotOptimize(mesh.get());
+    }
+    state.counters["polygons"] = polygons;
+}
+BENCHMARK(BM_BuildMesh)->Unit(benchmark::kMillisecond);
+
+// A dragged finger: the destination moves a few centimetres a frame.
+void BM_RetargetDrag(benchmark::State& state) {
+    const auto mesh = BuildLevel();
+    NavCrowd crowd(*mesh);
+    const NavAgentId id = crowd.AddAgent({-8.f, 0.f, -14.f}, 0.f, NavAgentParams{});
+    glm::vec3 target{8.f, 0.f, 14.f};
+    crowd.SetDestination(id, target);
+    float step = 0.05f;
+    for (auto _ : state) {
+        target.x += step;
+        if (target.x > 8.5f || target.x < 6.5f)
+            step = -step;
+        benchmark::DoNotOptimize(crowd.SetDestination(id, target));
+    }
+}
+BENCHMARK(BM_RetargetDrag)->Unit(benchmark::kMicrosecond);
+
+// A tap on the far side of the level: a full path plan across it.
+void BM_RetargetAcrossLevel(benchmark::State& state) {
+    const auto mesh = BuildLevel();
+    NavCrowd crowd(*mesh);
+    const NavAgentId id = crowd.AddAgent({-8.f, 0.f, -14.f}, 0.f, NavAgentParams{});
+    const glm::vec3 targets[] = {{8.f, 0.f, 14.f}, {-8.f, 0.f, 14.f}};
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(crowd.SetDestination(id, targets[i]));
+        i ^= 1;
+    }
+}
+BENCHMARK(BM_RetargetAcrossLevel)->Unit(benchmark::kMicrosecond);
+
+// Twelve guards patrolling plus a player and three more walkers, all heading across the level.
+void BM_CrowdUpdate16(benchmark::State& state) {
+    const auto mesh = BuildLevel();
+    NavCrowd crowd(*mesh);
+    std::vector<NavAgentId> agents;
+    for (int i = 0; i < 16; ++i) {
+        const glm::vec3 start{-8.f + (i % 4) * 5.3f, 0.f, -14.5f + (i / 4) * 0.9f};
+        agents.push_back(crowd.AddAgent(start, 0.f, NavAgentParams{}));
+    }
+    auto sendAll = [&] {
+        for (size_t i = 0; i < agents.size(); ++i) {
+            const glm::vec3 goal{8.f - (i % 4) * 5.3f, 0.f, 14.5f - (i / 4) * 0.9f};
+            crowd.SetDestination(agents[i], crowd.position(agents[i]).z < 0.f ? goal : -goal);
+        }
+    };
+    sendAll();
+    int frame = 0;
+    for (auto _ : state) {
+        crowd.Update(1.f / 60.f);
+        if (++frame % 600 == 0) {
+            state.PauseTiming();
+            sendAll();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_CrowdUpdate16)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace qs
+
+BENCHMARK_MAIN();
