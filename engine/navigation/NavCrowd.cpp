@@ -8,6 +8,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -29,7 +30,9 @@ constexpr int kSlidesPerReplan = 15;
 // Below this speed (units/s) the heading is kept: a standing character does not spin.
 constexpr float kTurnMinSpeed = 0.05f;
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 bool Valid(const NavAgentParams& p) {
     const float values[] = {p.radius, p.height, p.speed, p.acceleration, p.angularSpeed, p.stoppingDistance};
@@ -60,7 +63,9 @@ float WrapDegrees(float degrees) {
     return wrapped < 0.f ? wrapped + 360.f : wrapped;
 }
 
-glm::vec3 ToVec(const float* v) { return {v[0], v[1], v[2]}; }
+glm::vec3 ToVec(const float* v) {
+    return {v[0], v[1], v[2]};
+}
 
 } // namespace
 
@@ -82,7 +87,8 @@ struct NavCrowd::Slot {
     mutable std::vector<glm::vec3> corners;
 };
 
-NavCrowd::NavCrowd(const NavMesh& mesh, int maxAgents) : m_mesh(mesh), m_maxAgents(std::clamp(maxAgents, 1, 1024)) {
+NavCrowd::NavCrowd(const NavMesh& mesh, int maxAgents)
+    : m_mesh(mesh), m_maxAgents(std::clamp(maxAgents, 1, 1024)) {
     if (maxAgents != m_maxAgents)
         Log::Error("nav: crowd size {} is out of range, using {}", maxAgents, m_maxAgents);
     m_crowd = dtAllocCrowd();
@@ -222,8 +228,28 @@ bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 target) {
     dtPolyRef targetRef = 0;
     glm::vec3 nearest{0.f};
     m_query->findNearestPoly(&target.x, kSearchExtents, filter, &targetRef, &nearest.x);
-    if (targetRef == 0 || agent->corridor.getFirstPoly() == 0)
+    if (targetRef == 0) {
+        Log::Debug("nav: destination ({}, {}, {}) is not near the mesh", target.x, target.y, target.z);
         return false;
+    }
+    if (agent->corridor.getFirstPoly() == 0)
+        return false;
+
+    // A guard standing within its stopping distance of a target it can see re-targets every frame;
+    // a straight-line check settles that without planning a path it would drop at once.
+    const float arrival = slot->params.stoppingDistance + kArrivalTolerance;
+    if (!slot->hasPath && glm::distance(slot->position, nearest) <= arrival) {
+        float hit = 0.f;
+        float normal[3];
+        dtPolyRef visited[8];
+        int visitedCount = 0;
+        const dtStatus status = m_query->raycast(agent->corridor.getFirstPoly(), agent->npos, &nearest.x,
+                                                 filter, &hit, normal, visited, &visitedCount, 8);
+        if (dtStatusSucceed(status) && hit == FLT_MAX) {
+            slot->destination = nearest;
+            return true;
+        }
+    }
 
     // A destination that moves a little (a dragged finger, a walking target) slides the path's end
     // along the surface instead of planning again, which keeps re-targeting every frame cheap and steady.
@@ -244,8 +270,8 @@ bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 target) {
 
     dtPolyRef path[kMaxPathPolys];
     int pathCount = 0;
-    const dtStatus status = m_query->findPath(agent->corridor.getFirstPoly(), targetRef, agent->npos, &nearest.x,
-                                              filter, path, &pathCount, kMaxPathPolys);
+    const dtStatus status = m_query->findPath(agent->corridor.getFirstPoly(), targetRef, agent->npos,
+                                              &nearest.x, filter, path, &pathCount, kMaxPathPolys);
     if (dtStatusFailed(status) || pathCount == 0)
         return false;
     glm::vec3 end = nearest;

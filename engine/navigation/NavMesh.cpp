@@ -17,7 +17,9 @@ constexpr int kQueryNodes = 2048;
 // How far above and below a point FindPath looks for the mesh, in world units.
 constexpr float kPathSearchExtents[3] = {2.f, 4.f, 2.f};
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 } // namespace
 
@@ -102,7 +104,8 @@ bool NavMesh::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& cor
 
     dtPolyRef polys[256];
     int polyCount = 0;
-    if (dtStatusFailed(m_query->findPath(startRef, endRef, &start.x, &end.x, &filter, polys, &polyCount, 256)) ||
+    if (dtStatusFailed(
+            m_query->findPath(startRef, endRef, &start.x, &end.x, &filter, polys, &polyCount, 256)) ||
         polyCount == 0)
         return false;
     // A partial path stops on the reachable polygon closest to the goal.

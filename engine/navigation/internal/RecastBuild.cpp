@@ -41,7 +41,9 @@ struct RecastDeleter {
 };
 template <class T> using RecastPtr = std::unique_ptr<T, RecastDeleter>;
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 struct TriangleSoup {
     std::vector<float> verts;
@@ -166,15 +168,16 @@ TileData BuildTile(const NavGeometry& geometry, const NavBuildSettings& settings
 
     ErrorContext ctx;
     RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    if (!solid ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         error = Failed("heightfield", ctx);
         return {};
     }
     // Only the ground triangles can be walkable; the slope test keeps that honest if the ground tilts later.
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), vertCount, soup.tris.data(), 2,
                             soup.areas.data());
-    if (!rcRasterizeTriangles(&ctx, soup.verts.data(), vertCount, soup.tris.data(), soup.areas.data(), triCount,
-                              *solid, cfg.walkableClimb)) {
+    if (!rcRasterizeTriangles(&ctx, soup.verts.data(), vertCount, soup.tris.data(), soup.areas.data(),
+                              triCount, *solid, cfg.walkableClimb)) {
         error = Failed("rasterising", ctx);
         return {};
     }

@@ -24,7 +24,9 @@ const glm::vec3 kSouth{0.f, 0.f, -6.f};
 const glm::vec3 kNorth{0.f, 0.f, 6.f};
 
 // True when p is inside the wall grown by `margin` on the ground plane.
-bool InWall(glm::vec3 p, float margin) { return std::abs(p.x) < 6.f + margin && std::abs(p.z) < 0.5f + margin; }
+bool InWall(glm::vec3 p, float margin) {
+    return std::abs(p.x) < 6.f + margin && std::abs(p.z) < 0.5f + margin;
+}
 
 class NavigationTest : public ::testing::Test {
 protected:
@@ -33,16 +35,6 @@ protected:
         mesh = NavMesh::Build(WallLevel(), NavBuildSettings{});
         ASSERT_TRUE(mesh);
         crowd = std::make_unique<NavCrowd>(*mesh);
-    }
-
-    // Steps until the agent has no path or the time runs out; returns the seconds taken.
-    float RunUntilArrived(NavAgentId id, float maxSeconds) {
-        float t = 0.f;
-        while (crowd->hasPath(id) && t < maxSeconds) {
-            crowd->Update(kDt);
-            t += kDt;
-        }
-        return t;
     }
 
     std::unique_ptr<NavMesh> mesh;
@@ -76,12 +68,16 @@ TEST_F(NavigationTest, AgentWalksAroundTheWallAndArrives) {
     ASSERT_TRUE(mesh->FindPath(kSouth, kNorth, planned));
     // The path is there in the same frame, before any update.
     ASSERT_EQ(crowd->corners(id).size(), planned.size());
-    EXPECT_NEAR(crowd->remainingDistance(id), 0.f + [&] {
-        float length = 0.f;
-        for (size_t i = 1; i < planned.size(); ++i)
-            length += glm::distance(planned[i - 1], planned[i]);
-        return length;
-    }(), 0.05f);
+    EXPECT_NEAR(
+        crowd->remainingDistance(id),
+        0.f +
+            [&] {
+                float length = 0.f;
+                for (size_t i = 1; i < planned.size(); ++i)
+                    length += glm::distance(planned[i - 1], planned[i]);
+                return length;
+            }(),
+        0.05f);
 
     float t = 0.f;
     while (crowd->hasPath(id) && t < 20.f) {
@@ -115,8 +111,14 @@ TEST_F(NavigationTest, StopsAtTheStoppingDistance) {
         params.stoppingDistance = c.stoppingDistance;
         const NavAgentId id = crowd->AddAgent(from, 90.f, params);
         ASSERT_TRUE(crowd->SetDestination(id, to));
-        RunUntilArrived(id, 10.f);
+        float lastSpeed = 0.f;
+        for (int frame = 0; frame < 600 && crowd->hasPath(id); ++frame) {
+            lastSpeed = glm::length(crowd->velocity(id));
+            crowd->Update(kDt);
+        }
         EXPECT_FALSE(crowd->hasPath(id));
+        // It brakes into the stop rather than halting from full speed.
+        EXPECT_LT(lastSpeed, std::sqrt(2.f * c.acceleration * 0.1f) + c.acceleration * kDt);
         const float distance = glm::distance(crowd->position(id), to);
         EXPECT_NEAR(distance, c.stoppingDistance, 0.12f) << "stopping distance " << c.stoppingDistance;
         // It stays put afterwards.
@@ -125,6 +127,24 @@ TEST_F(NavigationTest, StopsAtTheStoppingDistance) {
             crowd->Update(kDt);
         EXPECT_LT(glm::distance(crowd->position(id), stopped), 0.01f);
         crowd->RemoveAgent(id);
+    }
+}
+
+TEST_F(NavigationTest, ADestinationWithinTheStoppingDistanceNeedsNoPath) {
+    NavAgentParams params;
+    params.stoppingDistance = 3.f;
+    const NavAgentId id = crowd->AddAgent({0.f, 0.f, -1.4f}, 0.f, params);
+    struct Case {
+        const char* name;
+        glm::vec3 target;
+        bool hasPath;
+    };
+    // The second target is as close, but behind the wall, so the agent must walk round.
+    const Case cases[] = {{"in sight", {2.f, 0.f, -3.f}, false}, {"behind the wall", {0.f, 0.f, 1.5f}, true}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(crowd->SetDestination(id, c.target)) << c.name;
+        EXPECT_EQ(crowd->hasPath(id), c.hasPath) << c.name;
+        EXPECT_LT(glm::distance(crowd->destination(id), c.target), 0.05f) << c.name;
     }
 }
 
@@ -348,7 +368,9 @@ TEST(NavMeshBuildTest, YawedBoxesBlockTheirRotatedFootprint) {
         glm::vec3 point;
         bool onMesh;
     };
-    const Case cases[] = {{{4.f, 0.f, 0.f}, false}, {{-4.f, 0.f, 0.f}, false}, {{0.f, 0.f, 4.f}, true},
+    const Case cases[] = {{{4.f, 0.f, 0.f}, false},
+                          {{-4.f, 0.f, 0.f}, false},
+                          {{0.f, 0.f, 4.f}, true},
                           {{0.f, 0.f, -4.f}, true}};
     for (const Case& c : cases) {
         ASSERT_TRUE(mesh->SamplePosition(c.point, 3.f, 1u, &out));
