@@ -1,0 +1,541 @@
+#include "engine/render/GlesRenderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/CameraMath.h"
+#include "engine/render/internal/EffectGeometry.h"
+#include "engine/render/internal/FontAtlas.h"
+#include "engine/render/internal/GlProgram.h"
+#include "engine/render/internal/GlesShaders.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+namespace qs {
+
+namespace {
+
+struct GpuMesh {
+    std::weak_ptr<MeshData> owner;
+    uint64_t version = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+struct DynamicBuffer {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    size_t vboBytes = 0, iboBytes = 0;
+
+    void Upload(const void* vertices, size_t vertexBytes, const void* indices, size_t indexBytes) {
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        if (vertexBytes > vboBytes) {
+            vboBytes = std::max(vertexBytes, vboBytes * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        if (indexBytes > iboBytes) {
+            iboBytes = std::max(indexBytes, iboBytes * 2);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), indices);
+    }
+    void Destroy() {
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+    }
+};
+
+void Attribute(GLuint index, GLint size, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+}
+
+void SetColor(GLint location, glm::vec4 c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+
+// Flattens geometry onto the plane y = height along the light's direction.
+glm::mat4 PlanarShadow(glm::vec3 light, float height) {
+    glm::mat4 m(1.f);
+    m[1] = glm::vec4(-light.x / light.y, 0.f, -light.z / light.y, 0.f);
+    m[3] = glm::vec4(light.x / light.y * height, height, light.z / light.y * height, 1.f);
+    return m;
+}
+
+} // namespace
+
+struct GlesRenderer::Impl {
+    bool desktop = false;
+    GlProgram mesh, effect, ui, text;
+    std::unordered_map<const MeshData*, GpuMesh> meshes;
+    DynamicBuffer effects, glyphs;
+    GLuint uiVao = 0, uiVbo = 0;
+    GLuint atlas = 0;
+    FontAtlas font;
+    EffectGeometry ground, air;
+    std::vector<GlyphQuad> glyphQuads;
+    std::vector<float> glyphVertices;
+    std::vector<uint32_t> glyphIndices;
+    std::vector<const DrawMesh*> translucent;
+    RenderStats* stats = nullptr;
+
+    const GpuMesh* Prepare(const MeshPtr& data);
+    void DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProj);
+    void DrawEffects(const EffectGeometry& geometry, const glm::mat4& viewProj);
+    void DrawUi(const RenderFrame& frame, glm::vec2 screen);
+    void DrawRect(const DrawRect2D& rect, float pixel);
+    void DrawText(const DrawText2D& text);
+};
+
+GlesRenderer::GlesRenderer(Window& window) : m_window(window), m_impl(std::make_unique<Impl>()) {}
+
+std::unique_ptr<GlesRenderer> GlesRenderer::Create(Window& window, const GlesRendererOptions& options) {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) {
+        Log::Error("render: no current GL context");
+        return nullptr;
+    }
+    bool desktop = epoxy_is_desktop_gl();
+    int glVersion = epoxy_gl_version();
+    if (glVersion < (desktop ? 33 : 30)) {
+        Log::Error("render: {} is too old; GL ES 3.0 or desktop GL 3.3 is needed", version);
+        return nullptr;
+    }
+    std::unique_ptr<GlesRenderer> renderer(new GlesRenderer(window));
+    Impl& impl = *renderer->m_impl;
+    impl.desktop = desktop;
+    using namespace GlesShaders;
+    if (!impl.mesh.Build(desktop, "mesh", {kMeshVertex}, {kMeshFragment}) ||
+        !impl.effect.Build(desktop, "effect", {kEffectVertex}, {kShapes, kEffectFragment}) ||
+        !impl.ui.Build(desktop, "ui", {kUiVertex}, {kShapes, kUiFragment}) ||
+        !impl.text.Build(desktop, "text", {kTextVertex}, {kTextFragment})) {
+        return nullptr;
+    }
+
+    for (DynamicBuffer* buffer : {&impl.effects, &impl.glyphs}) {
+        glGenVertexArrays(1, &buffer->vao);
+        glGenBuffers(1, &buffer->vbo);
+        glGenBuffers(1, &buffer->ibo);
+        glBindVertexArray(buffer->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer->vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer->ibo);
+        if (buffer == &impl.effects) {
+            constexpr auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
+            Attribute(0, 3, stride, offsetof(EffectVertex, position));
+            Attribute(1, 2, stride, offsetof(EffectVertex, uv));
+            Attribute(2, 4, stride, offsetof(EffectVertex, color));
+            Attribute(3, 2, stride, offsetof(EffectVertex, params));
+        } else {
+            Attribute(0, 2, 4 * sizeof(float), 0);
+            Attribute(1, 2, 4 * sizeof(float), 2 * sizeof(float));
+        }
+    }
+    const float corners[] = {0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 1.f};
+    glGenVertexArrays(1, &impl.uiVao);
+    glGenBuffers(1, &impl.uiVbo);
+    glBindVertexArray(impl.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, impl.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    Attribute(0, 2, 2 * sizeof(float), 0);
+    glBindVertexArray(0);
+
+    // Text is not essential to a frame: without fonts the game still draws, only silently.
+    if (impl.font.Load(options.regularFont, options.boldFont)) {
+        glGenTextures(1, &impl.atlas);
+        glBindTexture(GL_TEXTURE_2D, impl.atlas);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, impl.font.size().x, impl.font.size().y, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     impl.font.pixels().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+        Log::Error("render: GL error 0x{:x} while setting up", error);
+        return nullptr;
+    }
+    Log::Debug("render: {} on {}", version, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return renderer;
+}
+
+GlesRenderer::~GlesRenderer() {
+    Impl& impl = *m_impl;
+    for (auto& [key, gpu] : impl.meshes) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
+        glDeleteBuffers(1, &gpu.ibo);
+    }
+    impl.effects.Destroy();
+    impl.glyphs.Destroy();
+    glDeleteVertexArrays(1, &impl.uiVao);
+    glDeleteBuffers(1, &impl.uiVbo);
+    if (impl.atlas) {
+        glDeleteTextures(1, &impl.atlas);
+    }
+    for (GlProgram* program : {&impl.mesh, &impl.effect, &impl.ui, &impl.text}) {
+        program->Destroy();
+    }
+}
+
+glm::ivec2 GlesRenderer::screenSize() const { return m_window.letterbox().screenSize(); }
+
+size_t GlesRenderer::cachedMeshCount() const { return m_impl->meshes.size(); }
+
+const GpuMesh* GlesRenderer::Impl::Prepare(const MeshPtr& data) {
+    if (!data || data->indices.empty() || data->normals.size() != data->positions.size()) {
+        return nullptr;
+    }
+    GpuMesh& gpu = meshes[data.get()];
+    if (gpu.vao && gpu.version == data->version && !gpu.owner.owner_before(data) && !data.owner_before(gpu.owner)) {
+        return &gpu;
+    }
+    if (!gpu.vao) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ibo);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+        Attribute(0, 3, 6 * sizeof(float), 0);
+        Attribute(1, 3, 6 * sizeof(float), 3 * sizeof(float));
+    }
+    std::vector<float> interleaved;
+    interleaved.reserve(data->positions.size() * 6);
+    for (size_t i = 0; i < data->positions.size(); ++i) {
+        const glm::vec3& p = data->positions[i];
+        const glm::vec3& n = data->normals[i];
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(uint32_t)),
+                 data->indices.data(), GL_STATIC_DRAW);
+    gpu.owner = data;
+    gpu.version = data->version;
+    gpu.count = static_cast<GLsizei>(data->indices.size());
+    ++stats->uploads;
+    return &gpu;
+}
+
+void GlesRenderer::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProj) {
+    const CameraData& camera = frame.camera;
+    const LightData& light = frame.light;
+    glm::vec3 toLight = -glm::normalize(light.direction);
+    glm::vec3 forward = CameraMath::Forward(camera);
+    mesh.Use();
+    glUniformMatrix4fv(mesh["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(mesh["uToLight"], 1, glm::value_ptr(toLight));
+    glm::vec3 lightColor = light.color * light.intensity;
+    glUniform3fv(mesh["uLightColor"], 1, glm::value_ptr(lightColor));
+    glUniform3fv(mesh["uSky"], 1, glm::value_ptr(light.skyAmbient));
+    glUniform3fv(mesh["uGround"], 1, glm::value_ptr(light.groundAmbient));
+    glUniform3fv(mesh["uViewDir"], 1, glm::value_ptr(forward));
+    glUniform3fv(mesh["uCameraPos"], 1, glm::value_ptr(camera.position));
+    glUniform4f(mesh["uFog"], frame.fog.start, frame.fog.end, frame.fog.enabled ? 1.f : 0.f, 0.f);
+    glUniform3fv(mesh["uFogColor"], 1, glm::value_ptr(frame.fog.color));
+
+    auto drawOne = [&](const DrawMesh& draw, const glm::mat4& model, glm::vec4 color, bool lit) {
+        const GpuMesh* gpu = Prepare(draw.mesh);
+        if (!gpu) {
+            return;
+        }
+        glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+        glUniformMatrix4fv(mesh["uModel"], 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(mesh["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        SetColor(mesh["uColor"], color);
+        glUniform1i(mesh["uLit"], lit ? 1 : 0);
+        glBindVertexArray(gpu->vao);
+        glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
+        ++stats->drawCalls;
+        stats->triangles += static_cast<size_t>(gpu->count / 3);
+    };
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    translucent.clear();
+    for (const DrawMesh& draw : frame.meshes) {
+        if (draw.shading == Shading::Translucent) {
+            translucent.push_back(&draw);
+        } else {
+            drawOne(draw, draw.model, draw.color, draw.shading == Shading::Lit);
+        }
+    }
+
+    // Each shadowed pixel is darkened once, however many shadows overlap there.
+    glm::vec3 direction = glm::normalize(light.direction);
+    if (direction.y < -0.05f) {
+        glm::mat4 flatten = PlanarShadow(direction, light.shadowPlaneY + 0.002f);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.f, -2.f);
+        for (const DrawMesh& draw : frame.meshes) {
+            if (draw.castsShadow) {
+                drawOne(draw, flatten * draw.model, light.shadowColor, false);
+            }
+        }
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+}
+
+void GlesRenderer::Impl::DrawEffects(const EffectGeometry& geometry, const glm::mat4& viewProj) {
+    if (geometry.empty()) {
+        return;
+    }
+    effect.Use();
+    glUniformMatrix4fv(effect["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+    effects.Upload(geometry.vertices().data(), geometry.vertices().size() * sizeof(EffectVertex),
+                   geometry.indices().data(), geometry.indices().size() * sizeof(uint32_t));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(geometry.indices().size()), GL_UNSIGNED_INT, nullptr);
+    ++stats->drawCalls;
+    stats->triangles += geometry.indices().size() / 3;
+}
+
+void GlesRenderer::Draw(const RenderFrame& frame) {
+    Impl& impl = *m_impl;
+    m_stats = {};
+    impl.stats = &m_stats;
+    ++m_frameCount;
+
+    // Meshes released since the last frame give their buffers back.
+    for (auto it = impl.meshes.begin(); it != impl.meshes.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = impl.meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    Letterbox box = m_window.letterbox();
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, box.drawableSize.x, box.drawableSize.y);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glm::vec2 screen = box.screenSize();
+    if (screen.x <= 0.f || screen.y <= 0.f) {
+        return;
+    }
+
+    const CameraData& camera = frame.camera;
+    Rect vp = CameraMath::ViewportPixels(camera, screen);
+    if (vp.width >= 1.f && vp.height >= 1.f) {
+        auto x = static_cast<GLint>(box.x + vp.x), y = static_cast<GLint>(box.y + vp.y);
+        auto w = static_cast<GLsizei>(vp.width), h = static_cast<GLsizei>(vp.height);
+        glViewport(x, y, w, h);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+        glm::vec4 c = camera.clearColor;
+        glClearColor(c.r, c.g, c.b, 1.f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+        glm::mat4 viewProj = CameraMath::ProjectionMatrix(camera, vp.width / vp.height) * CameraMath::ViewMatrix(camera);
+        impl.DrawMeshes(frame, viewProj);
+
+        glm::vec3 forward = CameraMath::Forward(camera);
+        impl.ground.Clear();
+        for (const DrawDecal& decal : frame.decals) {
+            impl.ground.AddDecal(decal);
+        }
+        impl.air.Clear();
+        glm::vec3 right = CameraMath::Right(camera), up = CameraMath::Up(camera);
+        for (const DrawLine& line : frame.lines) {
+            impl.air.AddRibbon(line.points, line.width, line.color, false, forward);
+        }
+        for (const DrawTrail& trail : frame.trails) {
+            impl.air.AddRibbon(trail.points, trail.width, trail.color, true, forward);
+        }
+        for (const DrawParticle& p : frame.particles) {
+            impl.air.AddBillboard(p.position, glm::vec2(p.size), 0.f, right, up, p.color,
+                                  static_cast<float>(EffectKind::Particle));
+        }
+        for (const DrawSprite& s : frame.sprites) {
+            if (s.space == SpriteSpace::World) {
+                impl.air.AddBillboard(s.position, s.size, s.rotationDegrees, right, up, s.color,
+                                      static_cast<float>(EffectKind::Sprite) + static_cast<float>(s.shape));
+            }
+        }
+
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.f, -4.f);
+        impl.DrawEffects(impl.ground, viewProj);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+
+        // Farthest first, so overlapping cones blend in a stable order.
+        auto depthOf = [&](const DrawMesh* d) { return glm::dot(glm::vec3(d->model[3]) - camera.position, forward); };
+        std::stable_sort(impl.translucent.begin(), impl.translucent.end(),
+                         [&](const DrawMesh* a, const DrawMesh* b) { return depthOf(a) > depthOf(b); });
+        if (!impl.translucent.empty()) {
+            impl.mesh.Use();
+            for (const DrawMesh* draw : impl.translucent) {
+                const GpuMesh* gpu = impl.Prepare(draw->mesh);
+                if (!gpu) {
+                    continue;
+                }
+                glUniformMatrix4fv(impl.mesh["uModel"], 1, GL_FALSE, glm::value_ptr(draw->model));
+                SetColor(impl.mesh["uColor"], draw->color);
+                glUniform1i(impl.mesh["uLit"], 0);
+                glBindVertexArray(gpu->vao);
+                glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
+                ++m_stats.drawCalls;
+                m_stats.triangles += static_cast<size_t>(gpu->count / 3);
+            }
+        }
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-2.f, -8.f);
+        impl.DrawEffects(impl.air, viewProj);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    glViewport(box.x, box.y, box.width, box.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x, box.y, box.width, box.height);
+    impl.DrawUi(frame, screen);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
+void GlesRenderer::Impl::DrawRect(const DrawRect2D& rect, float pixel) {
+    if (rect.rect.width <= 0.f || rect.rect.height <= 0.f || rect.color.a <= 0.f) {
+        return;
+    }
+    glUniform4f(ui["uRect"], rect.rect.x, rect.rect.y, rect.rect.width, rect.rect.height);
+    glUniform2f(ui["uHalfSize"], rect.rect.width * 0.5f, rect.rect.height * 0.5f);
+    glUniform1f(ui["uRadius"], rect.cornerRadius);
+    glUniform1i(ui["uShape"], static_cast<int>(rect.shape));
+    SetColor(ui["uColor"], rect.color);
+    SetColor(ui["uOutlineColor"], rect.outlineColor);
+    glUniform1f(ui["uOutline"], rect.outlineWidth);
+    glUniform1f(ui["uPixel"], pixel);
+    glUniform1i(ui["uFillMethod"], static_cast<int>(rect.fillMethod));
+    glUniform1f(ui["uFill"], std::clamp(rect.fillAmount, 0.f, 1.f));
+    glBindVertexArray(uiVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++stats->drawCalls;
+    stats->triangles += 2;
+}
+
+void GlesRenderer::Impl::DrawText(const DrawText2D& draw) {
+    if (!font.loaded() || draw.text.empty() || draw.color.a <= 0.f) {
+        return;
+    }
+    glyphQuads.clear();
+    font.Layout(draw, glyphQuads);
+    if (glyphQuads.empty()) {
+        return;
+    }
+    glyphVertices.clear();
+    glyphIndices.clear();
+    for (const GlyphQuad& q : glyphQuads) {
+        auto first = static_cast<uint32_t>(glyphVertices.size() / 4);
+        glyphVertices.insert(glyphVertices.end(), {q.min.x, q.min.y, q.uvMin.x, q.uvMin.y, q.max.x, q.min.y, q.uvMax.x,
+                                                   q.uvMin.y, q.max.x, q.max.y, q.uvMax.x, q.uvMax.y, q.min.x, q.max.y,
+                                                   q.uvMin.x, q.uvMax.y});
+        glyphIndices.insert(glyphIndices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    text.Use();
+    SetColor(text["uColor"], draw.color);
+    SetColor(text["uOutlineColor"], draw.outlineColor);
+    glUniform1f(text["uOutline"], std::min(draw.outlineWidth * FontAtlas::FieldPerUnit(draw.fontSize), 0.45f));
+    glyphs.Upload(glyphVertices.data(), glyphVertices.size() * sizeof(float), glyphIndices.data(),
+                  glyphIndices.size() * sizeof(uint32_t));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(glyphIndices.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats->drawCalls;
+    stats->triangles += glyphIndices.size() / 3;
+}
+
+void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen) {
+    float scale = CameraMath::CanvasScale(screen, frame.canvas);
+    glm::vec4 toClip{2.f * scale / screen.x, 2.f * scale / screen.y, -1.f, -1.f};
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (GlProgram* program : {&ui, &text}) {
+        program->Use();
+        glUniform4fv((*program)["uCanvasToClip"], 1, glm::value_ptr(toClip));
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glUniform1i(text["uAtlas"], 0);
+
+    ui.Use();
+    for (const DrawSprite& s : frame.sprites) {
+        if (s.space == SpriteSpace::Screen) {
+            DrawRect2D rect;
+            rect.rect = {s.position.x - s.size.x * 0.5f, s.position.y - s.size.y * 0.5f, s.size.x, s.size.y};
+            rect.color = s.color;
+            rect.shape = s.shape;
+            DrawRect(rect, 1.f / scale);
+        }
+    }
+    bool uiBound = true;
+    for (const qs::DrawUi& item : frame.ui) {
+        if (const auto* rect = std::get_if<DrawRect2D>(&item)) {
+            if (!uiBound) {
+                ui.Use();
+                uiBound = true;
+            }
+            DrawRect(*rect, 1.f / scale);
+        } else if (const auto* label = std::get_if<DrawText2D>(&item)) {
+            DrawText(*label);
+            uiBound = false;
+        }
+    }
+}
+
+void GlesRenderer::Present() { m_window.SwapBuffers(); }
+
+bool GlesRenderer::ReadPixels(Image& image) {
+    Letterbox box = m_window.letterbox();
+    if (box.width <= 0 || box.height <= 0) {
+        image = Image{};
+        Log::Error("render: the game screen is empty, nothing to read");
+        return false;
+    }
+    image.width = box.width;
+    image.height = box.height;
+    std::vector<uint8_t> rows(static_cast<size_t>(box.width) * box.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(box.x, box.y, box.width, box.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+        image = Image{};
+        Log::Error("render: cannot read the screen: GL error 0x{:x}", error);
+        return false;
+    }
+    // GL reads bottom row first; pictures are stored top row first.
+    image.pixels.resize(rows.size());
+    size_t stride = static_cast<size_t>(box.width) * 4;
+    for (int y = 0; y < box.height; ++y) {
+        std::copy_n(&rows[static_cast<size_t>(box.height - 1 - y) * stride], stride, &image.pixels[y * stride]);
+    }
+    return true;
+}
+
+} // namespace qs

@@ -1,0 +1,54 @@
+#pragma once
+// The GL ES 3.0 renderer, drawing into a window's current GL context through libepoxy.
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+#include <memory>
+#include <string>
+
+namespace qs {
+
+struct GlesRendererOptions {
+    std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    size_t triangles = 0;
+    // Meshes whose buffers were uploaded this frame.
+    int uploads = 0;
+};
+
+class GlesRenderer final : public Renderer {
+public:
+    // Logs "render: ..." and returns null when the context is missing or too old, or a shader fails,
+    // so the caller can fall back to the headless renderer.
+    static std::unique_ptr<GlesRenderer> Create(Window& window, const GlesRendererOptions& options = {});
+    ~GlesRenderer() override;
+    GlesRenderer(const GlesRenderer&) = delete;
+    GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+    void Draw(const RenderFrame& frame) override;
+    void Present() override;
+    // Call between Draw and Present: the back buffer is undefined after a swap.
+    bool ReadPixels(Image& image) override;
+    glm::ivec2 screenSize() const override;
+    int frameCount() const override { return m_frameCount; }
+
+    const RenderStats& lastStats() const { return m_stats; }
+    // GPU buffers held for meshes; entries go when their mesh is released.
+    size_t cachedMeshCount() const;
+
+private:
+    struct Impl;
+    explicit GlesRenderer(Window& window);
+
+    Window& m_window;
+    std::unique_ptr<Impl> m_impl;
+    RenderStats m_stats;
+    int m_frameCount = 0;
+};
+
+} // namespace qs

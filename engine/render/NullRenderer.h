@@ -1,0 +1,27 @@
+#pragma once
+// The headless renderer: it counts frames and draws nothing.
+
+#include "engine/render/Renderer.h"
+
+namespace qs {
+
+class NullRenderer final : public Renderer {
+public:
+    explicit NullRenderer(glm::ivec2 screenSize = {540, 960}) : m_screenSize(screenSize) {}
+
+    void Draw(const RenderFrame& frame) override;
+    void Present() override {}
+    bool ReadPixels(Image& image) override;
+    glm::ivec2 screenSize() const override { return m_screenSize; }
+    int frameCount() const override { return m_frameCount; }
+
+    // Draw items of the last frame, so headless tests can see what the game asked for.
+    size_t lastDrawCount() const { return m_lastDrawCount; }
+
+private:
+    glm::ivec2 m_screenSize;
+    int m_frameCount = 0;
+    size_t m_lastDrawCount = 0;
+};
+
+} // namespace qs

@@ -1,0 +1,208 @@
+#include "engine/render/SdlWindow.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+
+namespace qs {
+
+namespace {
+
+// SDL_Init and SDL_Quit are process-wide; windows share one initialisation.
+int g_sdlUsers = 0;
+
+bool AcquireSdl() {
+    if (g_sdlUsers == 0) {
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            Log::Error("window: cannot start the video system: {}", SDL_GetError());
+            return false;
+        }
+    }
+    ++g_sdlUsers;
+    return true;
+}
+
+void ReleaseSdl() {
+    if (--g_sdlUsers == 0) {
+        SDL_Quit();
+    }
+}
+
+void SetContextAttributes(bool gles) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // Planar shadows mark each pixel once in the stencil so overlaps do not darken twice.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
+} // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options) {
+    if (options.width <= 0 || options.height <= 0) {
+        Log::Error("window: invalid size {}x{}", options.width, options.height);
+        return nullptr;
+    }
+    if (!AcquireSdl()) {
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> window(new SdlWindow());
+    window->m_aspect = options.aspect > 0.f ? options.aspect : 9.f / 16.f;
+    window->m_mode = options.mode;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.mode == WindowMode::Fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    for (bool gles : {true, false}) {
+        SetContextAttributes(gles);
+        window->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                            options.width, options.height, flags);
+        if (!window->m_window) {
+            Log::Error("window: cannot open a window: {}", SDL_GetError());
+            return nullptr;
+        }
+        window->m_context = SDL_GL_CreateContext(window->m_window);
+        if (window->m_context) {
+            window->m_gles = gles;
+            break;
+        }
+        Log::Debug("window: no {} context: {}", gles ? "GL ES 3.0" : "desktop GL 3.3", SDL_GetError());
+        SDL_DestroyWindow(window->m_window);
+        window->m_window = nullptr;
+    }
+    if (!window->m_context) {
+        Log::Error("window: no GL context is available");
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(window->m_window, window->m_context);
+    if (SDL_GL_SetSwapInterval(options.vsync == VSync::On ? 1 : 0) != 0 && options.vsync == VSync::On) {
+        Log::Debug("window: vsync is not available: {}", SDL_GetError());
+    }
+    window->UpdateLayout();
+    Log::Debug("window: {}x{} points, {}x{} pixels, {}", window->m_windowSize.x, window->m_windowSize.y,
+               window->m_letterbox.drawableSize.x, window->m_letterbox.drawableSize.y,
+               window->m_gles ? "GL ES" : "desktop GL");
+    return window;
+}
+
+SdlWindow::~SdlWindow() {
+    if (m_context) {
+        SDL_GL_DeleteContext(m_context);
+    }
+    if (m_window) {
+        SDL_DestroyWindow(m_window);
+    }
+    ReleaseSdl();
+}
+
+void SdlWindow::UpdateLayout() {
+    SDL_GetWindowSize(m_window, &m_windowSize.x, &m_windowSize.y);
+    glm::ivec2 drawable{0, 0};
+    SDL_GL_GetDrawableSize(m_window, &drawable.x, &drawable.y);
+    m_letterbox = Letterbox::Fit(drawable, m_aspect);
+}
+
+void SdlWindow::SwapBuffers() { SDL_GL_SwapWindow(m_window); }
+
+void SdlWindow::SetMode(WindowMode mode) {
+    if (SDL_SetWindowFullscreen(m_window, mode == WindowMode::Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Error("window: cannot change the fullscreen mode: {}", SDL_GetError());
+        return;
+    }
+    m_mode = mode;
+    UpdateLayout();
+}
+
+glm::vec2 SdlWindow::FromWindowPoints(float x, float y) const {
+    glm::vec2 scale{1.f};
+    if (m_windowSize.x > 0 && m_windowSize.y > 0) {
+        scale = glm::vec2(m_letterbox.drawableSize) / glm::vec2(m_windowSize);
+    }
+    return m_letterbox.ToScreen(glm::vec2(x, y) * scale);
+}
+
+std::vector<WindowEvent> SdlWindow::PollEvents() {
+    std::vector<WindowEvent> events;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        Translate(event, events);
+    }
+    return events;
+}
+
+void SdlWindow::Translate(const SDL_Event& event, std::vector<WindowEvent>& out) {
+    switch (event.type) {
+    case SDL_QUIT:
+        out.push_back({WindowEventType::Quit});
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        out.push_back({WindowEventType::FocusLost});
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        out.push_back({WindowEventType::FocusGained});
+        break;
+    case SDL_KEYDOWN: {
+        SDL_Scancode key = event.key.keysym.scancode;
+        if (event.key.repeat) {
+            break;
+        }
+        if (key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK) {
+            out.push_back({WindowEventType::Back});
+        } else if (key == SDL_SCANCODE_F11 ||
+                   ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT))) {
+            SetMode(m_mode == WindowMode::Fullscreen ? WindowMode::Windowed : WindowMode::Fullscreen);
+            out.push_back({WindowEventType::Resized});
+        }
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            out.push_back({WindowEventType::FocusLost});
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            out.push_back({WindowEventType::FocusGained});
+        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            UpdateLayout();
+            out.push_back({WindowEventType::Resized});
+        }
+        break;
+    // SDL repeats each touch as a mouse event from SDL_TOUCH_MOUSEID; the touch itself is reported below.
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID) {
+            break;
+        }
+        out.push_back({event.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::PointerDown : WindowEventType::PointerUp,
+                       FromWindowPoints(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                       event.button.button});
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) {
+            break;
+        }
+        out.push_back({WindowEventType::PointerMove,
+                       FromWindowPoints(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)), 0});
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        WindowEventType type = event.type == SDL_FINGERDOWN   ? WindowEventType::TouchDown
+                               : event.type == SDL_FINGERUP   ? WindowEventType::TouchUp
+                                                              : WindowEventType::TouchMove;
+        // Finger positions are fractions of the window.
+        glm::vec2 drawable = glm::vec2(event.tfinger.x, event.tfinger.y) * glm::vec2(m_letterbox.drawableSize);
+        out.push_back({type, m_letterbox.ToScreen(drawable), static_cast<int64_t>(event.tfinger.fingerId)});
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace qs

@@ -1,0 +1,60 @@
+#pragma once
+// The desktop and phone window on SDL2, with a GL ES 3.0 context (a desktop core context
+// where ES is not offered; libepoxy serves both).
+
+#include "engine/render/Window.h"
+
+#include <memory>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace qs {
+
+struct WindowOptions {
+    std::string title = "Quietstep";
+    // Window points; the drawable may be larger on a high-density display.
+    int width = 540;
+    int height = 960;
+    WindowMode mode = WindowMode::Windowed;
+    VSync vsync = VSync::On;
+    // Width / height of the game screen.
+    float aspect = 9.f / 16.f;
+};
+
+class SdlWindow final : public Window {
+public:
+    // Logs "window: ..." and returns null when there is no display or no GL context,
+    // so the caller can run headless instead.
+    static std::unique_ptr<SdlWindow> Create(const WindowOptions& options = {});
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    std::vector<WindowEvent> PollEvents() override;
+    void SwapBuffers() override;
+    glm::ivec2 drawableSize() const override { return m_letterbox.drawableSize; }
+    Letterbox letterbox() const override { return m_letterbox; }
+    void SetMode(WindowMode mode) override;
+    WindowMode mode() const override { return m_mode; }
+
+    // True when the context is GL ES, false for the desktop fallback.
+    bool isGles() const { return m_gles; }
+
+private:
+    SdlWindow() = default;
+    void UpdateLayout();
+    void Translate(const SDL_Event& event, std::vector<WindowEvent>& out);
+    glm::vec2 FromWindowPoints(float x, float y) const;
+
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    float m_aspect = 9.f / 16.f;
+    glm::ivec2 m_windowSize{0, 0};
+    Letterbox m_letterbox;
+    WindowMode m_mode = WindowMode::Windowed;
+    bool m_gles = true;
+};
+
+} // namespace qs

@@ -1,0 +1,52 @@
+#pragma once
+// The game's window: a GL context, the letterboxed game screen inside it, and its events.
+
+#include "engine/render/Letterbox.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace qs {
+
+enum class WindowEventType {
+    Quit,
+    // Escape on a keyboard, the back button on a phone.
+    Back,
+    FocusLost,
+    FocusGained,
+    Resized,
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    TouchDown,
+    TouchMove,
+    TouchUp,
+};
+
+struct WindowEvent {
+    WindowEventType type = WindowEventType::Quit;
+    // Game-screen pixels from the bottom-left, through the letterbox; pointer and touch events only.
+    glm::vec2 position{0.f};
+    // The mouse button (1 left, 2 middle, 3 right) or the finger id.
+    int64_t pointerId = 0;
+};
+
+enum class WindowMode { Windowed, Fullscreen };
+enum class VSync { Off, On };
+
+class Window {
+public:
+    virtual ~Window() = default;
+
+    // Drains the platform's queue; handles the fullscreen keys itself.
+    virtual std::vector<WindowEvent> PollEvents() = 0;
+    virtual void SwapBuffers() = 0;
+    virtual glm::ivec2 drawableSize() const = 0;
+    virtual Letterbox letterbox() const = 0;
+    virtual void SetMode(WindowMode mode) = 0;
+    virtual WindowMode mode() const = 0;
+};
+
+} // namespace qs

@@ -1,0 +1,295 @@
+#include "engine/render/internal/FontAtlas.h"
+
+#include "engine/core/Log.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace qs {
+
+namespace {
+
+constexpr int kAtlasWidth = 1024;
+constexpr unsigned char kOnEdge = 128;
+constexpr float kFieldScale = static_cast<float>(kOnEdge) / FontAtlas::kPadding;
+
+// Basic Latin, Latin-1 and the few symbols the game's texts use.
+std::vector<uint32_t> BakedCodepoints() {
+    std::vector<uint32_t> list;
+    for (uint32_t c = 32; c < 127; ++c) {
+        list.push_back(c);
+    }
+    for (uint32_t c = 160; c < 256; ++c) {
+        list.push_back(c);
+    }
+    for (uint32_t c : {0x2022u, 0x2026u, 0x20ACu, 0x2013u, 0x2014u, 0x2019u, 0x201Cu, 0x201Du, 0x2605u, 0x2606u,
+                       0x2713u, 0x2715u, 0x2764u, 0x25B6u}) {
+        list.push_back(c);
+    }
+    return list;
+}
+
+} // namespace
+
+struct FontAtlas::Face {
+    std::vector<unsigned char> file;
+    stbtt_fontinfo info{};
+    float scale = 1.f;
+    float ascent = 0.f;
+    float descent = 0.f;
+    float lineGap = 0.f;
+    std::unordered_map<uint32_t, Glyph> glyphs;
+};
+
+FontAtlas::FontAtlas() = default;
+FontAtlas::~FontAtlas() = default;
+
+std::vector<uint32_t> FontAtlas::DecodeUtf8(std::string_view text) {
+    std::vector<uint32_t> out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        uint32_t codepoint = length == 1 ? byte : byte & (0x7F >> length);
+        bool valid = true;
+        for (int k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            valid = valid && (next & 0xC0) == 0x80;
+            codepoint = (codepoint << 6) | (next & 0x3F);
+        }
+        out.push_back(valid ? codepoint : '?');
+        i += valid ? length : 1;
+    }
+    return out;
+}
+
+bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath) {
+    m_loaded = false;
+    m_faces.clear();
+    m_faces.resize(2);
+    const std::string paths[2] = {regularPath, boldPath};
+    for (int f = 0; f < 2; ++f) {
+        std::ifstream in(paths[f], std::ios::binary);
+        m_faces[f].file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (m_faces[f].file.empty()) {
+            Log::Error("render: cannot read the font {}", paths[f]);
+            m_faces.clear();
+            return false;
+        }
+        Face& face = m_faces[f];
+        if (!stbtt_InitFont(&face.info, face.file.data(), stbtt_GetFontOffsetForIndex(face.file.data(), 0))) {
+            Log::Error("render: {} is not a TrueType font", paths[f]);
+            m_faces.clear();
+            return false;
+        }
+        face.scale = stbtt_ScaleForMappingEmToPixels(&face.info, kBakeSize);
+        int ascent = 0, descent = 0, lineGap = 0;
+        stbtt_GetFontVMetrics(&face.info, &ascent, &descent, &lineGap);
+        face.ascent = ascent * face.scale;
+        face.descent = descent * face.scale;
+        face.lineGap = lineGap * face.scale;
+    }
+
+    // Bake every glyph, then pack them on shelves of a fixed-width atlas.
+    struct Baked {
+        int face;
+        uint32_t codepoint;
+        unsigned char* field;
+        int width, height, xoff, yoff;
+        glm::ivec2 at;
+    };
+    std::vector<Baked> baked;
+    std::vector<uint32_t> codepoints = BakedCodepoints();
+    for (int f = 0; f < 2; ++f) {
+        for (uint32_t c : codepoints) {
+            if (c != ' ' && stbtt_FindGlyphIndex(&m_faces[f].info, static_cast<int>(c)) == 0) {
+                continue;
+            }
+            Baked b{f, c, nullptr, 0, 0, 0, 0, {0, 0}};
+            b.field = stbtt_GetCodepointSDF(&m_faces[f].info, m_faces[f].scale, static_cast<int>(c), kPadding, kOnEdge,
+                                            kFieldScale, &b.width, &b.height, &b.xoff, &b.yoff);
+            baked.push_back(b);
+        }
+    }
+    glm::ivec2 pen{1, 1};
+    int shelf = 0;
+    for (Baked& b : baked) {
+        if (pen.x + b.width + 1 > kAtlasWidth) {
+            pen = {1, pen.y + shelf + 1};
+            shelf = 0;
+        }
+        b.at = pen;
+        pen.x += b.width + 1;
+        shelf = std::max(shelf, b.height);
+    }
+    int height = 64;
+    while (height < pen.y + shelf + 1) {
+        height *= 2;
+    }
+    m_size = {kAtlasWidth, height};
+    m_pixels.assign(static_cast<size_t>(m_size.x) * m_size.y, 0);
+    for (Baked& b : baked) {
+        for (int y = 0; y < b.height && b.field; ++y) {
+            std::copy_n(b.field + y * b.width, b.width, &m_pixels[static_cast<size_t>(b.at.y + y) * m_size.x + b.at.x]);
+        }
+        Face& face = m_faces[b.face];
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&face.info, static_cast<int>(b.codepoint), &advance, &bearing);
+        Glyph g;
+        g.advance = advance * face.scale;
+        g.size = {b.width, b.height};
+        g.offset = {b.xoff, -(b.yoff + b.height)};
+        g.uvMin = glm::vec2(b.at) / glm::vec2(m_size);
+        g.uvMax = glm::vec2(b.at + glm::ivec2(b.width, b.height)) / glm::vec2(m_size);
+        face.glyphs[b.codepoint] = g;
+        stbtt_FreeSDF(b.field, nullptr);
+    }
+    m_loaded = true;
+    return true;
+}
+
+const FontAtlas::Glyph* FontAtlas::Find(bool bold, uint32_t codepoint) const {
+    const Face& face = m_faces[bold ? 1 : 0];
+    auto it = face.glyphs.find(codepoint);
+    if (it == face.glyphs.end()) {
+        it = face.glyphs.find('?');
+    }
+    return it == face.glyphs.end() ? nullptr : &it->second;
+}
+
+float FontAtlas::FieldPerUnit(float fontSize) {
+    return fontSize > 0.f ? kFieldScale / 255.f * kBakeSize / fontSize : 0.f;
+}
+
+float FontAtlas::LineWidth(const std::vector<uint32_t>& line, bool bold) const {
+    float width = 0.f;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (const Glyph* g = Find(bold, line[i])) {
+            width += g->advance;
+        }
+        if (i + 1 < line.size()) {
+            const Face& face = m_faces[bold ? 1 : 0];
+            width += face.scale * stbtt_GetCodepointKernAdvance(&face.info, static_cast<int>(line[i]),
+                                                                 static_cast<int>(line[i + 1]));
+        }
+    }
+    return width;
+}
+
+std::vector<std::vector<uint32_t>> FontAtlas::SplitLines(const DrawText2D& text) const {
+    std::vector<std::vector<uint32_t>> lines(1);
+    for (uint32_t c : DecodeUtf8(text.text)) {
+        if (c == '\n') {
+            lines.emplace_back();
+        } else if (c != '\r') {
+            lines.back().push_back(c);
+        }
+    }
+    if (!text.wrap || text.fontSize <= 0.f) {
+        return lines;
+    }
+    float limit = text.rect.width / text.fontSize * kBakeSize;
+    std::vector<std::vector<uint32_t>> wrapped;
+    for (const auto& line : lines) {
+        std::vector<uint32_t> current;
+        size_t start = 0;
+        while (start <= line.size()) {
+            size_t end = std::find(line.begin() + start, line.end(), ' ') - line.begin();
+            std::vector<uint32_t> candidate = current;
+            if (!candidate.empty()) {
+                candidate.push_back(' ');
+            }
+            candidate.insert(candidate.end(), line.begin() + start, line.begin() + end);
+            if (!current.empty() && LineWidth(candidate, text.bold) > limit) {
+                wrapped.push_back(current);
+                current.assign(line.begin() + start, line.begin() + end);
+            } else {
+                current = std::move(candidate);
+            }
+            start = end + 1;
+        }
+        wrapped.push_back(current);
+    }
+    return wrapped;
+}
+
+glm::vec2 FontAtlas::Measure(std::string_view text, float fontSize, bool bold) const {
+    if (!m_loaded) {
+        return {0.f, 0.f};
+    }
+    DrawText2D draw;
+    draw.text = std::string(text);
+    draw.fontSize = fontSize;
+    draw.bold = bold;
+    auto lines = SplitLines(draw);
+    float widest = 0.f;
+    for (const auto& line : lines) {
+        widest = std::max(widest, LineWidth(line, bold));
+    }
+    const Face& face = m_faces[bold ? 1 : 0];
+    float lineHeight = face.ascent - face.descent + face.lineGap;
+    float unit = fontSize / kBakeSize;
+    return {widest * unit, (lineHeight * static_cast<float>(lines.size() - 1) + face.ascent - face.descent) * unit};
+}
+
+void FontAtlas::Layout(const DrawText2D& text, std::vector<GlyphQuad>& out) const {
+    if (!m_loaded || text.fontSize <= 0.f) {
+        return;
+    }
+    const Face& face = m_faces[text.bold ? 1 : 0];
+    float unit = text.fontSize / kBakeSize;
+    float lineHeight = (face.ascent - face.descent + face.lineGap) * unit;
+    auto lines = SplitLines(text);
+    float blockHeight = lineHeight * static_cast<float>(lines.size() - 1) + (face.ascent - face.descent) * unit;
+
+    int column = static_cast<int>(text.alignment) % 3;
+    int row = static_cast<int>(text.alignment) / 3;
+    float top = text.rect.y + text.rect.height;
+    if (row == 1) {
+        top = text.rect.y + (text.rect.height + blockHeight) * 0.5f;
+    } else if (row == 2) {
+        top = text.rect.y + blockHeight;
+    }
+    float baseline = top - face.ascent * unit;
+    for (const auto& line : lines) {
+        float width = LineWidth(line, text.bold) * unit;
+        float x = text.rect.x;
+        if (column == 1) {
+            x += (text.rect.width - width) * 0.5f;
+        } else if (column == 2) {
+            x += text.rect.width - width;
+        }
+        for (size_t i = 0; i < line.size(); ++i) {
+            const Glyph* g = Find(text.bold, line[i]);
+            if (!g) {
+                continue;
+            }
+            if (line[i] != ' ' && g->size.x > 0.f) {
+                GlyphQuad q;
+                q.min = {x + g->offset.x * unit, baseline + g->offset.y * unit};
+                q.max = q.min + g->size * unit;
+                q.uvMin = {g->uvMin.x, g->uvMax.y};
+                q.uvMax = {g->uvMax.x, g->uvMin.y};
+                out.push_back(q);
+            }
+            x += g->advance * unit;
+            if (i + 1 < line.size()) {
+                x += unit * face.scale *
+                     stbtt_GetCodepointKernAdvance(&face.info, static_cast<int>(line[i]), static_cast<int>(line[i + 1]));
+            }
+        }
+        baseline -= lineHeight;
+    }
+}
+
+} // namespace qs

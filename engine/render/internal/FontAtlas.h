@@ -1,0 +1,73 @@
+#pragma once
+// Glyphs of the regular and bold faces baked once into a single-channel signed-distance atlas,
+// and the layout of a text block into quads. No GL here, so it runs headless and in tests.
+
+#include "engine/render/RenderFrame.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace qs {
+
+struct GlyphQuad {
+    // Canvas units, y up.
+    glm::vec2 min{0.f};
+    glm::vec2 max{0.f};
+    glm::vec2 uvMin{0.f};
+    glm::vec2 uvMax{0.f};
+};
+
+class FontAtlas {
+public:
+    // Em size of the baked glyphs, in atlas pixels.
+    static constexpr float kBakeSize = 48.f;
+    // Distance field reach on each side of an outline, in atlas pixels.
+    static constexpr int kPadding = 6;
+
+    FontAtlas();
+    ~FontAtlas();
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
+
+    // Logs "render: ..." and returns false when a font cannot be read; text then draws nothing.
+    bool Load(const std::string& regularPath, const std::string& boldPath);
+    bool loaded() const { return m_loaded; }
+
+    glm::ivec2 size() const { return m_size; }
+    const std::vector<uint8_t>& pixels() const { return m_pixels; }
+
+    // Width of the widest line and height of all lines, in canvas units.
+    glm::vec2 Measure(std::string_view text, float fontSize, bool bold) const;
+    // Appends one quad per visible glyph; characters the fonts lack show as '?'.
+    void Layout(const DrawText2D& text, std::vector<GlyphQuad>& out) const;
+    // Distance-field value per canvas unit at this font size, for outline widths.
+    static float FieldPerUnit(float fontSize);
+
+    static std::vector<uint32_t> DecodeUtf8(std::string_view text);
+
+private:
+    struct Glyph {
+        glm::vec2 uvMin{0.f}, uvMax{0.f};
+        // Atlas pixels relative to the pen on the baseline, y up.
+        glm::vec2 offset{0.f};
+        glm::vec2 size{0.f};
+        float advance = 0.f;
+    };
+    struct Face;
+
+    const Glyph* Find(bool bold, uint32_t codepoint) const;
+    float LineWidth(const std::vector<uint32_t>& line, bool bold) const;
+    std::vector<std::vector<uint32_t>> SplitLines(const DrawText2D& text) const;
+
+    std::vector<Face> m_faces;
+    glm::ivec2 m_size{0, 0};
+    std::vector<uint8_t> m_pixels;
+    bool m_loaded = false;
+};
+
+} // namespace qs

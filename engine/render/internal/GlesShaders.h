@@ -1,0 +1,236 @@
+#pragma once
+// GLSL sources without the version line, which the renderer adds for GL ES 3.0 or desktop GL 3.3.
+
+namespace qs::GlesShaders {
+
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform int uLit;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uViewDir;
+uniform vec3 uCameraPos;
+uniform vec4 uFog;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec3 color = uColor.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        // Wrapped diffuse keeps the shadowed side soft instead of black.
+        float wrap = clamp((dot(n, uToLight) + 0.5) / 1.5, 0.0, 1.0);
+        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+        float rim = pow(1.0 - clamp(dot(n, -uViewDir), 0.0, 1.0), 3.0);
+        color = color * (ambient + uLightColor * wrap) + rim * 0.10 * uSky;
+    }
+    if (uFog.z > 0.5) {
+        float d = dot(vWorld - uCameraPos, uViewDir);
+        color = mix(color, uFogColor, clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0));
+    }
+    fragColor = vec4(color, uColor.a);
+}
+)";
+
+// Signed distances shared by world sprites and the UI; p in units of the shape, negative inside.
+inline constexpr const char* kShapes = R"(
+float sdRoundBox(vec2 p, vec2 halfSize, float r) {
+    vec2 q = abs(p) - halfSize + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float sdRhombus(vec2 p, vec2 b) {
+    p = abs(p);
+    vec2 d = b - 2.0 * p;
+    float h = clamp((d.x * b.x - d.y * b.y) / dot(b, b), -1.0, 1.0);
+    float dist = length(p - 0.5 * b * vec2(1.0 - h, 1.0 + h));
+    return dist * sign(p.x * b.y + p.y * b.x - b.x * b.y);
+}
+float sdStar5(vec2 p, float r, float rf) {
+    const vec2 k1 = vec2(0.809016994375, -0.587785252292);
+    const vec2 k2 = vec2(-k1.x, k1.y);
+    p.x = abs(p.x);
+    p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+    p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+    p.x = abs(p.x);
+    p.y -= r;
+    vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+    float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+    return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+// Shapes: 0 rect, 1 circle, 2 ring, 3 diamond, 4 star.
+float shapeDistance(int shape, vec2 p, vec2 halfSize, float radius) {
+    float r = min(halfSize.x, halfSize.y);
+    if (shape == 1) return length(p) - r;
+    if (shape == 2) return abs(length(p) - r * 0.8) - r * 0.2;
+    if (shape == 3) return sdRhombus(p, halfSize);
+    if (shape == 4) return sdStar5(p, r, 0.5);
+    return sdRoundBox(p, halfSize, clamp(radius, 0.0, r));
+}
+)";
+
+inline constexpr const char* kEffectVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aParams;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vParams;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vParams = aParams;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+// Kinds: 0 ribbon, 1..5 sprite shapes + 1, 7 particle, 10..13 decals (splat, circle, ring, arrow).
+inline constexpr const char* kEffectFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vParams;
+out vec4 fragColor;
+float hash(float n) { return fract(sin(n) * 43758.5453); }
+float coverage(float d) { return clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0); }
+float splat(vec2 p, float seed) {
+    float a = atan(p.y, p.x);
+    float r = 0.52 + 0.07 * sin(3.0 * a + seed * 5.0) + 0.05 * sin(5.0 * a + seed * 11.0) + 0.03 * sin(11.0 * a + seed * 3.0);
+    float d = length(p) - r;
+    for (int i = 0; i < 7; ++i) {
+        float fi = float(i) + seed * 13.0;
+        float angle = hash(fi) * 6.2831853;
+        float dist = 0.62 + 0.3 * hash(fi + 1.7);
+        float size = 0.035 + 0.07 * hash(fi + 3.1);
+        d = min(d, length(p - dist * vec2(cos(angle), sin(angle))) - size);
+    }
+    return d;
+}
+void main() {
+    int kind = int(vParams.x + 0.5);
+    float alpha = 1.0;
+    if (kind == 0) {
+        alpha = coverage(abs(vUv.y) - 1.0);
+    } else if (kind == 7) {
+        alpha = 1.0 - smoothstep(0.35, 1.0, length(vUv));
+    } else if (kind == 10) {
+        float d = splat(vUv, vParams.y);
+        alpha = coverage(d) * (0.85 + 0.15 * smoothstep(-0.4, 0.0, d));
+    } else if (kind == 11) {
+        alpha = 1.0 - smoothstep(0.75, 1.0, length(vUv));
+    } else if (kind == 12) {
+        alpha = coverage(abs(length(vUv) - 0.82) - 0.14);
+    } else if (kind == 13) {
+        float shaft = sdRoundBox(vUv - vec2(0.0, -0.35), vec2(0.22, 0.5), 0.08);
+        vec2 q = vec2(abs(vUv.x), vUv.y - 0.15);
+        float head = max(q.y + q.x * 1.1 - 0.8, -q.y);
+        alpha = coverage(min(shaft, head));
+    } else {
+        alpha = coverage(shapeDistance(kind - 1, vUv, vec2(1.0), 0.25));
+    }
+    if (alpha <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * alpha);
+}
+)";
+
+inline constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform vec4 uRect;
+uniform vec4 uCanvasToClip;
+out vec2 vLocal;
+void main() {
+    vec2 canvas = uRect.xy + aCorner * uRect.zw;
+    vLocal = (aCorner - 0.5) * uRect.zw;
+    gl_Position = vec4(canvas * uCanvasToClip.xy + uCanvasToClip.zw, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(
+in vec2 vLocal;
+uniform vec2 uHalfSize;
+uniform float uRadius;
+uniform int uShape;
+uniform vec4 uColor;
+uniform vec4 uOutlineColor;
+uniform float uOutline;
+uniform float uPixel;
+uniform int uFillMethod;
+uniform float uFill;
+out vec4 fragColor;
+void main() {
+    float d = shapeDistance(uShape, vLocal, uHalfSize, uRadius);
+    float alpha = clamp(0.5 - d / uPixel, 0.0, 1.0);
+    vec2 uv = vLocal / (2.0 * uHalfSize) + 0.5;
+    if (uFillMethod == 1) {
+        alpha *= clamp((uFill - uv.x) * 2.0 * uHalfSize.x / uPixel + 0.5, 0.0, 1.0);
+    } else if (uFillMethod == 2) {
+        alpha *= clamp((uFill - uv.y) * 2.0 * uHalfSize.y / uPixel + 0.5, 0.0, 1.0);
+    } else if (uFillMethod == 3) {
+        // Clockwise from the top, as a cooldown or timer ring fills.
+        float turn = fract(atan(vLocal.x, vLocal.y) / 6.2831853 + 1.0);
+        if (uFill < 1.0 && turn > uFill) alpha = 0.0;
+    }
+    vec4 color = uColor;
+    if (uOutline > 0.0) {
+        color = mix(uOutlineColor, uColor, clamp(0.5 - (d + uOutline) / uPixel, 0.0, 1.0));
+    }
+    if (alpha * color.a <= 0.0) discard;
+    fragColor = vec4(color.rgb, color.a * alpha);
+}
+)";
+
+inline constexpr const char* kTextVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+uniform vec4 uCanvasToClip;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = vec4(aPosition * uCanvasToClip.xy + uCanvasToClip.zw, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kTextFragment = R"(
+in vec2 vUv;
+uniform sampler2D uAtlas;
+uniform vec4 uColor;
+uniform vec4 uOutlineColor;
+uniform float uOutline;
+out vec4 fragColor;
+void main() {
+    float field = texture(uAtlas, vUv).r;
+    float w = max(fwidth(field) * 0.75, 1e-4);
+    float fill = smoothstep(0.5 - w, 0.5 + w, field);
+    vec4 color = uColor;
+    float alpha = fill;
+    if (uOutline > 0.0) {
+        float outer = smoothstep(0.5 - uOutline - w, 0.5 - uOutline + w, field);
+        color = mix(uOutlineColor, uColor, fill);
+        alpha = outer;
+    }
+    if (alpha * color.a <= 0.0) discard;
+    fragColor = vec4(color.rgb, color.a * alpha);
+}
+)";
+
+} // namespace qs::GlesShaders
