@@ -12,6 +12,7 @@
 // Ids start with '#', followed by letters, digits, '-' or '_', and are unique within the asset.
 // "initialStateCheck" and "controlSchemes" may be left out. Unknown keys are errors.
 
+#include "engine/input/InputActionCollection.h"
 #include "engine/input/InputActionMap.h"
 #include "engine/input/InputSystem.h"
 
@@ -23,7 +24,7 @@
 
 namespace qs {
 
-class InputActionAsset {
+class InputActionAsset : public InputActionCollection {
 public:
     // Logs an "input: ..." error line saying where and what, and returns nullptr, when the text is
     // not JSON, does not follow the format or names a control path that `system` does not have.
@@ -32,7 +33,7 @@ public:
 
     InputActionAsset(std::string name, InputSystem& system);
     // Fires no callbacks, not even canceled ones for actuated actions.
-    ~InputActionAsset();
+    ~InputActionAsset() override;
     InputActionAsset(const InputActionAsset&) = delete;
     InputActionAsset& operator=(const InputActionAsset&) = delete;
 
@@ -40,34 +41,28 @@ public:
     InputSystem& system() const { return m_system; }
     const std::vector<std::unique_ptr<InputActionMap>>& actionMaps() const { return m_maps; }
     // Names of the control schemes; the game's assets have none.
-    const std::vector<std::string>& controlSchemes() const { return m_controlSchemes; }
+    const std::vector<std::string>& controlSchemes() const override { return m_controlSchemes; }
 
     // By name (case-insensitive) or id. Missing: nullptr, or std::invalid_argument with throwIfNotFound.
     InputActionMap* FindActionMap(std::string_view nameOrId, bool throwIfNotFound = false) const;
-    // "Map/Action", an action name (first map that has it) or an action id. Missing as FindActionMap.
-    InputAction* FindAction(std::string_view actionNameOrId, bool throwIfNotFound = false) const;
-    bool Contains(const InputAction* action) const;
+    // An action name matches in the first map that has it.
+    InputAction* FindAction(std::string_view actionNameOrId, bool throwIfNotFound = false) const override;
+    bool Contains(const InputAction* action) const override;
 
-    void Enable();
-    void Disable();
+    void Enable() override;
+    void Disable() override;
     // True while any action is enabled.
     bool enabled() const;
 
-    // Every action of every map, in map then declaration order.
-    std::vector<InputAction*>::const_iterator begin() const { return m_actions.begin(); }
-    std::vector<InputAction*>::const_iterator end() const { return m_actions.end(); }
-    // Every binding of every map, in map then declaration order.
-    std::vector<InputBinding> bindings() const;
-    // Index into bindings() of the first binding that `mask` matches, and its action through
-    // `action`; -1 and nullptr when none matches.
-    int FindBinding(const InputBinding& mask, InputAction*& action) const;
+    std::vector<InputAction*>::const_iterator begin() const override { return m_actions.begin(); }
+    std::vector<InputAction*>::const_iterator end() const override { return m_actions.end(); }
+    std::vector<InputBinding> bindings() const override;
+    int FindBinding(const InputBinding& mask, InputAction*& action) const override;
 
-    // Only bindings that the mask matches are used; nullopt uses all. Takes effect at once.
-    const std::optional<InputBinding>& bindingMask() const { return m_bindingMask; }
-    void SetBindingMask(std::optional<InputBinding> mask);
-    // Only controls of these devices are used; nullopt uses every device. Takes effect at once.
-    const std::optional<std::vector<InputDevice*>>& devices() const { return m_devices; }
-    void SetDevices(std::optional<std::vector<InputDevice*>> devices);
+    const std::optional<InputBinding>& bindingMask() const override { return m_bindingMask; }
+    void SetBindingMask(std::optional<InputBinding> mask) override;
+    const std::optional<std::vector<InputDevice*>>& devices() const override { return m_devices; }
+    void SetDevices(std::optional<std::vector<InputDevice*>> devices) override;
 
     InputActionMap& AddActionMap(std::string mapName, std::string id);
     void AddControlScheme(std::string schemeName) { m_controlSchemes.push_back(std::move(schemeName)); }

@@ -1,7 +1,8 @@
 #pragma once
 // The game's one action map, "MainInputs": "Click" (the pointer is pressed, reads 1 or 0) and
 // "ClickPos" (the pointer position in screen pixels from the bottom-left corner), for the mouse and
-// the touchscreen alike. Built from a description embedded in the program.
+// the touchscreen alike. Built from a description embedded in the program; the collection operations
+// forward to that asset unchanged.
 
 #include "engine/input/InputActionAsset.h"
 
@@ -12,7 +13,7 @@
 
 namespace qs {
 
-class GameInputs {
+class GameInputs : public InputActionCollection {
 public:
     class IMainInputsActions {
     public:
@@ -51,7 +52,7 @@ public:
     // Builds against InputSystem::current(). Throws std::invalid_argument if the map or an action is missing.
     GameInputs();
     explicit GameInputs(InputSystem& system);
-    ~GameInputs();
+    ~GameInputs() override;
     GameInputs(const GameInputs&) = delete;
     GameInputs& operator=(const GameInputs&) = delete;
 
@@ -63,23 +64,25 @@ public:
 
     InputActionAsset* asset() const { return m_asset.get(); }
 
-    const std::optional<InputBinding>& bindingMask() const { return m_asset->bindingMask(); }
-    void SetBindingMask(std::optional<InputBinding> mask) { m_asset->SetBindingMask(std::move(mask)); }
-    const std::optional<std::vector<InputDevice*>>& devices() const { return m_asset->devices(); }
-    void SetDevices(std::optional<std::vector<InputDevice*>> devices) {
+    const std::optional<InputBinding>& bindingMask() const override { return m_asset->bindingMask(); }
+    void SetBindingMask(std::optional<InputBinding> mask) override {
+        m_asset->SetBindingMask(std::move(mask));
+    }
+    const std::optional<std::vector<InputDevice*>>& devices() const override { return m_asset->devices(); }
+    void SetDevices(std::optional<std::vector<InputDevice*>> devices) override {
         m_asset->SetDevices(std::move(devices));
     }
-    const std::vector<std::string>& controlSchemes() const { return m_asset->controlSchemes(); }
-    bool Contains(const InputAction* action) const { return m_asset->Contains(action); }
-    std::vector<InputAction*>::const_iterator begin() const { return m_asset->begin(); }
-    std::vector<InputAction*>::const_iterator end() const { return m_asset->end(); }
-    void Enable() { m_asset->Enable(); }
-    void Disable() { m_asset->Disable(); }
-    std::vector<InputBinding> bindings() const { return m_asset->bindings(); }
-    InputAction* FindAction(std::string_view actionNameOrId, bool throwIfNotFound = false) const {
+    const std::vector<std::string>& controlSchemes() const override { return m_asset->controlSchemes(); }
+    bool Contains(const InputAction* action) const override { return m_asset->Contains(action); }
+    std::vector<InputAction*>::const_iterator begin() const override { return m_asset->begin(); }
+    std::vector<InputAction*>::const_iterator end() const override { return m_asset->end(); }
+    void Enable() override { m_asset->Enable(); }
+    void Disable() override { m_asset->Disable(); }
+    std::vector<InputBinding> bindings() const override { return m_asset->bindings(); }
+    InputAction* FindAction(std::string_view actionNameOrId, bool throwIfNotFound = false) const override {
         return m_asset->FindAction(actionNameOrId, throwIfNotFound);
     }
-    int FindBinding(const InputBinding& bindingMask, InputAction*& action) const {
+    int FindBinding(const InputBinding& bindingMask, InputAction*& action) const override {
         return m_asset->FindBinding(bindingMask, action);
     }
 

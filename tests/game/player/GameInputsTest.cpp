@@ -91,25 +91,26 @@ TEST_F(GameInputsTest, BuildsTheMainInputsMap) {
 TEST_F(GameInputsTest, PassesThroughToTheAsset) {
     GameInputs inputs;
     GameInputs other;
+    InputActionCollection& collection = inputs;
     std::vector<InputAction*> all(inputs.begin(), inputs.end());
     EXPECT_EQ(all, (std::vector<InputAction*>{inputs.MainInputs().Click(), inputs.MainInputs().ClickPos()}));
     EXPECT_TRUE(inputs.Contains(inputs.MainInputs().ClickPos()));
     EXPECT_FALSE(inputs.Contains(other.MainInputs().ClickPos()));
     EXPECT_EQ(inputs.FindAction("MainInputs/Click"), inputs.MainInputs().Click());
     EXPECT_EQ(inputs.FindAction("Jump"), nullptr);
-    EXPECT_THROW(inputs.FindAction("Jump", true), std::invalid_argument);
+    EXPECT_THROW(collection.FindAction("Jump", true), std::invalid_argument);
 
     InputAction* action = nullptr;
-    EXPECT_EQ(inputs.FindBinding(InputBinding::MaskByPath("<Touchscreen>/position"), action), 3);
+    EXPECT_EQ(collection.FindBinding(InputBinding::MaskByPath("<Touchscreen>/position"), action), 3);
     EXPECT_EQ(action, inputs.MainInputs().ClickPos());
 
-    inputs.SetDevices(std::vector<InputDevice*>{&system.touchscreen()});
-    inputs.SetBindingMask(InputBinding::MaskByPath("<Touchscreen>/Press"));
+    collection.SetDevices(std::vector<InputDevice*>{&system.touchscreen()});
+    collection.SetBindingMask(InputBinding::MaskByPath("<Touchscreen>/Press"));
     EXPECT_EQ(inputs.devices()->size(), 1u);
     EXPECT_EQ(inputs.bindingMask()->path, "<Touchscreen>/Press");
     EXPECT_EQ(inputs.asset()->bindingMask(), inputs.bindingMask());
 
-    inputs.Enable();
+    collection.Enable();
     EXPECT_TRUE(inputs.MainInputs().enabled());
     inputs.Disable();
     EXPECT_FALSE(inputs.MainInputs().enabled());
