@@ -8,47 +8,29 @@ namespace qs {
 
 namespace {
 
-// Lets a ray aimed exactly at a box corner or along an edge count as a hit despite rounding.
-constexpr float kGrazeTolerance = 1e-5f;
-
 bool RayBox(const QueryShape& shape, glm::vec3 origin, glm::vec3 dir, float maxT, float& t,
             glm::vec3& normal) {
-    const glm::vec3 rel = origin - shape.center;
-    const glm::vec3 o = rel * shape.axes;
+    const glm::vec3 o = (origin - shape.center) * shape.axes;
     const glm::vec3 d = dir * shape.axes;
     const glm::vec3& h = shape.size;
-    float tNear = -INFINITY;
-    float tFar = INFINITY;
-    int nearAxis = -1;
+    // A tiny stand-in for a zero component keeps 0 * infinity out of the slabs; the loop stays branch-free.
+    glm::vec3 inv;
     for (int axis = 0; axis < 3; ++axis) {
-        if (std::fabs(d[axis]) < 1e-12f) {
-            if (std::fabs(o[axis]) > h[axis]) {
-                return false;
-            }
-            continue;
-        }
-        const float inv = 1.f / d[axis];
-        float t0 = (-h[axis] - o[axis]) * inv;
-        float t1 = (h[axis] - o[axis]) * inv;
-        if (t0 > t1) {
-            std::swap(t0, t1);
-        }
-        if (t0 > tNear) {
-            tNear = t0;
-            nearAxis = axis;
-        }
-        tFar = std::min(tFar, t1);
+        inv[axis] = 1.f / (std::fabs(d[axis]) > 1e-30f ? d[axis] : 1e-30f);
     }
+    const glm::vec3 t0 = (-h - o) * inv;
+    const glm::vec3 t1 = (h - o) * inv;
+    const glm::vec3 tMin = glm::min(t0, t1);
+    const glm::vec3 tMax = glm::max(t0, t1);
+    const float tNear = std::max(std::max(tMin.x, tMin.y), tMin.z);
+    const float tFar = std::min(std::min(tMax.x, tMax.y), tMax.z);
     // The origin inside the box (or a ray moving away from it) gives no entry.
-    if (nearAxis < 0 || tNear < 0.f || tNear > maxT) {
-        return false;
-    }
-    if (tNear > tFar + kGrazeTolerance * (1.f + tFar)) {
+    if (tNear < 0.f || tNear > maxT || tNear > tFar) {
         return false;
     }
     t = tNear;
-    const float sign = d[nearAxis] > 0.f ? -1.f : 1.f;
-    normal = shape.axes[nearAxis] * sign;
+    const int axis = tNear == tMin.x ? 0 : (tNear == tMin.y ? 1 : 2);
+    normal = shape.axes[axis] * (d[axis] > 0.f ? -1.f : 1.f);
     return true;
 }
 
@@ -83,10 +65,18 @@ bool RaySphere(const QueryShape& shape, glm::vec3 origin, glm::vec3 dir, float m
 
 bool RayCapsule(const QueryShape& shape, glm::vec3 origin, glm::vec3 dir, float maxT, float& t,
                 glm::vec3& normal) {
-    const glm::vec3 o = (origin - shape.center) * shape.axes;
-    const glm::vec3 d = dir * shape.axes;
     const float radius = shape.size.x;
     const float half = shape.size.y;
+    // Most rays pass far from a given capsule; its bounding sphere turns them away cheaply.
+    const glm::vec3 rel = origin - shape.center;
+    const float along = glm::dot(rel, dir);
+    const float bound = radius + half;
+    if (glm::dot(rel, rel) - along * along > bound * bound ||
+        (along > 0.f && glm::dot(rel, rel) > bound * bound)) {
+        return false;
+    }
+    const glm::vec3 o = rel * shape.axes;
+    const glm::vec3 d = dir * shape.axes;
     const glm::vec3 nearestOnAxis{0.f, glm::clamp(o.y, -half, half), 0.f};
     const glm::vec3 fromAxis = o - nearestOnAxis;
     if (glm::dot(fromAxis, fromAxis) < radius * radius) {
