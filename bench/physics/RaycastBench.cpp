@@ -80,6 +80,10 @@ struct Level {
             addBullet(std::make_unique<btCapsuleShape>(kCapsuleRadius, 2.f * half), position, rotation);
         }
         bulletWorld.updateAabbs();
+        // A running level steps every fixed frame, which lets the broadphase settle its trees.
+        for (int i = 0; i < 10; ++i) {
+            world.Step(0.02f);
+        }
         for (int i = 0; i < kRayCount; ++i) {
             const glm::vec3 origin{uniform(-9.f, 9.f), uniform(0.2f, 2.8f), uniform(-15.f, 15.f)};
             const float angle = uniform(0.f, 6.2832f);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qs {
 
@@ -41,7 +42,8 @@ void PhysicsWorld::Step(float dt) {
     }
 
     // Bounds pairs come from Bullet's broadphase; a pair with no trigger or two static ends never reports.
-    std::vector<std::pair<uint64_t, uint64_t>> pairs;
+    auto& pairs = state.currentPairs;
+    pairs.clear();
     auto& indices = state.scratchBySerial;
     indices.clear();
     btOverlappingPairCache* cache = state.broadphase.getOverlappingPairCache();
@@ -83,7 +85,7 @@ void PhysicsWorld::Step(float dt) {
         const bool stays = std::binary_search(state.previousPairs.begin(), state.previousPairs.end(), pair);
         m_triggerContacts.push_back(TriggerContact{idOf(pair.first), idOf(pair.second), !stays});
     }
-    state.previousPairs = std::move(pairs);
+    std::swap(state.previousPairs, state.currentPairs);
 }
 
 } // namespace qs

@@ -63,6 +63,7 @@ struct PhysicsWorldState {
     int liveCount = 0;
     // Trigger pairs of the last step as (serial of a, serial of b), sorted.
     std::vector<std::pair<uint64_t, uint64_t>> previousPairs;
+    std::vector<std::pair<uint64_t, uint64_t>> currentPairs;
     // Reused by queries and steps so they do not allocate once warmed up.
     std::vector<std::pair<uint64_t, uint32_t>> scratchBySerial;
 };
