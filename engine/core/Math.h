@@ -28,11 +28,6 @@ struct Ray {
     Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
-struct Rect {
-    float x = 0, y = 0, width = 1, height = 1;
-    bool operator==(const Rect&) const = default;
-};
-
 namespace Math {
 
 inline Quaternion Identity() { return Quaternion(1.f, 0.f, 0.f, 0.f); }

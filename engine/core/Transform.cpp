@@ -7,6 +7,8 @@
 
 namespace qs {
 
+const std::shared_ptr<LifeBlock>& Transform::lifeBlock() const { return m_owner->lifeBlock(); }
+
 Vector3 Transform::position() const {
     return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
 }

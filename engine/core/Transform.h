@@ -2,6 +2,7 @@
 // Position, rotation and scale of a game object relative to its parent.
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ public:
     explicit Transform(GameObject& owner) : m_owner(&owner) {}
 
     GameObject& gameObject() const { return *m_owner; }
+    // A transform lives exactly as long as its object, so handles to it share the object's life.
+    const std::shared_ptr<LifeBlock>& lifeBlock() const;
 
     Vector3 position() const;
     void SetPosition(Vector3 world);

@@ -1,0 +1,41 @@
+#include "engine/core/Trace.h"
+
+#include "engine/core/Time.h"
+
+#include <cmath>
+#include <map>
+
+namespace qs {
+
+static std::map<int, Trace::Sink>& Sinks() {
+    static std::map<int, Trace::Sink> sinks;
+    return sinks;
+}
+static int s_nextSink = 1;
+
+void Trace::Emit(std::string_view event, nlohmann::json fields) {
+    if (Sinks().empty())
+        return;
+    nlohmann::json line = nlohmann::json::object();
+    line["frame"] = Time::frameCount();
+    line["t"] = std::round(double(Time::time()) * 1e4) / 1e4;
+    line["event"] = event;
+    if (fields.is_object())
+        for (auto& [k, v] : fields.items())
+            line[k] = v;
+    auto sinks = Sinks();
+    for (auto& [id, sink] : sinks)
+        sink(line);
+}
+
+int Trace::AddSink(Sink sink) {
+    int id = s_nextSink++;
+    Sinks()[id] = std::move(sink);
+    return id;
+}
+
+void Trace::RemoveSink(int id) { Sinks().erase(id); }
+
+bool Trace::enabled() { return !Sinks().empty(); }
+
+} // namespace qs

@@ -1,0 +1,26 @@
+#pragma once
+// A virtual camera: it owns the lens (the orthographic size) and, when it is the
+// live one, drives the main camera's size and position every late update.
+
+#include "engine/core/Engine.h"
+
+namespace qs {
+
+class VirtualCamera : public Behaviour<VirtualCamera> {
+    QS_COMPONENT(VirtualCamera)
+public:
+    struct Lens {
+        // Half the visible height in world units.
+        float OrthographicSize = 15.f;
+    };
+    Lens m_Lens;
+    // Followed on the ground plane; the camera keeps its own height.
+    Ref<Transform> Follow;
+    // How fast the camera catches up with its target, 0 = at once.
+    float followDamping = 0.f;
+
+protected:
+    void LateUpdate() override;
+};
+
+} // namespace qs

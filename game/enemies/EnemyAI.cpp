@@ -1,0 +1,10 @@
+#include "game/enemies/EnemyAI.h"
+
+namespace qs {
+
+void EnemyAI::ActiveEnemy() {
+    ForceActiveAI = 1.f;
+    FastPatrol = 6.f;
+}
+
+} // namespace qs

@@ -1,0 +1,66 @@
+#include "game/progress/GameCurrency.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
+#include "engine/storage/Prefs.h"
+#include "sdk/analytics/GameAnalytics.h"
+
+#include <cstdlib>
+
+namespace qs {
+
+void GameCurrency::InitializeOnLoad() { OnStart(); }
+
+void GameCurrency::OnStart() {
+    Engine::current().scenes().sceneUnloaded.AddListener([](Scene scene) { DeleteAllListener(scene); });
+}
+
+int GameCurrency::GetTotalCurrency() { return Prefs::GetInt(TotalCurrency, 0); }
+
+void GameCurrency::AddCurrency(int value, const std::string& ResourceType, const std::string& ResouceID,
+                               int gAResourceFlowType) {
+    int balance = GetTotalCurrency() + value;
+    Prefs::SetInt(TotalCurrency, balance);
+    DisplayTotalCurrency();
+    GameAnalytics::NewResourceEvent(static_cast<GAResourceFlowType>(gAResourceFlowType), "GameCurrency",
+                                    static_cast<float>(std::abs(static_cast<long long>(value))), ResourceType,
+                                    ResouceID);
+    Trace::Emit("coins", {{"change", value}, {"balance", balance}, {"itemType", ResourceType}});
+    OnAddCurrency.Invoke();
+}
+
+bool GameCurrency::CanBuy(int price, const std::string& ResourceType, const std::string& ResouceID,
+                          int gAResourceFlowType) {
+    int balance = GetTotalCurrency();
+    if (balance < price)
+        return false;
+    AddCurrency(-price, ResourceType, ResouceID, gAResourceFlowType);
+    DisplayTotalCurrency();
+    return true;
+}
+
+void GameCurrency::DeleteAllListener(Scene) {
+    DisplayCurrencyTexts = std::make_shared<TextList>();
+    OnAddCurrency = SimpleEvent{};
+}
+
+void GameCurrency::AutomaticUpdateTotalCurrency(Text* text) {
+    DisplayCurrencyTexts->emplace_back(text);
+    DisplayTotalCurrency();
+}
+
+void GameCurrency::AutomaticUpdateTotalCurrencyList(std::shared_ptr<TextList> texts) {
+    DisplayCurrencyTexts = texts ? std::move(texts) : std::make_shared<TextList>();
+    DisplayTotalCurrency();
+}
+
+void GameCurrency::DisplayTotalCurrency() {
+    std::string n = std::to_string(GetTotalCurrency());
+    // A copy, so a listener list shared with its owner may grow while we write.
+    auto texts = *DisplayCurrencyTexts;
+    for (auto& text : texts)
+        if (Text* t = text.get())
+            t->text = n;
+}
+
+} // namespace qs
