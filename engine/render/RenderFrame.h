@@ -45,12 +45,12 @@ struct CameraData {
 
 struct LightData {
     // Direction the light travels, world space.
-    glm::vec3 direction{0.35f, -1.f, 0.45f};
+    glm::vec3 direction{0.3f, -1.f, 0.4f};
     glm::vec3 color{1.f, 0.96f, 0.9f};
-    float intensity = 0.75f;
+    float intensity = 0.6f;
     // Hemisphere ambient: faces pointing up see the sky colour, faces pointing down the ground colour.
-    glm::vec3 skyAmbient{0.62f, 0.66f, 0.74f};
-    glm::vec3 groundAmbient{0.38f, 0.36f, 0.38f};
+    glm::vec3 skyAmbient{0.46f, 0.48f, 0.56f};
+    glm::vec3 groundAmbient{0.3f, 0.28f, 0.33f};
     glm::vec4 shadowColor{0.05f, 0.08f, 0.18f, 0.28f};
     // Height of the plane that planar shadows fall on.
     float shadowPlaneY = 0.f;
