@@ -1,0 +1,28 @@
+#pragma once
+// A polyline through world-space points, drawn as a flat ribbon.
+
+#include "engine/core/Engine.h"
+
+#include <vector>
+
+namespace qs {
+
+class LineRenderer : public Behaviour<LineRenderer> {
+    QS_COMPONENT(LineRenderer)
+public:
+    float width = 0.25f;
+    glm::vec4 color{1.f};
+
+    int positionCount() const { return static_cast<int>(m_positions.size()); }
+    // Growing keeps the old points and adds zeros; shrinking drops from the end.
+    void SetPositionCount(int count);
+    void SetPosition(int index, Vector3 position);
+    Vector3 GetPosition(int index) const;
+    void SetPositions(const std::vector<Vector3>& positions);
+    const std::vector<Vector3>& positions() const { return m_positions; }
+
+private:
+    std::vector<Vector3> m_positions;
+};
+
+} // namespace qs

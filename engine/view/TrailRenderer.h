@@ -1,0 +1,33 @@
+#pragma once
+// A fading streak behind a moving object: it records the object's positions over `time` seconds.
+
+#include "engine/core/Engine.h"
+
+#include <deque>
+
+namespace qs {
+
+class TrailRenderer : public Behaviour<TrailRenderer> {
+    QS_COMPONENT(TrailRenderer)
+public:
+    float time = 0.25f;
+    float width = 0.15f;
+    glm::vec4 color{1.f, 0.9f, 0.5f, 1.f};
+    // While false no points are recorded; switching it back on starts from the current position.
+    bool emitting = true;
+
+    void Clear() { m_points.clear(); }
+    struct Point {
+        Vector3 position;
+        float time;
+    };
+    const std::deque<Point>& points() const { return m_points; }
+
+protected:
+    void LateUpdate() override;
+
+private:
+    std::deque<Point> m_points;
+};
+
+} // namespace qs

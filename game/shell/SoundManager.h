@@ -1,0 +1,67 @@
+#pragma once
+// The scene's sound front: an effects source for one-shots and a music source for
+// the background track and the end jingle, the two on/off toggles and button clicks.
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
+
+#include <string>
+#include <vector>
+
+namespace qs {
+
+struct SoundList {
+    std::string CallingName;
+    AudioClipPtr Clip;
+    float VolumeMultiplier = 1.f;
+};
+
+struct MusicList {
+    AudioClipPtr Clip;
+    bool playAutomatic = false;
+};
+
+struct ButtonAddListeners {
+    std::string Name;
+    std::vector<Ref<Button>> buttons;
+};
+
+class SoundManager : public Behaviour<SoundManager> {
+    QS_COMPONENT(SoundManager)
+public:
+    SoundManager() { RegisterInvoke("CheckAndPlayMusic", &SoundManager::CheckAndPlayMusic); }
+
+    static inline Ref<SoundManager> instance;
+
+    Ref<AudioSource> VFX;
+    Ref<AudioSource> Music;
+    int currentMusic = 0;
+    Ref<Toggle> MusicToggle;
+    bool WillLoop = false;
+    std::vector<MusicList> Musics;
+    AudioClipPtr VictorySound;
+    AudioClipPtr FailedSound;
+    Ref<Toggle> VFXToggle;
+    std::vector<SoundList> VFXs;
+    AudioMixerPtr audioMixer;
+    std::vector<ButtonAddListeners> buttonAddListeners;
+
+    void PlaySound(const AudioClipPtr& audioClip, float VolumeMultiplier = 1.f);
+    void PlaySound(const std::string& name);
+    void GameEnd(bool IsWon);
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    void SetVFXVolume(bool mute);
+    void SetMusicVolume(bool mute);
+    void CheckAndPlayMusic();
+};
+
+} // namespace qs
