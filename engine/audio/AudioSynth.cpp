@@ -13,6 +13,28 @@ constexpr float kRate = static_cast<float>(AudioClip::kSampleRate);
 constexpr float kTwoPi = 2.f * std::numbers::pi_v<float>;
 
 // Smooths the jump of a saw or square edge so high notes do not alias into hiss.
+// Four at a time on unaliased pointers lets the compiler use vector instructions.
+void AddScaled(float* __restrict out, const float* __restrict in, std::size_t count, float gain) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        out[i] += in[i] * gain;
+        out[i + 1] += in[i + 1] * gain;
+        out[i + 2] += in[i + 2] * gain;
+        out[i + 3] += in[i + 3] * gain;
+    }
+    for (; i < count; ++i) {
+        out[i] += in[i] * gain;
+    }
+}
+
+// sin(2 pi phase) for phase in [0, 1): a Bhaskara-style parabola with one refinement, within
+// 0.1% of the true curve and several times cheaper than the library call.
+float FastSine(float phase) {
+    float x = phase < 0.5f ? phase : phase - 1.f; // [-0.5, 0.5)
+    float y = 8.f * x - 16.f * x * std::abs(x);
+    return 0.225f * (y * std::abs(y) - y) + y;
+}
+
 float PolyBlep(float phase, float step) {
     if (phase < step) {
         float t = phase / step;
@@ -25,15 +47,19 @@ float PolyBlep(float phase, float step) {
     return 0.f;
 }
 
-float Wrap01(float phase) { return phase - std::floor(phase); }
-
 } // namespace
 
-int Samples(float seconds) { return std::max(0, static_cast<int>(std::lround(seconds * kRate))); }
+int Samples(float seconds) {
+    return std::max(0, static_cast<int>(std::lround(seconds * kRate)));
+}
 
-float Seconds(int samples) { return samples / kRate; }
+float Seconds(int samples) {
+    return samples / kRate;
+}
 
-float NoteHz(float midiNote) { return 440.f * std::exp2((midiNote - 69.f) / 12.f); }
+float NoteHz(float midiNote) {
+    return 440.f * std::exp2((midiNote - 69.f) / 12.f);
+}
 
 float EnvelopeAt(const Envelope& envelope, float t, float held) {
     auto heldLevel = [&](float time) {
@@ -59,55 +85,115 @@ float EnvelopeAt(const Envelope& envelope, float t, float held) {
     return heldLevel(held) * (1.f - released / envelope.release);
 }
 
+namespace {
+
+// Fills `out` with the raw oscillator; `step` is the phase advance per sample, multiplied by
+// `sweep` each sample until `sweepSamples` have passed.
+template <class Wave>
+void Oscillate(std::span<float> out, float step, float sweep, std::size_t sweepSamples, Wave wave) {
+    if (sweepSamples == 0) {
+        // A steady pitch takes its phase from the sample index, so samples do not wait on each other.
+        double steady = std::min(step, 0.5f);
+        auto dt = static_cast<float>(steady);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            double cycles = steady * static_cast<double>(i);
+            // The phase is never negative, so truncation is floor without a library call.
+            out[i] =
+                wave(static_cast<float>(cycles - static_cast<double>(static_cast<std::int64_t>(cycles))), dt);
+        }
+        return;
+    }
+    float phase = 0.f;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        float clamped = std::min(step, 0.5f);
+        out[i] = wave(phase, clamped);
+        phase += clamped;
+        if (phase >= 1.f) {
+            phase -= 1.f;
+        }
+        if (i < sweepSamples) {
+            step *= sweep;
+        }
+    }
+}
+
+// Multiplies `out` by a straight ramp from `from` to `to` over [begin, end).
+void Ramp(std::span<float> out, std::size_t begin, std::size_t end, float from, float to) {
+    end = std::min(end, out.size());
+    if (begin >= end) {
+        return;
+    }
+    float slope = (to - from) / static_cast<float>(end - begin);
+    for (std::size_t i = begin; i < end; ++i) {
+        out[i] *= from + slope * static_cast<float>(i - begin);
+    }
+}
+
+void ApplyEnvelope(std::span<float> out, const Envelope& envelope, float held, float volume) {
+    std::size_t attackEnd = static_cast<std::size_t>(Samples(envelope.attack));
+    std::size_t decayEnd = attackEnd + static_cast<std::size_t>(Samples(envelope.decay));
+    std::size_t heldEnd = static_cast<std::size_t>(Samples(held));
+    float releaseFrom = EnvelopeAt(envelope, held, held + 1.f);
+    Ramp(out, 0, std::min(attackEnd, heldEnd), 0.f,
+         volume * std::min(1.f, held / std::max(envelope.attack, 1e-6f)));
+    if (heldEnd > attackEnd) {
+        float decayTo =
+            EnvelopeAt(envelope, Seconds(static_cast<int>(std::min(decayEnd, heldEnd))), held + 1.f);
+        Ramp(out, attackEnd, std::min(decayEnd, heldEnd), volume, volume * decayTo);
+    }
+    if (heldEnd > decayEnd) {
+        Ramp(out, decayEnd, heldEnd, volume * envelope.sustain, volume * envelope.sustain);
+    }
+    Ramp(out, heldEnd, out.size(), volume * releaseFrom, 0.f);
+}
+
+} // namespace
+
 std::vector<float> Render(const Tone& tone) {
     float held = std::max(0.f, tone.duration);
     std::vector<float> out(static_cast<std::size_t>(Samples(held + std::max(0.f, tone.envelope.release))));
     float sweepTime = tone.sweepTime > 0.f ? tone.sweepTime : std::max(held, 1e-3f);
     bool sweeps = tone.endFrequency > 0.f && tone.frequency > 0.f;
-    float sweepRatio = sweeps ? std::log2(tone.endFrequency / tone.frequency) : 0.f;
-    std::uint32_t noise = tone.seed != 0 ? tone.seed : 1u;
-    float phase = 0.f;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        float t = static_cast<float>(i) / kRate;
-        float frequency = tone.frequency;
-        if (sweeps) {
-            frequency *= std::exp2(sweepRatio * std::min(t / sweepTime, 1.f));
-        }
-        float step = std::clamp(frequency / kRate, 0.f, 0.5f);
-        float value = 0.f;
-        switch (tone.waveform) {
-        case Waveform::Sine:
-            value = std::sin(kTwoPi * phase);
-            break;
-        case Waveform::Square: {
-            float width = std::clamp(tone.pulseWidth, 0.05f, 0.95f);
-            value = phase < width ? 1.f : -1.f;
-            value += PolyBlep(phase, step);
-            value -= PolyBlep(Wrap01(phase - width + 1.f), step);
-            break;
-        }
-        case Waveform::Saw:
-            value = 2.f * phase - 1.f - PolyBlep(phase, step);
-            break;
-        case Waveform::Triangle:
-            value = phase < 0.5f ? 4.f * phase - 1.f : 3.f - 4.f * phase;
-            break;
-        case Waveform::Noise:
+    std::size_t sweepSamples = sweeps ? static_cast<std::size_t>(std::max(1, Samples(sweepTime))) : 0;
+    float sweep = sweeps ? std::pow(tone.endFrequency / tone.frequency, 1.f / sweepSamples) : 1.f;
+    float step = std::max(0.f, tone.frequency / kRate);
+    switch (tone.waveform) {
+    case Waveform::Sine:
+        Oscillate(out, step, sweep, sweepSamples, [](float phase, float) { return FastSine(phase); });
+        break;
+    case Waveform::Square: {
+        float width = std::clamp(tone.pulseWidth, 0.05f, 0.95f);
+        Oscillate(out, step, sweep, sweepSamples, [width](float phase, float dt) {
+            float value = phase < width ? 1.f : -1.f;
+            float fall = phase - width;
+            return value + PolyBlep(phase, dt) - PolyBlep(fall < 0.f ? fall + 1.f : fall, dt);
+        });
+        break;
+    }
+    case Waveform::Saw:
+        Oscillate(out, step, sweep, sweepSamples,
+                  [](float phase, float dt) { return 2.f * phase - 1.f - PolyBlep(phase, dt); });
+        break;
+    case Waveform::Triangle:
+        Oscillate(out, step, sweep, sweepSamples,
+                  [](float phase, float) { return phase < 0.5f ? 4.f * phase - 1.f : 3.f - 4.f * phase; });
+        break;
+    case Waveform::Noise: {
+        std::uint32_t noise = tone.seed != 0 ? tone.seed : 1u;
+        for (float& sample : out) {
             noise ^= noise << 13;
             noise ^= noise >> 17;
             noise ^= noise << 5;
-            value = static_cast<float>(noise) / 2147483648.f - 1.f;
-            break;
+            sample = static_cast<float>(noise) / 2147483648.f - 1.f;
         }
-        phase = Wrap01(phase + step);
-        out[i] = value * tone.volume * EnvelopeAt(tone.envelope, t, held);
+        break;
     }
+    }
+    ApplyEnvelope(out, tone.envelope, held, tone.volume);
     if (tone.lowPassHz > 0.f) {
-        LowPass(out, tone.lowPassHz);
         LowPass(out, tone.lowPassHz);
     }
     if (tone.highPassHz > 0.f) {
-        HighPass(out, tone.highPassHz);
         HighPass(out, tone.highPassHz);
     }
     return out;
@@ -122,15 +208,22 @@ void Mix(std::vector<float>& buffer, std::span<const float> sound, float startSe
     if (buffer.empty()) {
         return;
     }
-    for (std::size_t i = 0; i < sound.size(); ++i) {
-        std::size_t at = start + i;
-        if (at >= buffer.size()) {
-            if (overflow == Overflow::Cut) {
-                break;
-            }
-            at %= buffer.size();
+    auto add = [&](std::size_t from, std::size_t count, std::size_t at) {
+        AddScaled(buffer.data() + at, sound.data() + from, count, gain);
+    };
+    std::size_t done = 0;
+    std::size_t at = start % buffer.size();
+    if (start >= buffer.size() && overflow == Overflow::Cut) {
+        return;
+    }
+    while (done < sound.size()) {
+        std::size_t count = std::min(sound.size() - done, buffer.size() - at);
+        add(done, count, at);
+        done += count;
+        if (overflow == Overflow::Cut) {
+            break;
         }
-        buffer[at] += sound[i] * gain;
+        at = 0;
     }
 }
 
@@ -138,21 +231,56 @@ void AddTone(std::vector<float>& buffer, const Tone& tone, Overflow overflow) {
     Mix(buffer, Render(tone), tone.start, 1.f, overflow);
 }
 
-void LowPass(std::span<float> samples, float cutoffHz) {
-    float alpha = 1.f - std::exp(-kTwoPi * std::max(cutoffHz, 1.f) / kRate);
-    float state = 0.f;
+namespace {
+
+// Keeps filter states out of denormal floats, which are very slow, as a note decays to silence.
+constexpr float kAntiDenormal = 1e-20f;
+
+float OnePoleAlpha(float cutoffHz) {
+    return 1.f - std::exp(-kTwoPi * std::max(cutoffHz, 1.f) / kRate);
+}
+
+struct TwoPole {
+    float first = 0.f;
+    float second = 0.f;
+};
+
+// Both poles run in one pass, each a single multiply-add on its own state, so the loop is not
+// held up by a long chain of dependent operations.
+TwoPole RunLowPass(std::span<float> samples, float alpha, TwoPole state) {
+    float keep = 1.f - alpha;
     for (float& sample : samples) {
-        state += alpha * (sample - state);
-        sample = state;
+        state.first = state.first * keep + (alpha * sample + kAntiDenormal);
+        state.second = state.second * keep + alpha * state.first;
+        sample = state.second;
     }
+    return state;
+}
+
+} // namespace
+
+void LowPass(std::span<float> samples, float cutoffHz) {
+    RunLowPass(samples, OnePoleAlpha(cutoffHz), TwoPole{});
+}
+
+void LowPassLoop(std::span<float> samples, float cutoffHz) {
+    float alpha = OnePoleAlpha(cutoffHz);
+    // Running over the tail first leaves the filter as it would be arriving from the loop's end.
+    std::size_t warmUp = std::min<std::size_t>(samples.size(), 8192);
+    std::vector<float> tail(samples.end() - static_cast<std::ptrdiff_t>(warmUp), samples.end());
+    TwoPole state = RunLowPass(tail, alpha, TwoPole{});
+    RunLowPass(samples, alpha, state);
 }
 
 void HighPass(std::span<float> samples, float cutoffHz) {
-    float alpha = 1.f - std::exp(-kTwoPi * std::max(cutoffHz, 1.f) / kRate);
-    float low = 0.f;
+    float alpha = OnePoleAlpha(cutoffHz);
+    float keep = 1.f - alpha;
+    TwoPole low;
     for (float& sample : samples) {
-        low += alpha * (sample - low);
-        sample -= low;
+        low.first = low.first * keep + (alpha * sample + kAntiDenormal);
+        float once = sample - low.first;
+        low.second = low.second * keep + (alpha * once + kAntiDenormal);
+        sample = once - low.second;
     }
 }
 

@@ -23,6 +23,8 @@ struct Envelope {
     float decay = 0.05f;
     float sustain = 1.f;
     float release = 0.05f;
+
+    bool operator==(const Envelope&) const = default;
 };
 
 struct Tone {
@@ -40,11 +42,13 @@ struct Tone {
     float volume = 0.5f;
     // Fraction of the cycle a square wave spends high.
     float pulseWidth = 0.5f;
-    // Two-pole filters on the note alone; 0 switches them off.
+    // Filters on the note alone; 0 switches them off.
     float lowPassHz = 0.f;
     float highPassHz = 0.f;
     Envelope envelope;
     std::uint32_t seed = 1;
+
+    bool operator==(const Tone&) const = default;
 };
 
 int Samples(float seconds);
@@ -64,9 +68,11 @@ void Mix(std::vector<float>& buffer, std::span<const float> sound, float startSe
 // Renders the tone and mixes it in at tone.start.
 void AddTone(std::vector<float>& buffer, const Tone& tone, Overflow overflow = Overflow::Grow);
 
-// One-pole filters (6 dB per octave); apply twice for a steeper slope.
+// Two-pole filters, 12 dB per octave past the cutoff.
 void LowPass(std::span<float> samples, float cutoffHz);
 void HighPass(std::span<float> samples, float cutoffHz);
+// A low pass for a loop: the filter enters the start as it leaves the end, so the seam stays smooth.
+void LowPassLoop(std::span<float> samples, float cutoffHz);
 
 void Scale(std::span<float> samples, float gain);
 // Scales so the loudest sample reaches `peak`; a silent buffer is left alone.

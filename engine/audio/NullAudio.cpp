@@ -19,7 +19,9 @@ void NullAudio::DestroySource(int source) {
     }
 }
 
-bool NullAudio::HasSource(int source) const { return m_sources.contains(source); }
+bool NullAudio::HasSource(int source) const {
+    return m_sources.contains(source);
+}
 
 NullAudio::Source* NullAudio::Find(int source, std::string_view operation) {
     auto found = m_sources.find(source);
@@ -112,9 +114,8 @@ bool NullAudio::IsPlaying(int source) const {
     if (state == nullptr) {
         return false;
     }
-    return MainPlaying(*state) || std::ranges::any_of(state->oneShots, [&](const OneShot& shot) {
-               return OneShotPlaying(shot);
-           });
+    return MainPlaying(*state) ||
+           std::ranges::any_of(state->oneShots, [&](const OneShot& shot) { return OneShotPlaying(shot); });
 }
 
 void NullAudio::SetRoutedThroughMixer(int source, bool routed) {
@@ -143,7 +144,9 @@ void NullAudio::Update(float deltaSeconds) {
     }
 }
 
-void NullAudio::SetTime(double seconds) { m_time = seconds; }
+void NullAudio::SetTime(double seconds) {
+    m_time = seconds;
+}
 
 int NullAudio::PlayCount(int source, std::string_view clip) const {
     return static_cast<int>(std::ranges::count_if(
@@ -180,8 +183,8 @@ int NullAudio::playingOneShots(int source) const {
     if (state == nullptr) {
         return 0;
     }
-    return static_cast<int>(std::ranges::count_if(
-        state->oneShots, [&](const OneShot& shot) { return OneShotPlaying(shot); }));
+    return static_cast<int>(
+        std::ranges::count_if(state->oneShots, [&](const OneShot& shot) { return OneShotPlaying(shot); }));
 }
 
 float NullAudio::Gain(int source) const {

@@ -76,7 +76,9 @@ void SdlMixerAudio::DestroySource(int source) {
     m_sources.erase(source);
 }
 
-bool SdlMixerAudio::HasSource(int source) const { return m_sources.contains(source); }
+bool SdlMixerAudio::HasSource(int source) const {
+    return m_sources.contains(source);
+}
 
 SdlMixerAudio::Source* SdlMixerAudio::Find(int source, std::string_view operation) {
     auto found = m_sources.find(source);
@@ -137,7 +139,8 @@ int SdlMixerAudio::FreeChannel() {
     return grown > first ? first : -1;
 }
 
-bool SdlMixerAudio::Start(int channel, int source, bool main, float volumeScale, Mix_Chunk* chunk, int loops) {
+bool SdlMixerAudio::Start(int channel, int source, bool main, float volumeScale, Mix_Chunk* chunk,
+                          int loops) {
     m_channels[channel] = Channel{source, main, volumeScale};
     // The volume is set before the sound starts so a muted source never leaks a first buffer.
     ApplyVolume(channel);
