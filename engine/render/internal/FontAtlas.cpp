@@ -87,7 +87,9 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
             return false;
         }
         Face& face = m_faces[f];
-        if (!stbtt_InitFont(&face.info, face.file.data(), stbtt_GetFontOffsetForIndex(face.file.data(), 0))) {
+        // stb_truetype trusts its input, so anything without a font signature is turned away first.
+        int offset = stbtt_GetFontOffsetForIndex(face.file.data(), 0);
+        if (face.file.size() < 12 || offset < 0 || !stbtt_InitFont(&face.info, face.file.data(), offset)) {
             Log::Error("render: {} is not a TrueType font", paths[f]);
             m_faces.clear();
             return false;

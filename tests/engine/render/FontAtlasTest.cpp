@@ -1,0 +1,157 @@
+#include "engine/render/internal/FontAtlas.h"
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace qs {
+namespace {
+
+constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+class FontAtlasTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_atlas = new FontAtlas();
+        ASSERT_TRUE(s_atlas->Load(kRegular, kBold));
+    }
+    static void TearDownTestSuite() { delete s_atlas; }
+
+    static std::vector<GlyphQuad> Lay(const DrawText2D& text) {
+        std::vector<GlyphQuad> quads;
+        s_atlas->Layout(text, quads);
+        return quads;
+    }
+
+    static FontAtlas* s_atlas;
+};
+
+FontAtlas* FontAtlasTest::s_atlas = nullptr;
+
+TEST_F(FontAtlasTest, BakesBothFacesIntoOneAtlas) {
+    glm::ivec2 size = s_atlas->size();
+    EXPECT_EQ(size.x, 1024);
+    EXPECT_GE(size.y, 256);
+    const auto& pixels = s_atlas->pixels();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(size.x) * size.y);
+    EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](uint8_t v) { return v > 128; }), 10000);
+}
+
+TEST_F(FontAtlasTest, MeasuresWidthsAndLines) {
+    EXPECT_GT(s_atlas->Measure("WW", 48.f, false).x, s_atlas->Measure("ii", 48.f, false).x);
+    EXPECT_GT(s_atlas->Measure("Quietstep", 48.f, true).x, s_atlas->Measure("Quietstep", 48.f, false).x);
+    EXPECT_NEAR(s_atlas->Measure("3/5", 96.f, true).x, 2.f * s_atlas->Measure("3/5", 48.f, true).x, 1e-3f);
+    glm::vec2 one = s_atlas->Measure("ab", 48.f, false);
+    glm::vec2 two = s_atlas->Measure("ab\nab", 48.f, false);
+    EXPECT_FLOAT_EQ(one.x, two.x);
+    EXPECT_GT(two.y, one.y * 1.8f);
+}
+
+struct AlignCase {
+    TextAlignment alignment;
+    // Where the text's box should sit in a 400 x 200 rectangle at (100, 100): 0 low edge, 1 centre, 2 high edge.
+    int column;
+    int row;
+};
+
+class FontAlignment : public FontAtlasTest, public testing::WithParamInterface<AlignCase> {};
+
+TEST_P(FontAlignment, PlacesTheBlockInTheRectangle) {
+    DrawText2D text;
+    text.text = "HHH";
+    text.rect = {100.f, 100.f, 400.f, 200.f};
+    text.fontSize = 50.f;
+    text.alignment = GetParam().alignment;
+    auto quads = Lay(text);
+    ASSERT_EQ(quads.size(), 3u);
+    float left = quads.front().min.x, right = quads.back().max.x;
+    float bottom = quads.front().min.y, top = quads.front().max.y;
+    float expectedX[] = {100.f, 300.f, 500.f};
+    float x = GetParam().column == 0 ? left : GetParam().column == 1 ? (left + right) * 0.5f : right;
+    EXPECT_NEAR(x, expectedX[GetParam().column], 8.f);
+    float expectedY[] = {100.f, 200.f, 300.f};
+    float y = GetParam().row == 0 ? bottom : GetParam().row == 1 ? (bottom + top) * 0.5f : top;
+    EXPECT_NEAR(y, expectedY[GetParam().row], 16.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FontAtlas, FontAlignment,
+                         testing::Values(AlignCase{TextAlignment::TopLeft, 0, 2}, AlignCase{TextAlignment::Top, 1, 2},
+                                         AlignCase{TextAlignment::TopRight, 2, 2},
+                                         AlignCase{TextAlignment::Left, 0, 1}, AlignCase{TextAlignment::Center, 1, 1},
+                                         AlignCase{TextAlignment::Right, 2, 1},
+                                         AlignCase{TextAlignment::BottomLeft, 0, 0},
+                                         AlignCase{TextAlignment::Bottom, 1, 0},
+                                         AlignCase{TextAlignment::BottomRight, 2, 0}));
+
+TEST_F(FontAtlasTest, WrapsAtSpacesToStayInsideTheWidth) {
+    DrawText2D text;
+    text.text = "tap and drag to draw a path around the guards";
+    text.rect = {0.f, 0.f, 300.f, 1000.f};
+    text.fontSize = 40.f;
+    text.alignment = TextAlignment::TopLeft;
+    text.wrap = true;
+    auto quads = Lay(text);
+    ASSERT_FALSE(quads.empty());
+    float maxX = 0.f, minY = 1e9f;
+    for (const GlyphQuad& q : quads) {
+        maxX = std::max(maxX, q.max.x);
+        minY = std::min(minY, q.min.y);
+    }
+    EXPECT_LE(maxX, 300.f + 8.f);
+    EXPECT_LT(minY, 1000.f - 3.f * 40.f);
+    text.wrap = false;
+    EXPECT_GT(Lay(text).back().max.x, 600.f);
+}
+
+TEST_F(FontAtlasTest, MissingCharactersShowAsQuestionMarks) {
+    DrawText2D known, missing;
+    known.text = "?";
+    missing.text = "\xE4\xB8\xAD"; // U+4E2D is not in the baked set.
+    auto a = Lay(known), b = Lay(missing);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(a[0].uvMin, b[0].uvMin);
+}
+
+struct Utf8Case {
+    const char* text;
+    std::vector<uint32_t> codepoints;
+};
+
+class Utf8 : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8, DecodesOrReplacesBadBytes) {
+    EXPECT_EQ(FontAtlas::DecodeUtf8(GetParam().text), GetParam().codepoints);
+}
+
+INSTANTIATE_TEST_SUITE_P(FontAtlas, Utf8,
+                         testing::Values(Utf8Case{"3/5", {'3', '/', '5'}}, Utf8Case{"caf\xC3\xA9", {'c', 'a', 'f', 0xE9}},
+                                         Utf8Case{"\xE2\x82\xAC", {0x20AC}}, Utf8Case{"\xF0\x9F\x98\x80", {0x1F600}},
+                                         Utf8Case{"a\xFF" "b", {'a', '?', 'b'}}, Utf8Case{"\xC3", {'?'}},
+                                         Utf8Case{"\xE2\x28\xA1", {'?', '(', '?'}}));
+
+TEST(FontAtlasLoad, AMissingFontIsAnErrorNotACrash) {
+    LogCapture log;
+    FontAtlas atlas;
+    EXPECT_FALSE(atlas.Load("/nonexistent/font.ttf", kBold));
+    EXPECT_FALSE(atlas.loaded());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "render: cannot read the font /nonexistent/font.ttf"));
+    std::vector<GlyphQuad> quads;
+    DrawText2D text;
+    text.text = "hello";
+    atlas.Layout(text, quads);
+    EXPECT_TRUE(quads.empty());
+}
+
+TEST(FontAtlasLoad, AFileThatIsNotAFontIsRejected) {
+    LogCapture log;
+    FontAtlas atlas;
+    EXPECT_FALSE(atlas.Load(QS_SOURCE_DIR "/CMakeLists.txt", kBold));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "is not a TrueType font"));
+}
+
+} // namespace
+} // namespace qs

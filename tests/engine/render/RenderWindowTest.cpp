@@ -1,0 +1,241 @@
+// Opens a real window with a GL context; CTest runs it under a private X server.
+
+#include "engine/core/Log.h"
+#include "engine/render/CameraMath.h"
+#include "engine/render/GlesRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/SdlWindow.h"
+#include "tools/render_demo/DemoScene.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace qs {
+namespace {
+
+glm::ivec3 Rgb(glm::u8vec4 p) { return {p.r, p.g, p.b}; }
+
+glm::ivec3 ToByte(glm::vec4 c) { return glm::ivec3(glm::round(glm::vec3(c) * 255.f)); }
+
+int MaxDifference(glm::ivec3 a, glm::ivec3 b) {
+    glm::ivec3 d = glm::abs(a - b);
+    return std::max({d.x, d.y, d.z});
+}
+
+class RenderWindow : public testing::Test {
+protected:
+    void Open(int width, int height) {
+        WindowOptions options;
+        options.width = width;
+        options.height = height;
+        options.vsync = VSync::Off;
+        m_window = SdlWindow::Create(options);
+        ASSERT_TRUE(m_window);
+        m_renderer = GlesRenderer::Create(*m_window);
+        ASSERT_TRUE(m_renderer);
+    }
+
+    // The pixel a world point was drawn at, in the picture (rows from the top).
+    glm::u8vec4 At(const Image& image, const CameraData& camera, glm::vec3 world) {
+        glm::vec3 p = CameraMath::WorldToScreenPoint(camera, world, glm::vec2(image.width, image.height));
+        return image.At(static_cast<int>(p.x), image.height - 1 - static_cast<int>(p.y));
+    }
+
+    std::unique_ptr<SdlWindow> m_window;
+    std::unique_ptr<GlesRenderer> m_renderer;
+};
+
+TEST_F(RenderWindow, DemoFrameShowsTheLevelInItsColours) {
+    Open(540, 960);
+    DemoScene scene;
+    RenderFrame frame;
+    scene.Fill(frame, 0.f);
+    m_renderer->Draw(frame);
+    Image image;
+    ASSERT_TRUE(m_renderer->ReadPixels(image));
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 960);
+    std::string path = testing::TempDir() + "render_demo.png";
+    EXPECT_TRUE(SavePng(image, path));
+    EXPECT_GT(std::ifstream(path, std::ios::binary | std::ios::ate).tellg(), 10000);
+    m_renderer->Present();
+
+    const CameraData& camera = frame.camera;
+    glm::ivec3 ground = Rgb(At(image, camera, scene.groundPoint()));
+    glm::ivec3 wall = Rgb(At(image, camera, scene.wallPoint()));
+    glm::ivec3 player = Rgb(At(image, camera, scene.playerPoint()));
+    glm::ivec3 cone = Rgb(At(image, camera, scene.conePoint()));
+    // Faces turned to the light show about their own colour.
+    EXPECT_LE(MaxDifference(ground, ToByte(DemoScene::kGroundColor)), 24) << ground.r << " " << ground.g << " " << ground.b;
+    EXPECT_LE(MaxDifference(wall, ToByte(DemoScene::kWallColor)), 24) << wall.r << " " << wall.g << " " << wall.b;
+    EXPECT_GT(player.b, player.r + 60) << player.r << " " << player.g << " " << player.b;
+    EXPECT_GT(player.b, player.g);
+    glm::vec4 c = DemoScene::kConeColor;
+    glm::ivec3 tinted = ToByte(glm::mix(DemoScene::kGroundColor, c, c.a));
+    EXPECT_LE(MaxDifference(cone, tinted), 24) << cone.r << " " << cone.g << " " << cone.b;
+    EXPECT_GT(cone.r, ground.r + 40);
+
+    // The HUD: the coin is gold and the counter's text is drawn in white.
+    float scale = CameraMath::CanvasScale({540.f, 960.f}, frame.canvas);
+    glm::ivec3 coin = Rgb(image.At(static_cast<int>(716.f * scale), 960 - static_cast<int>(1796.f * scale)));
+    EXPECT_GT(coin.r, 200);
+    EXPECT_GT(coin.g, 140);
+    EXPECT_LT(coin.b, 120);
+    int white = 0;
+    for (int y = static_cast<int>((1920.f - 1864.f) * scale); y < static_cast<int>((1920.f - 1752.f) * scale); ++y) {
+        for (int x = static_cast<int>(200.f * scale); x < static_cast<int>(460.f * scale); ++x) {
+            glm::u8vec4 p = image.At(x, y);
+            white += p.r > 230 && p.g > 230 && p.b > 230;
+        }
+    }
+    EXPECT_GT(white, 300);
+}
+
+TEST_F(RenderWindow, WideWindowLetterboxesTheScreenWithBlackBars) {
+    Open(800, 960);
+    Letterbox box = m_window->letterbox();
+    EXPECT_EQ(box.drawableSize, glm::ivec2(800, 960));
+    EXPECT_EQ(box.x, 130);
+    EXPECT_EQ(box.width, 540);
+    RenderFrame frame;
+    frame.camera.clearColor = {0.2f, 0.4f, 0.8f, 1.f};
+    m_renderer->Draw(frame);
+    EXPECT_EQ(m_renderer->screenSize(), glm::ivec2(540, 960));
+    Image screen;
+    ASSERT_TRUE(m_renderer->ReadPixels(screen));
+    EXPECT_EQ(screen.width, 540);
+    EXPECT_EQ(Rgb(screen.At(0, 0)), ToByte(frame.camera.clearColor));
+    std::vector<uint8_t> bar(4);
+    glReadPixels(10, 480, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bar.data());
+    EXPECT_EQ(bar[0] + bar[1] + bar[2], 0);
+    m_renderer->Present();
+}
+
+TEST_F(RenderWindow, MeshBuffersFollowTheMeshVersionAndLifetime) {
+    Open(540, 960);
+    RenderFrame frame;
+    MeshPtr box = Primitives::Box();
+    frame.meshes.push_back({box});
+    m_renderer->Draw(frame);
+    EXPECT_EQ(m_renderer->lastStats().uploads, 1);
+    m_renderer->Draw(frame);
+    EXPECT_EQ(m_renderer->lastStats().uploads, 0);
+    box->MarkChanged();
+    m_renderer->Draw(frame);
+    EXPECT_EQ(m_renderer->lastStats().uploads, 1);
+    EXPECT_EQ(m_renderer->cachedMeshCount(), 1u);
+    frame.meshes.clear();
+    box.reset();
+    m_renderer->Draw(frame);
+    EXPECT_EQ(m_renderer->cachedMeshCount(), 0u);
+
+    // Bad meshes are skipped, not drawn.
+    auto broken = std::make_shared<MeshData>();
+    broken->positions = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    broken->indices = {0, 1, 2};
+    frame.meshes.push_back({broken});
+    frame.meshes.push_back({nullptr});
+    m_renderer->Draw(frame);
+    EXPECT_EQ(m_renderer->lastStats().drawCalls, 0);
+}
+
+struct EventCase {
+    const char* name;
+    SDL_Event event;
+    std::vector<WindowEventType> expected;
+    glm::vec2 position;
+};
+
+SDL_Event Key(SDL_Scancode code, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.which = which;
+    } else {
+        e.button.x = x;
+        e.button.y = y;
+        e.button.which = which;
+        e.button.button = SDL_BUTTON_LEFT;
+    }
+    return e;
+}
+
+SDL_Event Finger(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.fingerId = 7;
+    return e;
+}
+
+class WindowEvents : public RenderWindow, public testing::WithParamInterface<EventCase> {};
+
+// The window is 800 x 960, so the game screen starts 130 pixels from the left.
+TEST_P(WindowEvents, TranslatesPlatformEvents) {
+    Open(800, 960);
+    m_window->PollEvents();
+    SDL_Event event = GetParam().event;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    std::vector<WindowEvent> events = m_window->PollEvents();
+    std::vector<WindowEventType> types;
+    for (const WindowEvent& e : events) {
+        if (e.type != WindowEventType::FocusGained && e.type != WindowEventType::FocusLost) {
+            types.push_back(e.type);
+        }
+    }
+    EXPECT_EQ(types, GetParam().expected);
+    for (const WindowEvent& e : events) {
+        if (e.type >= WindowEventType::PointerDown) {
+            EXPECT_FLOAT_EQ(e.position.x, GetParam().position.x);
+            EXPECT_FLOAT_EQ(e.position.y, GetParam().position.y);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SdlWindow, WindowEvents,
+    testing::Values(
+        EventCase{"Quit", [] { SDL_Event e{}; e.type = SDL_QUIT; return e; }(), {WindowEventType::Quit}, {}},
+        EventCase{"EscapeIsBack", Key(SDL_SCANCODE_ESCAPE), {WindowEventType::Back}, {}},
+        EventCase{"PhoneBackIsBack", Key(SDL_SCANCODE_AC_BACK), {WindowEventType::Back}, {}},
+        EventCase{"OtherKeysAreIgnored", Key(SDL_SCANCODE_A), {}, {}},
+        EventCase{"MouseDownThroughTheLetterbox", Mouse(SDL_MOUSEBUTTONDOWN, 400, 480), {WindowEventType::PointerDown},
+                  {270.f, 480.f}},
+        EventCase{"MouseUpFromTheBottom", Mouse(SDL_MOUSEBUTTONUP, 130, 950), {WindowEventType::PointerUp},
+                  {0.f, 10.f}},
+        EventCase{"MouseMove", Mouse(SDL_MOUSEMOTION, 670, 0), {WindowEventType::PointerMove}, {540.f, 960.f}},
+        EventCase{"TouchMouseDownIsDropped", Mouse(SDL_MOUSEBUTTONDOWN, 400, 480, SDL_TOUCH_MOUSEID), {}, {}},
+        EventCase{"TouchMouseMoveIsDropped", Mouse(SDL_MOUSEMOTION, 400, 480, SDL_TOUCH_MOUSEID), {}, {}},
+        EventCase{"FingerDown", Finger(SDL_FINGERDOWN, 0.5f, 0.25f), {WindowEventType::TouchDown}, {270.f, 720.f}},
+        EventCase{"FingerMove", Finger(SDL_FINGERMOTION, 0.5f, 0.5f), {WindowEventType::TouchMove}, {270.f, 480.f}},
+        EventCase{"FingerUp", Finger(SDL_FINGERUP, 0.5f, 1.f), {WindowEventType::TouchUp}, {270.f, 0.f}}),
+    [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RenderWindow, FullscreenKeysToggleTheMode) {
+    Open(540, 960);
+    for (SDL_Event key : {Key(SDL_SCANCODE_F11), Key(SDL_SCANCODE_RETURN, KMOD_LALT)}) {
+        WindowMode before = m_window->mode();
+        SDL_PushEvent(&key);
+        m_window->PollEvents();
+        EXPECT_NE(m_window->mode(), before);
+    }
+    EXPECT_EQ(m_window->mode(), WindowMode::Windowed);
+}
+
+} // namespace
+} // namespace qs

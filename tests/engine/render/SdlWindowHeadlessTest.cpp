@@ -1,0 +1,30 @@
+#include "engine/render/SdlWindow.h"
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace qs {
+namespace {
+
+TEST(SdlWindowHeadless, NoDisplayLogsAndReturnsNothing) {
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("DISPLAY");
+    LogCapture log;
+    EXPECT_EQ(SdlWindow::Create(), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "window: "));
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST(SdlWindowHeadless, ABadSizeIsRefused) {
+    LogCapture log;
+    WindowOptions options;
+    options.width = 0;
+    EXPECT_EQ(SdlWindow::Create(options), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "window: invalid size 0x960"));
+}
+
+} // namespace
+} // namespace qs
