@@ -26,6 +26,7 @@ public:
     // Logs "render: ..." and returns null when the context is missing or too old, or a shader fails,
     // so the caller can fall back to the headless renderer.
     static std::unique_ptr<GlesRenderer> Create(Window& window, const GlesRendererOptions& options = {});
+    // Destroy the renderer before its window: it releases its buffers in the window's context.
     ~GlesRenderer() override;
     GlesRenderer(const GlesRenderer&) = delete;
     GlesRenderer& operator=(const GlesRenderer&) = delete;

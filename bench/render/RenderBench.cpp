@@ -1,0 +1,92 @@
+// Frame cost of the demo level at the phone's 540 x 960; run under Xvfb:
+//   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x1024x24" render_bench
+// "Time" is wall-clock per frame, "CPU" the calling thread's share.
+
+#include "engine/render/GlesRenderer.h"
+#include "engine/render/SdlWindow.h"
+#include "engine/render/internal/FontAtlas.h"
+#include "tools/render_demo/DemoScene.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+namespace qs {
+namespace {
+
+struct Gpu {
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<GlesRenderer> renderer;
+};
+
+Gpu& Shared() {
+    static Gpu gpu = [] {
+        Gpu g;
+        WindowOptions options;
+        options.vsync = VSync::Off;
+        g.window = SdlWindow::Create(options);
+        if (g.window) {
+            g.renderer = GlesRenderer::Create(*g.window);
+        }
+        return g;
+    }();
+    return gpu;
+}
+
+void BM_DemoFrame(benchmark::State& state) {
+    Gpu& gpu = Shared();
+    if (!gpu.renderer) {
+        state.SkipWithError("no window or GL context");
+        return;
+    }
+    DemoScene scene;
+    RenderFrame frame;
+    float time = 0.f;
+    for (auto _ : state) {
+        scene.Fill(frame, time);
+        gpu.renderer->Draw(frame);
+        gpu.renderer->Present();
+        // The swap only queues the work; wait for it so each frame is counted whole.
+        glFinish();
+        time += 1.f / 60.f;
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["drawCalls"] = gpu.renderer->lastStats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(gpu.renderer->lastStats().triangles);
+}
+BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+void BM_FillDemoDrawList(benchmark::State& state) {
+    DemoScene scene;
+    RenderFrame frame;
+    for (auto _ : state) {
+        scene.Fill(frame, 0.5f);
+        benchmark::DoNotOptimize(frame.meshes.data());
+    }
+}
+BENCHMARK(BM_FillDemoDrawList)->Unit(benchmark::kMicrosecond);
+
+void BM_BakeFontAtlas(benchmark::State& state) {
+    for (auto _ : state) {
+        FontAtlas atlas;
+        benchmark::DoNotOptimize(atlas.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    }
+}
+BENCHMARK(BM_BakeFontAtlas)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+} // namespace qs
+
+int main(int argc, char** argv) {
+    // The software rasteriser's thread count is read when the driver loads.
+    setenv("LP_NUM_THREADS", "2", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    // The renderer needs its window's context to release its buffers.
+    qs::Shared().renderer.reset();
+    qs::Shared().window.reset();
+    benchmark::Shutdown();
+    return 0;
+}
