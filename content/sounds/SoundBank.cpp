@@ -20,9 +20,9 @@ std::vector<float> Kill() {
     std::vector<float> out;
     AddTone(out, Tone{.waveform = Waveform::Noise,
                       .duration = 0.06f,
-                      .volume = 0.5f,
-                      .lowPassHz = 4500.f,
-                      .highPassHz = 1200.f,
+                      .volume = 1.6f,
+                      .lowPassHz = 5000.f,
+                      .highPassHz = 900.f,
                       .envelope = {0.07f, 0.02f, 0.8f, 0.09f},
                       .seed = 3});
     AddTone(out, Tone{.waveform = Waveform::Sine,

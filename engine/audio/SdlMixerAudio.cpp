@@ -292,7 +292,7 @@ void SdlMixerAudio::ApplyVolume(int channel) {
     if (state.routed) {
         gain *= DecibelsToGain(m_mixerDb);
     }
-    // SDL_mixer channels cannot amplify, so a mixer level above 0 dB stays at unity.
+    // SDL_mixer channels cannot amplify, so a mixer level above 0 dB plays at full volume.
     Mix_Volume(channel, static_cast<int>(std::lround(std::min(gain, 1.f) * MIX_MAX_VOLUME)));
 }
 
