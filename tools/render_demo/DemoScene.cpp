@@ -133,6 +133,8 @@ void DemoScene::Fill(RenderFrame& frame, float time) const {
 
     glm::vec3 gem{-6.f, 0.9f, 1.2f};
     glm::mat4 gemModel = Place(gem + glm::vec3(0.f, 0.12f * std::sin(time * 2.f), 0.f), 45.f + time * 60.f);
+    // Tipped towards the camera so its facets catch the light differently.
+    gemModel = glm::rotate(gemModel, glm::radians(25.f), glm::vec3(1.f, 0.f, 0.f));
     frame.meshes.push_back({m_gem, gemModel, {0.3f, 0.93f, 1.f, 1.f}, Shading::Lit, true});
     for (int i = 0; i < 6; ++i) {
         float a = time * 1.5f + i * 1.047f;
@@ -200,7 +202,7 @@ void DemoScene::Fill(RenderFrame& frame, float time) const {
     rect({726.f, 1778.f, 36.f, 36.f}, {1.f, 0.93f, 0.55f, 1.f}, 0.f, SpriteShape::Star);
     text("1,250", {810.f, 1744.f, 200.f, 112.f}, 72.f, {1.f, 1.f, 1.f, 1.f}, TextAlignment::Left, true, 5.f);
 
-    DrawRect2D* panel = rect({120.f, 200.f, 840.f, 560.f}, {0.99f, 0.97f, 0.93f, 0.97f}, 64.f);
+    DrawRect2D* panel = rect({120.f, 200.f, 840.f, 560.f}, {0.99f, 0.97f, 0.93f, 1.f}, 64.f);
     panel->outlineWidth = 8.f;
     panel->outlineColor = {1.f, 0.8f, 0.3f, 1.f};
     text("LEVEL COMPLETE!", {120.f, 640.f, 840.f, 90.f}, 74.f, gold, TextAlignment::Center, true, 6.f);
