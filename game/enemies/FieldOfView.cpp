@@ -1,0 +1,176 @@
+#include "game/enemies/FieldOfView.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/view/Mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace qs {
+namespace {
+
+// More rays than this would only come from broken content and would exhaust memory.
+constexpr int kMaxStepCount = 36000;
+
+// Halves go to the even neighbour, whatever the floating-point rounding mode is.
+int RoundHalfToEven(float value) {
+    double v = std::clamp(static_cast<double>(value), -1e9, 1e9);
+    double floor = std::floor(v);
+    double frac = v - floor;
+    if (frac > 0.5 || (frac == 0.5 && std::fmod(floor, 2.0) != 0.0))
+        floor += 1.0;
+    return static_cast<int>(floor);
+}
+
+bool Approximately(Vector3 a, Vector3 b) {
+    Vector3 d = a - b;
+    return glm::dot(d, d) < 9.9999994e-11f;
+}
+
+} // namespace
+
+void FieldOfView::Start() {
+    if (viewAngle < 0.f || viewAngle > 360.f) {
+        Log::Error("FieldOfView: {} has viewAngle {} outside 0 to 360; clamped", gameObject().name(),
+                   viewAngle);
+        viewAngle = std::clamp(viewAngle, 0.f, 360.f);
+    }
+    if (viewRadius < 0.f) {
+        Log::Error("FieldOfView: {} has negative viewRadius {}; using 0", gameObject().name(), viewRadius);
+        viewRadius = 0.f;
+    }
+    viewMesh = Mesh::Create("View Mesh");
+    if (MeshFilter* filter = viewMeshFilter.get())
+        filter->mesh = viewMesh;
+}
+
+void FieldOfView::LateUpdate() {
+    DrawFieldOfView();
+}
+
+Transform* FieldOfView::FindPlayer() const {
+    Vector3 position = transform().position();
+    Vector3 forward = transform().forward();
+    for (Collider* collider : Physics::OverlapSphere(position, viewRadius, targetMask)) {
+        Transform& target = collider->transform();
+        Vector3 v = target.position() - position;
+        float distance = glm::length(v);
+        Vector3 dirToTarget = distance > 0.00001f ? v / distance : Vector3(0.f);
+        float p = glm::dot(dirToTarget, dirToTarget) * glm::dot(forward, forward);
+        float angle = 0.f;
+        if (p >= 1e-15f)
+            angle =
+                std::acos(std::clamp(glm::dot(dirToTarget, forward) / std::sqrt(p), -1.f, 1.f)) * 57.29578f;
+        if (!(angle < viewAngle * 0.5f))
+            continue;
+        // A target on the eye itself has no direction to look along, and nothing can stand between them.
+        if (distance <= 0.00001f)
+            return &target;
+        if (!Physics::Raycast(position, dirToTarget, glm::distance(position, target.position()),
+                              obstacleMask))
+            return &target;
+    }
+    return nullptr;
+}
+
+Vector3 FieldOfView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) const {
+    if (!angleIsGlobal)
+        angleInDegrees += transform().eulerAngles().y;
+    return {std::sin(angleInDegrees * kDeg2Rad), 0.f, std::cos(angleInDegrees * kDeg2Rad)};
+}
+
+FieldOfView::ViewCastInfo FieldOfView::ViewCast(float globalAngle) const {
+    Vector3 dir = DirFromAngle(globalAngle, true);
+    Vector3 origin = transform().position();
+    RaycastHit hit;
+    if (Physics::Raycast(origin, dir, hit, viewRadius, obstacleMask))
+        return {true, hit.point, hit.distance, globalAngle};
+    return {false, origin + dir * viewRadius, viewRadius, globalAngle};
+}
+
+FieldOfView::EdgeInfo FieldOfView::FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) const {
+    float minAngle = minViewCast.angle;
+    float maxAngle = maxViewCast.angle;
+    Vector3 minPoint(0.f);
+    Vector3 maxPoint(0.f);
+    for (int i = 0; i < edgeResolveIterations; ++i) {
+        float angle = (minAngle + maxAngle) * 0.5f;
+        ViewCastInfo newViewCast = ViewCast(angle);
+        bool edgeDstThresholdExceeded = std::fabs(minViewCast.dst - newViewCast.dst) > edgeDstThreshold;
+        if (newViewCast.hit == minViewCast.hit && !edgeDstThresholdExceeded) {
+            minAngle = angle;
+            minPoint = newViewCast.point;
+        } else {
+            maxAngle = angle;
+            maxPoint = newViewCast.point;
+        }
+    }
+    return {minPoint, maxPoint};
+}
+
+void FieldOfView::DrawFieldOfView() {
+    int stepCount = RoundHalfToEven(viewAngle * meshResolution);
+    if (stepCount > kMaxStepCount) {
+        if (!m_reportedStepCount)
+            Log::Error("FieldOfView: {} asks for {} view rays; drawing {}", gameObject().name(),
+                       stepCount + 1, kMaxStepCount + 1);
+        m_reportedStepCount = true;
+        stepCount = kMaxStepCount;
+    }
+    // With no step the step angle would be a division by zero; the cone is then one ray wide.
+    float stepAngleSize = 0.f;
+    if (stepCount >= 1) {
+        stepAngleSize = viewAngle / static_cast<float>(stepCount);
+    } else if (!m_reportedStepCount) {
+        m_reportedStepCount = true;
+        Log::Error("FieldOfView: {} has viewAngle x meshResolution = {}, below the one step a cone needs",
+                   gameObject().name(), viewAngle * meshResolution);
+    }
+
+    float yaw = transform().eulerAngles().y;
+    std::vector<Vector3> viewPoints;
+    ViewCastInfo oldViewCast;
+    for (int i = 0; i <= stepCount; ++i) {
+        float angle = yaw - viewAngle * 0.5f + stepAngleSize * static_cast<float>(i);
+        ViewCastInfo newViewCast = ViewCast(angle);
+        if (i > 0) {
+            bool edgeDstThresholdExceeded = std::fabs(oldViewCast.dst - newViewCast.dst) > edgeDstThreshold;
+            if (oldViewCast.hit != newViewCast.hit ||
+                (oldViewCast.hit && newViewCast.hit && edgeDstThresholdExceeded)) {
+                EdgeInfo edge = FindEdge(oldViewCast, newViewCast);
+                if (!Approximately(edge.pointA, Vector3(0.f)))
+                    viewPoints.push_back(edge.pointA);
+                if (!Approximately(edge.pointB, Vector3(0.f)))
+                    viewPoints.push_back(edge.pointB);
+            }
+        }
+        viewPoints.push_back(newViewCast.point);
+        oldViewCast = newViewCast;
+    }
+
+    int vertexCount = static_cast<int>(viewPoints.size()) + 1;
+    std::vector<Vector3> vertices(vertexCount);
+    // A cone without rays has no triangle; (n - 1) * 3 would be negative.
+    std::vector<int> triangles(std::max(vertexCount - 2, 0) * 3);
+    vertices[0] = Vector3(0.f);
+    for (int i = 0; i < vertexCount - 1; ++i) {
+        vertices[i + 1] = transform().InverseTransformPoint(viewPoints[i]);
+        if (i < vertexCount - 2) {
+            triangles[i * 3] = 0;
+            triangles[i * 3 + 1] = i + 1;
+            triangles[i * 3 + 2] = i + 2;
+        }
+    }
+
+    if (!viewMesh)
+        return;
+    Mesh::Clear(*viewMesh);
+    Mesh::SetVertices(*viewMesh, vertices);
+    Mesh::SetTriangles(*viewMesh, triangles);
+    Mesh::RecalculateNormals(*viewMesh);
+}
+
+} // namespace qs
