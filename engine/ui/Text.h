@@ -2,6 +2,7 @@
 // A text widget.
 
 #include "engine/core/Engine.h"
+#include "engine/render/RenderFrame.h"
 
 #include <string>
 
@@ -15,6 +16,14 @@ public:
     float fontSize = 48.f;
     glm::vec4 color{1.f};
     bool bold = false;
+    TextAlignment alignment = TextAlignment::Center;
+    // Breaks lines at spaces to stay inside the rectangle.
+    bool wrap = false;
+    // Canvas units; 0 draws no outline.
+    float outlineWidth = 0.f;
+    glm::vec4 outlineColor{0.f, 0.f, 0.f, 1.f};
+    // Labels let the pointer through to what lies behind them unless this is set.
+    bool raycastTarget = false;
 };
 
 } // namespace qs

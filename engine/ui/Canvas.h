@@ -1,0 +1,25 @@
+#pragma once
+// The root of a tree of UI objects, scaled from its reference resolution to the screen.
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderFrame.h"
+
+namespace qs {
+
+class Canvas : public Behaviour<Canvas> {
+    QS_COMPONENT(Canvas)
+public:
+    glm::vec2 referenceResolution{1080.f, 1920.f};
+    // 0 matches the screen's width, 1 its height, in between blends the two.
+    float matchWidthOrHeight = 0.5f;
+    // Canvases with a higher order paint later, over the others, and take the pointer first.
+    int sortOrder = 0;
+
+    CanvasData data() const { return {referenceResolution, matchWidthOrHeight}; }
+    // Screen pixels per canvas unit.
+    float ScaleFor(glm::vec2 screenSize) const;
+    // The canvas's size in canvas units on a screen of this size.
+    glm::vec2 SizeFor(glm::vec2 screenSize) const;
+};
+
+} // namespace qs

@@ -1,0 +1,243 @@
+#include "engine/ui/UiSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiImage.h"
+
+#include <algorithm>
+
+namespace qs {
+
+namespace {
+
+template <class T> T* Enabled(const GameObject& object) {
+    T* c = object.GetComponent<T>();
+    return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
+// The widget on the object that takes the pointer, if any.
+Component* WidgetOn(const GameObject& object) {
+    if (auto* b = Enabled<Button>(object))
+        return b;
+    if (auto* t = Enabled<Toggle>(object))
+        return t;
+    if (auto* s = Enabled<Slider>(object))
+        return s;
+    return nullptr;
+}
+
+bool Interactable(const Component& widget) {
+    if (auto* b = dynamic_cast<const Button*>(&widget))
+        return b->interactable;
+    if (auto* t = dynamic_cast<const Toggle*>(&widget))
+        return t->interactable;
+    if (auto* s = dynamic_cast<const Slider*>(&widget))
+        return s->interactable;
+    return false;
+}
+
+bool IsRaycastTarget(const GameObject& object) {
+    if (auto* image = Enabled<UiImage>(object); image && image->raycastTarget)
+        return true;
+    if (auto* text = Enabled<Text>(object); text && text->raycastTarget)
+        return true;
+    return WidgetOn(object) != nullptr;
+}
+
+Rect Scaled(const Rect& r, float scale) {
+    return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+}
+
+} // namespace
+
+UiSystem::UiSystem(Engine& engine, InputSystem* input) : m_engine(engine), m_input(input) {}
+
+std::vector<Canvas*> UiSystem::ActiveCanvases() const {
+    std::vector<Canvas*> canvases;
+    for (auto& object : m_engine.objects()) {
+        if (object->transform().parent() || !object->activeInHierarchy())
+            continue;
+        if (auto* canvas = Enabled<Canvas>(*object))
+            canvases.push_back(canvas);
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return canvases;
+}
+
+std::vector<UiSystem::Node> UiSystem::Collect() const {
+    std::vector<Node> nodes;
+    for (Canvas* canvas : ActiveCanvases()) {
+        glm::vec2 size = canvas->SizeFor(m_screenSize);
+        float scale = canvas->ScaleFor(m_screenSize);
+        Rect canvasRect{0.f, 0.f, size.x, size.y};
+        nodes.push_back({&canvas->gameObject(), Scaled(canvasRect, scale), scale});
+        for (Transform* child : canvas->transform().children())
+            CollectFrom(child->gameObject(), canvasRect, scale, nodes);
+    }
+    return nodes;
+}
+
+void UiSystem::CollectFrom(GameObject& object, const Rect& parentCanvasRect, float scale,
+                           std::vector<Node>& out) const {
+    if (!object.activeSelf())
+        return;
+    Rect rect = parentCanvasRect;
+    if (auto* layout = object.GetComponent<RectTransform>())
+        rect = layout->ResolveIn(parentCanvasRect);
+    out.push_back({&object, Scaled(rect, scale), scale});
+    for (Transform* child : object.transform().children())
+        CollectFrom(child->gameObject(), rect, scale, out);
+}
+
+GameObject* UiSystem::HitAt(const std::vector<Node>& nodes, glm::vec2 screenPoint) const {
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        if (!it->rect.Contains(screenPoint) || !IsRaycastTarget(*it->object))
+            continue;
+        for (Transform* t = &it->object->transform(); t; t = t->parent()) {
+            if (Component* widget = WidgetOn(t->gameObject()))
+                return Interactable(*widget) ? &t->gameObject() : nullptr;
+        }
+        // A panel or label with no widget above it swallows the press.
+        return nullptr;
+    }
+    return nullptr;
+}
+
+GameObject* UiSystem::WidgetAt(glm::vec2 screenPoint) const {
+    return HitAt(Collect(), screenPoint);
+}
+
+Rect UiSystem::ScreenRect(const GameObject& object) const {
+    const Transform* root = &object.transform();
+    while (root->parent())
+        root = root->parent();
+    float scale = 1.f;
+    if (auto* canvas = root->gameObject().GetComponent<Canvas>())
+        scale = canvas->ScaleFor(m_screenSize);
+    return Scaled(RectTransform::RectOf(object, m_screenSize), scale);
+}
+
+void UiSystem::BeginFrame() {
+    InputSystem& input = m_input ? *m_input : InputSystem::current();
+    const Mouse& mouse = input.mouse();
+    const Touchscreen& touch = input.touchscreen();
+    bool mouseDown = mouse.leftButton().value().x > 0.5f;
+    bool touchDown = touch.press().value().x > 0.5f;
+    bool down = mouseDown || touchDown;
+
+    // The device that is pressed, or else the one that moved last, gives the position.
+    bool useTouch =
+        touchDown != mouseDown ? touchDown : touch.position().changeStamp() > mouse.position().changeStamp();
+    glm::vec2 point = useTouch ? touch.position().value() : mouse.position().value();
+
+    if (down && !m_pointerWasDown)
+        PointerDown(point);
+    else if (down)
+        PointerHeld(point);
+    else if (m_pointerWasDown)
+        PointerUp(point);
+    m_pointerWasDown = down;
+}
+
+void UiSystem::PointerDown(glm::vec2 point) {
+    GameObject* target = WidgetAt(point);
+    m_pressTarget = target;
+    if (!target)
+        return;
+    if (auto* button = Enabled<Button>(*target)) {
+        button->SetPressed(true);
+        button->onPointerDown.Invoke();
+    } else if (Enabled<Slider>(*target)) {
+        DragSlider(*target, point);
+    }
+}
+
+void UiSystem::PointerHeld(glm::vec2 point) {
+    GameObject* target = m_pressTarget.get();
+    if (!target)
+        return;
+    if (!target->activeInHierarchy()) {
+        SetButtonPressed(false);
+        m_pressTarget.Reset();
+        return;
+    }
+    if (Enabled<Slider>(*target) && !Enabled<Button>(*target) && !Enabled<Toggle>(*target))
+        DragSlider(*target, point);
+    else
+        SetButtonPressed(WidgetAt(point) == target);
+}
+
+void UiSystem::PointerUp(glm::vec2 point) {
+    GameObject* target = m_pressTarget.get();
+    SetButtonPressed(false);
+    m_pressTarget.Reset();
+    if (!target || WidgetAt(point) != target)
+        return;
+    m_eventSystem.SetSelectedGameObject(target);
+    if (auto* button = Enabled<Button>(*target))
+        button->Click();
+    else if (auto* toggle = Enabled<Toggle>(*target))
+        toggle->Click();
+}
+
+void UiSystem::DragSlider(GameObject& object, glm::vec2 point) {
+    auto* slider = Enabled<Slider>(object);
+    if (!slider || !slider->interactable)
+        return;
+    Rect rect = ScreenRect(object);
+    if (rect.width <= 0.f)
+        return;
+    slider->SetNormalizedValue(std::clamp((point.x - rect.x) / rect.width, 0.f, 1.f));
+}
+
+void UiSystem::SetButtonPressed(bool pressed) {
+    if (GameObject* target = m_pressTarget.get())
+        if (auto* button = target->GetComponent<Button>())
+            button->SetPressed(pressed);
+}
+
+bool UiSystem::ClickByName(std::string_view objectName) {
+    bool named = false;
+    bool inactiveWidget = false;
+    for (auto& object : m_engine.objects()) {
+        if (object->name() != objectName)
+            continue;
+        named = true;
+        auto* button = object->GetComponent<Button>();
+        auto* toggle = object->GetComponent<Toggle>();
+        if (!button && !toggle)
+            continue;
+        Component* widget = button ? static_cast<Component*>(button) : toggle;
+        if (!widget->isActiveAndEnabled()) {
+            inactiveWidget = true;
+            continue;
+        }
+        if (!Interactable(*widget)) {
+            Log::Error("ui: cannot click '{}': it is not interactable", objectName);
+            return false;
+        }
+        m_eventSystem.SetSelectedGameObject(object.get());
+        return button ? button->Click() : toggle->Click();
+    }
+    if (inactiveWidget)
+        Log::Error("ui: cannot click '{}': it is inactive", objectName);
+    else if (named)
+        Log::Error("ui: cannot click '{}': it has no button or toggle", objectName);
+    else
+        Log::Error("ui: cannot click '{}': no object has that name", objectName);
+    return false;
+}
+
+void UiSystem::Render() {
+    if (m_target)
+        AppendDraws(*m_target);
+}
+
+} // namespace qs

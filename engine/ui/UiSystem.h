@@ -1,0 +1,85 @@
+#pragma once
+// Runs the UI: reads the pointer at the start of each frame and sends pointer down,
+// click and drag to the widget under it, and turns the active canvases into 2D draws.
+//
+// The pointer is the mouse's left button or the touchscreen's press, as one: a press that
+// both devices report counts once. The input system must have applied the frame's changes
+// before this system's BeginFrame, so add the system that updates input first. A press and
+// its release within one frame are not seen; scripts wait a frame in between.
+//
+// The top-most raycast target under the pointer takes it: later siblings paint over earlier
+// ones and canvases with a higher sort order over lower ones. The hit object hands the pointer
+// to the nearest Button, Toggle or Slider at or above it, so a button's own label and icon
+// click the button, while a panel in front of a button keeps it from being clicked.
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/ui/EventSystem.h"
+
+#include <string_view>
+#include <vector>
+
+namespace qs {
+
+class Canvas;
+class InputSystem;
+
+class UiSystem : public EngineSystem {
+public:
+    // Reads `input`, or InputSystem::current() each frame when it is null.
+    explicit UiSystem(Engine& engine, InputSystem* input = nullptr);
+
+    // The game screen in pixels; the window sets it as it resizes.
+    void SetScreenSize(glm::vec2 size) { m_screenSize = size; }
+    glm::vec2 screenSize() const { return m_screenSize; }
+
+    // A frame that Render appends to, owned by the view; without one Render draws nothing.
+    void SetRenderTarget(RenderFrame* frame) { m_target = frame; }
+    // Appends every active canvas, lowest sort order first, and sets the frame's canvas scaling.
+    void AppendDraws(RenderFrame& frame) const;
+
+    EventSystem& eventSystem() { return m_eventSystem; }
+
+    // Clicks the Button or Toggle on the active object with this name as the player would,
+    // selecting it first. False, with an error line, when there is none or it is not interactable.
+    bool ClickByName(std::string_view objectName);
+
+    // The object's rectangle in screen pixels from the bottom-left.
+    Rect ScreenRect(const GameObject& object) const;
+    // The widget object that a press at this screen point would reach, or nullptr.
+    GameObject* WidgetAt(glm::vec2 screenPoint) const;
+
+    void BeginFrame() override;
+    void Render() override;
+
+private:
+    struct Node {
+        GameObject* object;
+        // Screen pixels.
+        Rect rect;
+        // Screen pixels per canvas unit of the node's canvas.
+        float scale;
+    };
+
+    std::vector<Canvas*> ActiveCanvases() const;
+    std::vector<Node> Collect() const;
+    void CollectFrom(GameObject& object, const Rect& parentCanvasRect, float scale,
+                     std::vector<Node>& out) const;
+    GameObject* HitAt(const std::vector<Node>& nodes, glm::vec2 screenPoint) const;
+
+    void PointerDown(glm::vec2 point);
+    void PointerHeld(glm::vec2 point);
+    void PointerUp(glm::vec2 point);
+    void DragSlider(GameObject& object, glm::vec2 point);
+    void SetButtonPressed(bool pressed);
+
+    Engine& m_engine;
+    InputSystem* m_input;
+    EventSystem m_eventSystem;
+    RenderFrame* m_target = nullptr;
+    glm::vec2 m_screenSize{1080.f, 1920.f};
+    bool m_pointerWasDown = false;
+    Ref<GameObject> m_pressTarget;
+};
+
+} // namespace qs
