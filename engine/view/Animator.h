@@ -20,13 +20,16 @@ class Animator : public Behaviour<Animator> {
     QS_COMPONENT(Animator)
 public:
     AnimatorControllerPtr runtimeAnimatorController;
+    // World units covered by one full walk cycle (two steps).
+    float strideLength = 1.8f;
 
     void SetFloat(const std::string& name, float value) { m_floats[name] = value; }
     float GetFloat(const std::string& name) const {
         auto it = m_floats.find(name);
         return it == m_floats.end() ? 0.f : it->second;
     }
-    // Walk cycle phase, advanced by the "Velocity" parameter; the renderer reads it.
+    // Walk cycle phase in radians, 0..2pi, advanced by the "Velocity" parameter (units per second)
+    // while it is above 0; the character model reads it.
     float walkPhase() const { return m_walkPhase; }
 
 protected:

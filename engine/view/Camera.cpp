@@ -4,8 +4,12 @@ namespace qs {
 
 static glm::vec2 s_screenSize{540.f, 960.f};
 
-glm::vec2 Camera::screenSize() { return s_screenSize; }
-void Camera::SetScreenSize(glm::vec2 size) { s_screenSize = size; }
+glm::vec2 Camera::screenSize() {
+    return s_screenSize;
+}
+void Camera::SetScreenSize(glm::vec2 size) {
+    s_screenSize = size;
+}
 
 Camera* Camera::main() {
     if (!Engine::hasCurrent())

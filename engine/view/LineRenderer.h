@@ -12,10 +12,13 @@ class LineRenderer : public Behaviour<LineRenderer> {
 public:
     float width = 0.25f;
     glm::vec4 color{1.f};
+    // Points are in world space; when false they are in the object's local space.
+    bool useWorldSpace = true;
 
     int positionCount() const { return static_cast<int>(m_positions.size()); }
     // Growing keeps the old points and adds zeros; shrinking drops from the end.
     void SetPositionCount(int count);
+    // An index outside 0..positionCount()-1 logs an error and changes nothing (Get returns zero).
     void SetPosition(int index, Vector3 position);
     Vector3 GetPosition(int index) const;
     void SetPositions(const std::vector<Vector3>& positions);

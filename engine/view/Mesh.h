@@ -12,8 +12,11 @@ class Mesh {
 public:
     static MeshPtr Create(std::string name = {});
     static void Clear(MeshData& mesh);
+    // Keeps the normals of existing vertices; added vertices face up.
     static void SetVertices(MeshData& mesh, const std::vector<glm::vec3>& vertices);
-    static void SetTriangles(MeshData& mesh, const std::vector<int>& triangles);
+    // Three vertex indices per triangle. Returns false (with an error line, triangles unchanged) when
+    // the count is not a multiple of 3 or an index is outside the vertices.
+    static bool SetTriangles(MeshData& mesh, const std::vector<int>& triangles);
     // Smooth normals from the triangles (area weighted); flat triangles facing up get (0, 1, 0).
     static void RecalculateNormals(MeshData& mesh);
 };

@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/render/RenderFrame.h"
 
+#include <optional>
+
 namespace qs {
 
 class SpriteRenderer : public Behaviour<SpriteRenderer> {
@@ -15,6 +17,10 @@ public:
     Vector2 size{1.f};
     // Lies on the ground under its object, as a decal, instead of facing the camera.
     bool onGround = true;
+    // When set, drawn as this ground decal (a blood splat, an arrow) over `size` instead of the shape.
+    std::optional<DecalShape> decal;
+    // Varies a splat's droplets; 0 picks one from the position.
+    float decalSeed = 0.f;
 };
 
 } // namespace qs

@@ -15,6 +15,8 @@ public:
     glm::vec4 color{1.f, 0.9f, 0.5f, 1.f};
     // While false no points are recorded; switching it back on starts from the current position.
     bool emitting = true;
+    // A new point is recorded once the object has moved this far from the last one, world units.
+    float minVertexDistance = 0.05f;
 
     void Clear() { m_points.clear(); }
     struct Point {
@@ -24,10 +26,12 @@ public:
     const std::deque<Point>& points() const { return m_points; }
 
 protected:
+    void OnEnable() override;
     void LateUpdate() override;
 
 private:
     std::deque<Point> m_points;
+    bool m_wasEmitting = true;
 };
 
 } // namespace qs
