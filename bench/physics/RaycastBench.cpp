@@ -143,7 +143,7 @@ void BM_RaycastWorld(benchmark::State& state) {
     int64_t hits = 0;
     for (auto _ : state) {
         const Ray& ray = level.rays[i++ % kRayCount];
-        RaycastHit hit;
+        RayHit hit;
         hits += level.world.Raycast(ray.origin, ray.dir, kRayLength, kAllLayers, &hit);
         benchmark::DoNotOptimize(hit);
     }

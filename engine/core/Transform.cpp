@@ -7,7 +7,9 @@
 
 namespace qs {
 
-const std::shared_ptr<LifeBlock>& Transform::lifeBlock() const { return m_owner->lifeBlock(); }
+const std::shared_ptr<LifeBlock>& Transform::lifeBlock() const {
+    return m_owner->lifeBlock();
+}
 
 Vector3 Transform::position() const {
     return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
@@ -15,6 +17,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 world) {
     m_localPosition = m_parent ? m_parent->InverseTransformPoint(world) : world;
+    ++s_changeCount;
 }
 
 Quaternion Transform::rotation() const {
@@ -23,6 +26,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion world) {
     m_localRotation = m_parent ? glm::inverse(m_parent->rotation()) * world : world;
+    ++s_changeCount;
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
@@ -30,7 +34,9 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
     SetRotation(rotation);
 }
 
-Vector3 Transform::lossyScale() const { return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale; }
+Vector3 Transform::lossyScale() const {
+    return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale;
+}
 
 glm::mat4 Transform::localToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1.f), m_localPosition) * glm::mat4_cast(m_localRotation) *
@@ -62,6 +68,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     m_parent = parent;
+    ++s_changeCount;
     if (m_parent)
         m_parent->m_children.push_back(this);
     if (worldPositionStays) {

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -30,11 +31,20 @@ public:
     Vector3 lossyScale() const;
 
     Vector3 localPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vector3 v) { m_localPosition = v; }
+    void SetLocalPosition(Vector3 v) {
+        m_localPosition = v;
+        ++s_changeCount;
+    }
     Quaternion localRotation() const { return m_localRotation; }
-    void SetLocalRotation(Quaternion q) { m_localRotation = q; }
+    void SetLocalRotation(Quaternion q) {
+        m_localRotation = q;
+        ++s_changeCount;
+    }
     Vector3 localScale() const { return m_localScale; }
-    void SetLocalScale(Vector3 v) { m_localScale = v; }
+    void SetLocalScale(Vector3 v) {
+        m_localScale = v;
+        ++s_changeCount;
+    }
 
     Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
     Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
@@ -51,7 +61,12 @@ public:
     const std::vector<Transform*>& children() const { return m_children; }
     Transform* Find(std::string_view childName) const;
 
+    // Grows with every change to any transform, so a system can tell in one compare that its copy is stale.
+    static uint64_t changeCount() { return s_changeCount; }
+
 private:
+    static inline uint64_t s_changeCount = 0;
+
     GameObject* m_owner;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;

@@ -9,12 +9,14 @@
 namespace qs {
 
 class Collider;
+class Transform;
 
 struct RaycastHit {
     Vector3 point{0.f};
     Vector3 normal{0.f};
     float distance = 0.f;
     Collider* collider = nullptr;
+    // The struck collider's transform. Only valid when collider is set.
     Transform& transform() const;
 };
 
@@ -24,14 +26,18 @@ public:
     static constexpr unsigned kAllLayers = 0xFFFFFFFFu;
 
     // Closest hit within maxDistance on the layers in layerMask.
-    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity, unsigned layerMask = kAllLayers);
+    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
+                        unsigned layerMask = kAllLayers);
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kInfinity,
                         unsigned layerMask = kAllLayers);
     // Whether anything is struck.
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
                         unsigned layerMask = kAllLayers);
     // Colliders whose volume overlaps the sphere, in a stable order.
-    static std::vector<Collider*> OverlapSphere(Vector3 position, float radius, unsigned layerMask = kAllLayers);
+    static std::vector<Collider*> OverlapSphere(Vector3 position, float radius,
+                                                unsigned layerMask = kAllLayers);
+    // Pushes moved colliders to the world now; queries already do this whenever a transform changed.
+    static void SyncTransforms();
 };
 
 } // namespace qs

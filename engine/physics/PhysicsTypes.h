@@ -52,7 +52,8 @@ struct ColliderDef {
     uint64_t userData = 0;
 };
 
-struct RaycastHit {
+// The world's own hit record; components see RaycastHit (Physics.h), which names the collider.
+struct RayHit {
     glm::vec3 point{0.f};
     // Unit outward surface normal at the hit point.
     glm::vec3 normal{0.f};

@@ -54,7 +54,7 @@ public:
     // origin is not hit (the ray only finds surfaces it enters), so an eye inside its own body sees out.
     // maxDistance: [Limit: >= 0; infinity means 1e6]. hit may be null.
     bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
-                 RaycastHit* hit) const;
+                 RayHit* hit) const;
     // Whether anything is hit, under the same rules as Raycast; stops at the first hit found.
     bool RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask) const;
     // Replaces out with the colliders whose volume touches the sphere, triggers included, in creation

@@ -114,7 +114,7 @@ bool CheckRay(const char* operation, glm::vec3 origin, glm::vec3& direction, flo
 } // namespace
 
 bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
-                           RaycastHit* hit) const {
+                           RayHit* hit) const {
     if (!CheckRay("Raycast", origin, direction, maxDistance)) {
         return false;
     }

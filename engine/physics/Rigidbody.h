@@ -16,6 +16,11 @@ public:
     Vector3 velocity() const;
     void SetVelocity(Vector3 velocity);
 
+protected:
+    // A Rigidbody added to an object whose colliders are already in the world changes their body type.
+    void OnEnable() override;
+    void OnDestroy() override;
+
 private:
     bool m_kinematic = false;
     Vector3 m_pendingVelocity{0.f};

@@ -103,7 +103,7 @@ TEST_F(PhysicsWorldTest, RayHitsBoxFacesEdgesAndCornersExactly) {
             const glm::vec3 dir = rotation * glm::normalize(c.localDir);
             const glm::vec3 target = center + rotation * c.localTarget;
             const glm::vec3 origin = target - dir * 5.f;
-            RaycastHit hit;
+            RayHit hit;
             const bool hits = local.Raycast(origin, dir, 10.f, kAllLayers, &hit);
             ASSERT_EQ(hits, c.hits) << c.name;
             EXPECT_EQ(local.RaycastAny(origin, dir, 10.f, kAllLayers), c.hits) << c.name;
@@ -156,7 +156,7 @@ struct RoundRayCase {
 
 TEST_F(PhysicsWorldTest, RayHitsSpheresAndCapsulesAtClosedFormDistance) {
     const ColliderId sphere = Sphere(1.5f, {0.f, 1.f, 0.f});
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(world.Raycast({-5.f, 1.5f, 0.f}, {2.f, 0.f, 0.f}, 10.f, kAllLayers, &hit));
     EXPECT_EQ(hit.collider, sphere);
     EXPECT_NEAR(hit.distance, 5.f - std::sqrt(1.5f * 1.5f - 0.25f), kExact);
@@ -219,7 +219,7 @@ TEST_F(PhysicsWorldTest, RayReportsClosestWithinReachAndMask) {
         {kAllLayers, std::numeric_limits<float>::infinity(), near, 2.5f},
     };
     for (const Case& c : cases) {
-        RaycastHit hit;
+        RayHit hit;
         const bool hits = world.Raycast({0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, c.reach, c.mask, &hit);
         EXPECT_EQ(hits, static_cast<bool>(c.expected)) << c.mask << " " << c.reach;
         EXPECT_EQ(world.RaycastAny({0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, c.reach, c.mask), hits);
@@ -233,7 +233,7 @@ TEST_F(PhysicsWorldTest, RayReportsClosestWithinReachAndMask) {
 TEST_F(PhysicsWorldTest, RayStartingInsideAColliderSeesPastIt) {
     const ColliderId body = Capsule(0.5f, 2.f, {0.f, 1.f, 0.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
     const ColliderId wall = Box({0.5f, 2.f, 2.f}, {4.f, 1.f, 0.f});
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(world.Raycast({0.f, 1.5f, 0.f}, {1.f, 0.f, 0.f}, 10.f, kAllLayers, &hit));
     EXPECT_EQ(hit.collider, wall);
     EXPECT_NEAR(hit.distance, 3.5f, kExact);
@@ -251,7 +251,7 @@ TEST_F(PhysicsWorldTest, ShapeCentreAndScaleMoveTheSurface) {
     def.scale = {2.f, 2.f, 2.f};
     const ColliderId box = world.CreateCollider(def, {0.f, 0.f, 0.f}, Euler(0.f, 0.f, 90.f));
     // Centre (0,1,0) scaled to (0,2,0) then rotated 90 degrees about z to (-2,0,0); half size 1.
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(world.Raycast({-10.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, 20.f, kAllLayers, &hit));
     EXPECT_EQ(hit.collider, box);
     EXPECT_NEAR(hit.point.x, -3.f, kExact);
@@ -471,7 +471,7 @@ TEST_F(PhysicsWorldTest, BadInputLogsAndChangesNothing) {
     };
     for (const RayCase& c : rayCases) {
         LogCapture log;
-        RaycastHit hit;
+        RayHit hit;
         EXPECT_FALSE(world.Raycast(c.origin, c.dir, c.reach, kAllLayers, &hit)) << c.name;
         EXPECT_FALSE(world.RaycastAny(c.origin, c.dir, c.reach, kAllLayers)) << c.name;
         EXPECT_EQ(log.Count(LogLevel::Error, "physics: Raycast"), 2) << c.name;
