@@ -83,7 +83,7 @@ template <class Fn> void Engine::ForEachHooked(unsigned hook, Fn&& fn) {
     // Objects created during the walk wait for the next frame.
     for (size_t i = 0, n = m_objects.size(); i < n; ++i) {
         GameObject* o = m_objects[i].get();
-        if (!o || o->m_pendingDestroy || !o->activeInHierarchy())
+        if (!o || !(o->m_hooks & hook) || o->m_pendingDestroy || !o->activeInHierarchy())
             continue;
         for (size_t j = 0; j < o->m_components.size(); ++j) {
             Component* c = o->m_components[j].get();
@@ -97,20 +97,20 @@ template <class Fn> void Engine::ForEachHooked(unsigned hook, Fn&& fn) {
 }
 
 void Engine::RunStarts() {
-    for (size_t i = 0, n = m_objects.size(); i < n; ++i) {
-        GameObject* o = m_objects[i].get();
-        if (!o || o->m_pendingDestroy || !o->activeInHierarchy())
+    // Only components awoken since they were last looked at; those not ready yet wait for a later frame.
+    auto pending = std::move(m_pendingStart);
+    m_pendingStart.clear();
+    for (auto& ref : pending) {
+        Component* c = ref.get();
+        if (!c || c->m_started || c->m_pendingDestroy)
             continue;
-        for (size_t j = 0; j < o->m_components.size(); ++j) {
-            Component* c = o->m_components[j].get();
-            if (c->m_started || !c->m_awoken || !c->m_enabled || c->m_pendingDestroy)
-                continue;
-            if (!o->activeInHierarchy())
-                break;
-            c->m_started = true;
-            if (c->m_hooks & kHookStart)
-                c->Start();
+        if (!c->m_enabled || !c->gameObject().activeInHierarchy()) {
+            m_pendingStart.push_back(ref);
+            continue;
         }
+        c->m_started = true;
+        if (c->m_hooks & kHookStart)
+            c->Start();
     }
 }
 
@@ -228,6 +228,7 @@ void Engine::AwakeComponent(Component& c) {
     Ref<Component> self(&c);
     if (!c.m_awoken) {
         c.m_awoken = true;
+        m_pendingStart.emplace_back(&c);
         c.Awake();
         if (!self)
             return;

@@ -134,6 +134,7 @@ private:
     std::vector<Ref<GameObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;
     std::vector<Ref<Component>> m_pendingAwake;
+    std::vector<Ref<Component>> m_pendingStart;
     int m_batchDepth = 0;
     SceneManager m_scenes;
     std::vector<std::function<void()>> m_startupHooks;

@@ -51,6 +51,7 @@ void GameObject::PropagateActive(bool nowActive) {
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->m_gameObject = this;
+    m_hooks |= component->m_hooks;
     Component& ref = *component;
     m_components.push_back(std::move(component));
     m_engine->OnComponentAttached(ref);

@@ -87,6 +87,8 @@ private:
     bool m_activeSelf = true;
     bool m_pendingDestroy = false;
     int m_scene = 0;
+    // Union of the hooks its components override, so frame passes skip objects quickly.
+    unsigned m_hooks = 0;
     Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;
 };
