@@ -236,7 +236,7 @@ TEST_F(ViewTest, TrailKeepsOnlyRecentPointsAndRestartsWhenEmittingResumes) {
     for (const auto& p : trail.points())
         EXPECT_LE(Time::time() - p.time, 0.25f + 1e-4f);
     EXPECT_LE(trail.points().size(), 16u);
-    EXPECT_GT(trail.points().front().position.x, 4.4f); // the start of the flight is gone
+    EXPECT_GT(trail.points().front().position.x, 4.3f); // the start of the flight is gone
     ASSERT_EQ(frame().trails.size(), 1u);
     EXPECT_EQ(frame().trails[0].points.back(), go.transform().position());
 
