@@ -3,6 +3,7 @@
 // object's position and yaw every frame after Update.
 
 #include "engine/core/Engine.h"
+#include "engine/navigation/NavCrowd.h"
 
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
     float radius = 0.5f;
     float height = 2.f;
 
-    // False (the old path kept) when no mesh point lies near the destination.
+    // False (the old path kept) when no mesh point lies near the destination, or the agent is on no mesh.
     bool SetDestination(Vector3 target);
     Vector3 destination() const;
     // False once the agent has arrived: the path is cleared on arrival.
@@ -32,7 +33,11 @@ public:
     Vector3 velocity() const;
     float remainingDistance() const;
     void ResetPath();
+    // Moves the object and its agent to the mesh point nearest position and clears the path. Without a
+    // mesh only the object moves (its agent is placed there when a mesh is built) and the result is false.
     bool Warp(Vector3 position);
+    // Whether the agent stands on the current mesh.
+    bool isOnNavMesh() const;
 
 protected:
     void OnEnable() override;
@@ -41,8 +46,11 @@ protected:
 
 private:
     friend class NavMeshSystem;
-    int m_agent = -1;
-    int m_generation = 0;
+    NavAgentId m_agent;
+    // The values the crowd holds, so a change is pushed once rather than every frame.
+    NavAgentParams m_pushed;
+    // Where the agent last put the object; a different position means game code moved it.
+    Vector3 m_written{0.f};
 };
 
 } // namespace qs
