@@ -193,9 +193,9 @@ void CharacterModel::AppendDraws(RenderFrame& frame) const {
         paint.Add(parts.box, At(leg, {0.f, -0.56f, 0.07f}, {0.16f, 0.1f, 0.3f}), Darker(lk.legs, 0.7f));
     }
 
-    paint.Add(parts.body, At(upper, {0.f, 0.98f, 0.f}), lk.body);
+    paint.Add(parts.body, At(upper, {0.f, 0.98f, 0.f}, {1.22f, 1.f, 0.9f}), lk.body);
     // A lighter chest patch shows which way the character faces.
-    paint.Add(parts.ball, At(upper, {0.f, 1.12f, 0.24f}, {0.42f, 0.5f, 0.22f}),
+    paint.Add(parts.ball, At(upper, {0.f, 1.1f, 0.22f}, {0.5f, 0.5f, 0.2f}),
               glm::mix(lk.body, glm::vec4(1.f), 0.35f));
 
     for (int side = -1; side <= 1; side += 2) {
@@ -203,14 +203,14 @@ void CharacterModel::AppendDraws(RenderFrame& frame) const {
         float angle = holdsGun ? -80.f : kArmSwingDegrees * m_swing * stride * static_cast<float>(side);
         if (lk.aims && side < 0)
             angle = -55.f;
-        glm::mat4 arm = Pitched(upper, {0.45f * side, 1.32f, 0.f}, angle);
+        glm::mat4 arm = Pitched(upper, {0.5f * side, 1.32f, 0.f}, angle);
         paint.Add(parts.limb, At(arm, {0.f, -0.26f, 0.f}), Darker(lk.body, 0.85f));
         paint.Add(parts.ball, At(arm, {0.f, -0.56f, 0.f}, glm::vec3(0.2f)), lk.skin);
     }
 
-    paint.Add(parts.head, At(upper, {0.f, 1.74f, 0.02f}), lk.skin);
+    paint.Add(parts.head, At(upper, {0.f, 1.74f, 0.02f}, glm::vec3(0.9f)), lk.skin);
     for (int side = -1; side <= 1; side += 2)
-        paint.Add(parts.ball, At(upper, {0.1f * side, 1.78f, 0.28f}, glm::vec3(0.07f)),
+        paint.Add(parts.ball, At(upper, {0.09f * side, 1.77f, 0.26f}, glm::vec3(0.07f)),
                   {0.1f, 0.1f, 0.14f, 1.f});
     AddHeadwear(paint, parts, upper, lk);
     AddProp(paint, parts, upper, lk, m_swing);
