@@ -1,5 +1,6 @@
 #pragma once
-// A flat coloured sprite in the world (a shape lying on the object's local xz plane or facing the camera).
+// A flat coloured sprite in the world. Its face is the object's local xy plane; on the ground
+// (pitched 90 degrees by its object) it is drawn as a decal, otherwise it faces the camera.
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderFrame.h"

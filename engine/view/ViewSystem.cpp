@@ -117,7 +117,10 @@ void ViewSystem::AppendComponent(Kind kind, const Component& component) {
         bool decalShape = sprite.shape == SpriteShape::Circle || sprite.shape == SpriteShape::Ring;
         if (sprite.decal || (sprite.onGround && decalShape)) {
             DrawDecal decal;
-            decal.model = glm::scale(transform.localToWorldMatrix(), {sprite.size.x, 1.f, sprite.size.y});
+            // A sprite's face is its local xy plane, as for any sprite; content lays it flat by
+            // pitching the object 90 degrees, and a spin about its own z then turns it on the ground.
+            static const glm::mat4 kXyToXz = glm::mat4_cast(glm::angleAxis(-1.5707964f, glm::vec3(1.f, 0.f, 0.f)));
+            decal.model = glm::scale(transform.localToWorldMatrix() * kXyToXz, {sprite.size.x, 1.f, sprite.size.y});
             decal.color = sprite.color.vec();
             decal.shape = sprite.decal
                               ? *sprite.decal

@@ -314,13 +314,18 @@ TEST_F(ViewTest, SpritesOnTheGroundBecomeDecalsAndOthersFaceTheCamera) {
     auto& s = splat.AddComponent<SpriteRenderer>();
     s.decal = DecalShape::Splat;
     s.size = {2.f, 3.f};
+    // Laid flat and spun a quarter turn about its own z, as the game spawns blood splats.
+    splat.transform().SetRotation(Math::Euler(90.f, 0.f, 90.f));
     engine.CreateGameObject("gem").AddComponent<SpriteRenderer>().shape = SpriteShape::Diamond;
     auto& floating = engine.CreateGameObject("mark").AddComponent<SpriteRenderer>();
     floating.onGround = false;
     engine.Frame(1.f / 60);
     ASSERT_EQ(frame().decals.size(), 1u);
     EXPECT_EQ(frame().decals[0].shape, DecalShape::Splat);
-    EXPECT_EQ(Vector3(frame().decals[0].model * glm::vec4(0.5f, 0.f, 0.5f, 1.f)), Vector3(1.f, 0.f, 1.5f));
+    Vector3 corner(frame().decals[0].model * glm::vec4(0.5f, 0.f, 0.5f, 1.f));
+    EXPECT_NEAR(corner.x, -1.5f, 1e-5f);
+    EXPECT_NEAR(corner.y, 0.f, 1e-5f);  // still on the ground
+    EXPECT_NEAR(corner.z, 1.f, 1e-5f);
     EXPECT_EQ(frame().sprites.size(), 2u);
 }
 
