@@ -1,0 +1,26 @@
+#pragma once
+// The command line of the game.
+
+#include <cstdint>
+#include <string>
+
+namespace qs {
+
+struct AppOptions {
+    bool headless = false;
+    // Frames to run; 0 runs until the window closes (headless needs a count).
+    int frames = 0;
+    uint64_t seed = 1;
+    std::string dataDir;
+    // Build index of the first scene.
+    int scene = 0;
+    std::string trace;
+    std::string script;
+    bool fullscreen = false;
+    int width = 540;
+    int height = 960;
+    std::string screenshot;
+    bool mute = false;
+};
+
+} // namespace qs

@@ -1,0 +1,204 @@
+#include "app/GameApp.h"
+
+#include "app/ScriptPlayer.h"
+#include "app/TraceWriter.h"
+#include "content/BuildList.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/input/InputSystem.h"
+#include "engine/navigation/NavMeshSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/GlesRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/SdlWindow.h"
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/view/Camera.h"
+#include "engine/view/ViewSystem.h"
+#include "sdk/analytics/GameAnalytics.h"
+
+#include <chrono>
+#include <thread>
+
+namespace qs {
+
+namespace {
+
+// Reads the devices once a frame, before anything looks at input.
+class InputStep : public EngineSystem {
+public:
+    void BeginFrame() override { InputSystem::current().Update(); }
+};
+
+struct Services {
+    KeyValueStore store;
+    std::unique_ptr<AudioBackend> audio;
+    ~Services() {
+        AudioSource::SetBackend(nullptr);
+        Prefs::SetStore(nullptr);
+    }
+};
+
+bool OpenStore(const AppOptions& options, Services& services) {
+    auto dir = DataDirectory::Prepare(options.dataDir);
+    if (!dir) {
+        Log::Error("store: no data directory; progress is kept in memory for this run");
+        return false;
+    }
+    services.store.Open(*dir / KeyValueStore::kFileName);
+    Prefs::SetStore(&services.store);
+    GameAnalytics::SetOutputDirectory(*dir);
+    return true;
+}
+
+void AddSystems(Engine& engine, std::unique_ptr<ScriptPlayer> script) {
+    if (script)
+        engine.AddSystem<ScriptPlayer>(std::move(*script));
+    engine.AddSystem<InputStep>();
+    engine.AddSystem<UiSystem>(engine, &InputSystem::current());
+    engine.AddSystem<PhysicsSystem>();
+    engine.AddSystem<NavMeshSystem>();
+    engine.AddSystem<ViewSystem>();
+    engine.AddSystem<AudioSystem>();
+    auto* ui = engine.GetSystem<UiSystem>();
+    engine.GetSystem<ViewSystem>()->SetUiAppender([ui](RenderFrame& frame) { ui->AppendDraws(frame); });
+    if (auto* player = engine.GetSystem<ScriptPlayer>())
+        player->clickHandler = [ui](const std::string& name) { return ui->ClickByName(name); };
+}
+
+int RunHeadless(const AppOptions& options, Engine& engine) {
+    if (options.frames <= 0) {
+        Log::Error("headless: --frames N is needed to know when to stop");
+        return 2;
+    }
+    Log::Debug("headless: running {} frames of 1/60 s (no window)", options.frames);
+    NullRenderer renderer;
+    engine.GetSystem<ViewSystem>()->SetRenderer(&renderer);
+    engine.RunFrames(options.frames);
+    Trace::Emit("run_end", {{"frames", options.frames}});
+    engine.GetSystem<ViewSystem>()->SetRenderer(nullptr);
+    return 0;
+}
+
+int RunWindow(const AppOptions& options, Engine& engine, Services& services) {
+    WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.mode = options.fullscreen ? WindowMode::Fullscreen : WindowMode::Windowed;
+    auto window = SdlWindow::Create(windowOptions);
+    if (!window) {
+        Log::Error("window: cannot open a window; run with --headless --frames N instead");
+        return 1;
+    }
+    auto renderer = GlesRenderer::Create(*window);
+    if (!renderer) {
+        Log::Error("render: no usable GL ES 3 context; run with --headless --frames N instead");
+        return 1;
+    }
+    auto* view = engine.GetSystem<ViewSystem>();
+    view->SetRenderer(renderer.get());
+    auto& input = InputSystem::current();
+    const auto frameTime = std::chrono::duration<double>(1.0 / 60.0);
+    auto last = std::chrono::steady_clock::now();
+    bool running = true;
+    bool focused = true;
+    int frame = 0;
+    while (running) {
+        auto frameStart = std::chrono::steady_clock::now();
+        for (const WindowEvent& e : window->PollEvents()) {
+            switch (e.type) {
+            case WindowEventType::Quit:
+                running = false;
+                break;
+            case WindowEventType::Back:
+                // The back action leaves the game from a level; menus come later.
+                running = false;
+                break;
+            case WindowEventType::FocusLost:
+                focused = false;
+                services.audio->PauseAll(true);
+                break;
+            case WindowEventType::FocusGained:
+                focused = true;
+                services.audio->PauseAll(false);
+                break;
+            case WindowEventType::PointerDown:
+            case WindowEventType::PointerMove:
+            case WindowEventType::PointerUp:
+                input.mouse().SetPosition(e.position.x, e.position.y);
+                if (e.type != WindowEventType::PointerMove && e.pointerId == 1)
+                    input.mouse().SetButton(MouseButton::Left, e.type == WindowEventType::PointerDown);
+                break;
+            case WindowEventType::TouchDown:
+            case WindowEventType::TouchMove:
+            case WindowEventType::TouchUp:
+                input.touchscreen().SetTouch(e.type != WindowEventType::TouchUp, e.position);
+                break;
+            case WindowEventType::Resized:
+                break;
+            }
+        }
+        Letterbox box = window->letterbox();
+        Camera::SetScreenSize(glm::vec2(box.screenSize()));
+        engine.GetSystem<UiSystem>()->SetScreenSize(glm::vec2(box.screenSize()));
+        auto now = std::chrono::steady_clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // A game without focus is paused: no game time passes.
+        engine.Frame(focused ? dt : 0.f);
+        ++frame;
+        if (!options.screenshot.empty() && options.frames > 0 && frame == options.frames)
+            renderer->SaveScreenshot(options.screenshot);
+        renderer->Present();
+        window->SwapBuffers();
+        if (options.frames > 0 && frame >= options.frames)
+            running = false;
+        std::this_thread::sleep_until(frameStart + frameTime);
+    }
+    view->SetRenderer(nullptr);
+    renderer.reset();
+    return 0;
+}
+
+} // namespace
+
+int RunGame(const AppOptions& options) {
+    Services services;
+    std::unique_ptr<TraceWriter> trace;
+    std::unique_ptr<ScriptPlayer> script;
+    if (!options.script.empty()) {
+        auto commands = ScriptPlayer::Load(options.script);
+        if (!commands)
+            return 2;
+        script = std::make_unique<ScriptPlayer>(std::move(*commands));
+    }
+    if (options.headless)
+        Log::SetConsoleEnabled(false);
+    Engine engine(EngineConfig{options.seed});
+    if (!options.trace.empty()) {
+        trace = std::make_unique<TraceWriter>();
+        if (!trace->Open(options.trace, engine))
+            return 2;
+    }
+    OpenStore(options, services);
+    services.audio = CreateAudioBackend(options.headless || options.mute ? AudioBackendKind::Null : AudioBackendKind::Sdl);
+    AudioSource::SetBackend(services.audio.get());
+    AddSystems(engine, std::move(script));
+    RegisterBuildList(engine, DefaultAssetsDir());
+    if (options.scene >= engine.scenes().sceneCountInBuildSettings()) {
+        Log::Error("app: no scene with build index {} (there are {})", options.scene,
+                   engine.scenes().sceneCountInBuildSettings());
+        return 2;
+    }
+    engine.scenes().LoadScene(options.scene);
+    int code = options.headless ? RunHeadless(options, engine) : RunWindow(options, engine, services);
+    return code;
+}
+
+} // namespace qs

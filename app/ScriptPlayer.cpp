@@ -1,0 +1,186 @@
+#include "app/ScriptPlayer.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/input/InputSystem.h"
+#include "engine/view/Camera.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace qs {
+
+namespace {
+
+bool ReadPoint(std::istringstream& in, ScriptCommand& c, std::string& what) {
+    std::string first;
+    if (!(in >> first)) {
+        what = "expected a point: x y, or world x y z";
+        return false;
+    }
+    if (first == "world") {
+        c.world = true;
+        if (!(in >> c.point.x >> c.point.y >> c.point.z)) {
+            what = "expected three numbers after world";
+            return false;
+        }
+        return true;
+    }
+    try {
+        size_t used = 0;
+        c.point.x = std::stof(first, &used);
+        if (used != first.size())
+            throw std::invalid_argument(first);
+    } catch (const std::exception&) {
+        what = "\"" + first + "\" is not a number";
+        return false;
+    }
+    if (!(in >> c.point.y)) {
+        what = "expected two numbers (screen x y)";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<ScriptCommand>> ScriptPlayer::Parse(const std::string& text, std::string& error) {
+    std::vector<ScriptCommand> commands;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream in(line);
+        std::string verb;
+        if (!(in >> verb))
+            continue;
+        ScriptCommand c;
+        c.line = number;
+        std::string what;
+        bool ok = true;
+        if (verb == "press" || verb == "move") {
+            c.kind = verb == "press" ? ScriptCommand::Kind::Press : ScriptCommand::Kind::Move;
+            ok = ReadPoint(in, c, what);
+        } else if (verb == "release") {
+            c.kind = ScriptCommand::Kind::Release;
+        } else if (verb == "wait" || verb == "hold") {
+            c.kind = ScriptCommand::Kind::Wait;
+            if (!(in >> c.frames) || c.frames < 0) {
+                ok = false;
+                what = "expected a frame count of 0 or more";
+            }
+        } else if (verb == "click") {
+            c.kind = ScriptCommand::Kind::Click;
+            std::getline(in >> std::ws, c.name);
+            if (c.name.empty()) {
+                ok = false;
+                what = "expected the name of a button's object";
+            }
+        } else if (verb == "key") {
+            c.kind = ScriptCommand::Kind::Key;
+            if (!(in >> c.name)) {
+                ok = false;
+                what = "expected a key name";
+            }
+        } else {
+            ok = false;
+            what = "unknown command \"" + verb + "\"";
+        }
+        std::string rest;
+        if (ok && c.kind != ScriptCommand::Kind::Click && (in >> rest)) {
+            ok = false;
+            what = "unexpected \"" + rest + "\" at the end";
+        }
+        if (!ok) {
+            error = "line " + std::to_string(number) + ": " + what;
+            return std::nullopt;
+        }
+        commands.push_back(std::move(c));
+    }
+    return commands;
+}
+
+std::optional<std::vector<ScriptCommand>> ScriptPlayer::Load(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in) {
+        Log::Error("script: cannot read {}", path.string());
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto commands = Parse(text.str(), error);
+    if (!commands)
+        Log::Error("script: {}: {}", path.string(), error);
+    return commands;
+}
+
+void ScriptPlayer::BeginFrame() {
+    if (m_wait > 0) {
+        --m_wait;
+        return;
+    }
+    // Run commands until one asks to wait; press, move and release take effect this frame.
+    while (m_next < m_commands.size()) {
+        const ScriptCommand& c = m_commands[m_next++];
+        if (!Run(c))
+            break;
+    }
+}
+
+bool ScriptPlayer::Run(const ScriptCommand& c) {
+    auto& mouse = InputSystem::current().mouse();
+    auto toScreen = [&](const ScriptCommand& cmd) -> std::optional<Vector2> {
+        if (!cmd.world)
+            return Vector2(cmd.point);
+        Camera* cam = Camera::main();
+        if (!cam) {
+            Log::Error("script: line {}: no main camera to aim a world point through", cmd.line);
+            return std::nullopt;
+        }
+        return Vector2(cam->WorldToScreenPoint(cmd.point));
+    };
+    switch (c.kind) {
+    case ScriptCommand::Kind::Press:
+    case ScriptCommand::Kind::Move: {
+        auto p = toScreen(c);
+        if (!p)
+            return true;
+        mouse.SetPosition(p->x, p->y);
+        if (c.kind == ScriptCommand::Kind::Press) {
+            mouse.SetButton(MouseButton::Left, true);
+            m_pressed = true;
+        }
+        Trace::Emit(c.kind == ScriptCommand::Kind::Press ? "input_press" : "input_move",
+                    {{"x", p->x}, {"y", p->y}});
+        // One pointer change per frame so every step is seen by the game.
+        return false;
+    }
+    case ScriptCommand::Kind::Release:
+        mouse.SetButton(MouseButton::Left, false);
+        m_pressed = false;
+        Trace::Emit("input_release");
+        return false;
+    case ScriptCommand::Kind::Wait:
+        m_wait = c.frames > 0 ? c.frames - 1 : 0;
+        return c.frames == 0;
+    case ScriptCommand::Kind::Click:
+        if (!Engine::hasCurrent() || !clickHandler) {
+            Log::Error("script: line {}: no UI to click \"{}\" on", c.line, c.name);
+            return true;
+        }
+        clickHandler(c.name);
+        return false;
+    case ScriptCommand::Kind::Key:
+        if (keyHandler)
+            keyHandler(c.name);
+        return false;
+    }
+    return true;
+}
+
+} // namespace qs

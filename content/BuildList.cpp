@@ -1,0 +1,81 @@
+#include "content/BuildList.h"
+
+#include "content/LevelData.h"
+#include "content/LevelScene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Prefs.h"
+#include "game/progress/GameCurrency.h"
+#include "game/progress/GameDataPrefs.h"
+#include "sdk/analytics/GameAnalytics.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace qs {
+
+namespace {
+
+LevelData FallbackLevel(const std::string& name) {
+    LevelData level;
+    level.name = name;
+    level.playerStart = {0.f, 0.f, -10.f};
+    return level;
+}
+
+LevelData LoadOrFallback(const std::filesystem::path& path) {
+    if (auto level = LoadLevelFile(path))
+        return *level;
+    Log::Error("level: {} could not be loaded; an empty level stands in for it", path.filename().string());
+    return FallbackLevel(path.stem().string());
+}
+
+} // namespace
+
+std::filesystem::path DefaultAssetsDir() {
+    if (const char* env = std::getenv("QUIETSTEP_ASSETS"); env && *env)
+        return env;
+    return QS_ASSETS_DIR;
+}
+
+int NextLevelBuildIndex(const Engine& engine) {
+    (void)engine;
+    if (!Prefs::HasKey("Tutorial"))
+        return kTutorialScene;
+    int regular = static_cast<int>(Engine::current().scenes().sceneCountInBuildSettings()) - kTutorialScene - 1;
+    int level = GameDataPrefs::GetTotalLevel();
+    // The level counter is not capped; past the last level file the levels repeat.
+    int n = regular > 0 ? ((std::max(level, 1) - 1) % regular) + 1 : 0;
+    return kTutorialScene + n;
+}
+
+void RegisterBuildList(Engine& engine, const std::filesystem::path& assetsDir) {
+    std::vector<SceneEntry> entries;
+    entries.push_back({"Boot", [](Engine& e) {
+                           GameAnalytics::Initialize();
+                           e.CreateGameObject("GameInitializer");
+                           e.scenes().LoadScene(NextLevelBuildIndex(e));
+                       }});
+    entries.push_back({"MainMenu", [](Engine& e) {
+                           e.CreateGameObject("MainMenu");
+                           e.scenes().LoadScene(NextLevelBuildIndex(e));
+                       }});
+    auto levelDir = assetsDir / "levels";
+    std::vector<std::filesystem::path> levels;
+    levels.push_back(levelDir / "tutorial.json");
+    for (int n = 1;; ++n) {
+        auto path = levelDir / ("level" + std::to_string(n) + ".json");
+        if (!std::filesystem::exists(path))
+            break;
+        levels.push_back(path);
+    }
+    for (size_t i = 0; i < levels.size(); ++i) {
+        LevelData data = LoadOrFallback(levels[i]);
+        std::string name = i == 0 ? "Tutorial" : "Level" + std::to_string(i);
+        entries.push_back({name, [data](Engine& e) { BuildLevelScene(e, data); }});
+    }
+    engine.scenes().SetBuildList(std::move(entries));
+    engine.AddStartupHook(&GameCurrency::InitializeOnLoad);
+}
+
+} // namespace qs

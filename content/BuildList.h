@@ -1,0 +1,26 @@
+#pragma once
+// The scenes in build order: 0 boot, 1 main menu, 2 the tutorial level, 2 + n regular level n.
+
+#include "engine/core/SceneManager.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace qs {
+
+class Engine;
+
+constexpr int kBootScene = 0;
+constexpr int kMainMenuScene = 1;
+constexpr int kTutorialScene = 2;
+
+// Reads the level files from assetsDir/levels and registers every scene with the engine.
+// A broken level file is reported and replaced by a plain empty level so the build indices stay put.
+void RegisterBuildList(Engine& engine, const std::filesystem::path& assetsDir);
+
+// The build index of the level the player should play next: the tutorial until it has been won.
+int NextLevelBuildIndex(const Engine& engine);
+
+std::filesystem::path DefaultAssetsDir();
+
+} // namespace qs

@@ -1,0 +1,20 @@
+#pragma once
+// The level's HUD: the kill counter in its tab, the coin total, the win panel,
+// the revive panel and the tutorial overlay, with the UI handler that drives them.
+
+#include "content/LevelData.h"
+#include "engine/core/Engine.h"
+
+namespace qs {
+
+class InGameUIHandler;
+class Tutorial;
+
+struct LevelHud {
+    InGameUIHandler* ui = nullptr;
+    Tutorial* tutorial = nullptr;
+};
+
+LevelHud BuildLevelHud(Engine& engine, const LevelData& level);
+
+} // namespace qs

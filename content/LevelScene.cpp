@@ -1,0 +1,320 @@
+#include "content/LevelScene.h"
+
+#include "content/CharacterLooks.h"
+#include "content/Layers.h"
+#include "content/LevelHud.h"
+#include "content/sounds/SoundBank.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Primitives.h"
+#include "engine/ui/Text.h"
+#include "engine/view/Animator.h"
+#include "engine/view/Camera.h"
+#include "engine/view/ImpulseSource.h"
+#include "engine/view/LineRenderer.h"
+#include "engine/view/MeshFilter.h"
+#include "engine/view/MeshRenderer.h"
+#include "engine/view/ParticleSystem.h"
+#include "engine/view/SpriteRenderer.h"
+#include "engine/view/TrailRenderer.h"
+#include "engine/view/VirtualCamera.h"
+#include "game/enemies/Bullet.h"
+#include "game/enemies/Diamond.h"
+#include "game/enemies/EnemyAI.h"
+#include "game/enemies/FieldOfView.h"
+#include "game/level/CameraPost.h"
+#include "game/level/InGameManager.h"
+#include "game/level/InGameUIHandler.h"
+#include "game/level/Tutorial.h"
+#include "game/player/LineRendererSmooth.h"
+#include "game/player/Player.h"
+#include "game/shell/SoundManager.h"
+
+namespace qs {
+
+namespace {
+
+constexpr glm::vec4 kGroundColor{0.56f, 0.66f, 0.52f, 1.f};
+constexpr glm::vec4 kWallColor{0.93f, 0.89f, 0.80f, 1.f};
+constexpr glm::vec4 kConeColor{1.f, 0.28f, 0.22f, 0.32f};
+
+GameObject& MeshObject(Engine& engine, const std::string& name, MeshPtr mesh, glm::vec4 color,
+                       Shading shading = Shading::Lit, bool shadow = false) {
+    auto& o = engine.CreateGameObject(name);
+    o.AddComponent<MeshFilter>().mesh = std::move(mesh);
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.material.color = color;
+    r.material.shading = shading;
+    r.castsShadow = shadow;
+    return o;
+}
+
+void BuildCameras(Engine& engine, InGameManager& manager, const LevelData& level) {
+    auto& camObject = engine.CreateGameObject("Main Camera");
+    camObject.SetTag("MainCamera");
+    // Straight down, screen up along +z.
+    camObject.transform().SetPosition({0.f, 30.f, 0.f});
+    camObject.transform().SetRotation(Math::Euler(90.f, 0.f, 0.f));
+    auto& cam = camObject.AddComponent<Camera>();
+    cam.backgroundColor = {0.16f, 0.2f, 0.26f, 1.f};
+
+    auto& vcamObject = engine.CreateGameObject("CM vcam");
+    auto& vcam = vcamObject.AddComponent<VirtualCamera>();
+    auto& post = vcamObject.AddComponent<CameraPost>();
+    post.virtualCamera = &vcam;
+    manager.virtualCamera = &vcam;
+    manager.cameraPost = &post;
+    (void)level;
+}
+
+void BuildGround(Engine& engine, const LevelData& level, NavGeometry& geometry) {
+    auto& ground = MeshObject(engine, "Ground", Primitives::Box({level.groundSize.x, 1.f, level.groundSize.y}),
+                              kGroundColor);
+    ground.SetLayer(Layers::kGround);
+    ground.transform().SetPosition({0.f, -0.5f, 0.f});
+    ground.AddComponent<BoxCollider>().size = {level.groundSize.x, 1.f, level.groundSize.y};
+    geometry.groundCenter = {0.f, 0.f, 0.f};
+    geometry.groundSize = level.groundSize;
+
+    for (size_t i = 0; i < level.walls.size(); ++i) {
+        const WallData& w = level.walls[i];
+        // Walls reach a little below the ground so rays cast at floor height meet their sides.
+        Vector3 size{w.size.x, w.size.y + 0.2f, w.size.z};
+        Vector3 center{w.center.x, w.center.y - 0.1f, w.center.z};
+        auto& wall = MeshObject(engine, "Wall " + std::to_string(i), Primitives::Box(size), kWallColor,
+                                Shading::Lit, true);
+        wall.SetLayer(Layers::kObstacle);
+        wall.transform().SetPosition(center);
+        wall.transform().SetRotation(Math::Euler(0.f, w.yaw, 0.f));
+        wall.AddComponent<BoxCollider>().size = size;
+        geometry.obstacles.push_back({center, size, w.yaw});
+    }
+}
+
+struct Templates {
+    GameObject* diamond = nullptr;
+    GameObject* bloodSplat = nullptr;
+    GameObject* bullet = nullptr;
+};
+
+Templates BuildTemplates(Engine& engine) {
+    Templates t;
+    // Templates are inactive prototypes that the game copies.
+    auto& diamond = engine.CreateGameObject("Diamond");
+    diamond.SetActive(false);
+    diamond.SetLayer(Layers::kPickup);
+    auto& trigger = diamond.AddComponent<SphereCollider>();
+    trigger.isTrigger = true;
+    trigger.radius = 1.2f;
+    diamond.AddComponent<Rigidbody>().useGravity = false;
+    diamond.AddComponent<Diamond>().DiamondCollectSound = GameSounds().Get(SoundBank::kDiamond);
+    auto& gem = MeshObject(engine, "Gem", Primitives::Gem(0.35f, 0.7f), {0.35f, 0.85f, 1.f, 1.f}, Shading::Lit, true);
+    gem.transform().SetParent(&diamond.transform(), false);
+    gem.transform().SetLocalPosition({0.f, 0.6f, 0.f});
+    t.diamond = &diamond;
+
+    auto& splat = engine.CreateGameObject("BloodSplat");
+    splat.SetActive(false);
+    // Lies flat: the sprite's plane faces up and the game spins it about its own z.
+    splat.transform().SetRotation(Math::Euler(90.f, 0.f, 0.f));
+    auto& sprite = splat.AddComponent<SpriteRenderer>();
+    sprite.color = {0.55f, 0.04f, 0.06f, 0.9f};
+    sprite.decal = DecalShape::Splat;
+    sprite.size = {1.8f, 1.8f};
+    t.bloodSplat = &splat;
+
+    auto& bullet = MeshObject(engine, "Bullet", Primitives::Sphere(0.12f, 10, 8), {1.f, 0.9f, 0.5f, 1.f},
+                              Shading::Unlit);
+    bullet.SetActive(false);
+    bullet.SetLayer(Layers::kEffects);
+    auto& trail = bullet.AddComponent<TrailRenderer>();
+    trail.time = 0.12f;
+    trail.width = 0.14f;
+    bullet.AddComponent<Bullet>().trail = &trail;
+    t.bullet = &bullet;
+    return t;
+}
+
+Player& BuildPlayer(Engine& engine, const LevelData& level, const Templates& templates) {
+    auto& o = engine.CreateGameObject("Player");
+    o.SetTag("Player");
+    o.SetLayer(Layers::kPlayer);
+    o.transform().SetPosition(level.playerStart);
+    o.transform().SetRotation(Math::Euler(0.f, level.playerYaw, 0.f));
+
+    auto& agent = o.AddComponent<NavMeshAgent>();
+    agent.speed = 6.f;
+    agent.acceleration = 40.f;
+    agent.angularSpeed = 900.f;
+    agent.radius = 0.5f;
+    auto& contact = o.AddComponent<CapsuleCollider>();
+    contact.isTrigger = true;
+    contact.radius = 0.55f;
+    contact.height = 2.f;
+    contact.center = {0.f, 1.f, 0.f};
+    // Kinematic, so contacts with the static guards are reported.
+    o.AddComponent<Rigidbody>().SetKinematic(true);
+    auto& impulse = o.AddComponent<ImpulseSource>();
+    impulse.amplitude = 0.3f;
+    auto& animator = o.AddComponent<Animator>();
+    AddCharacterLook(o, CharacterLooks::kPlayerLook);
+
+    auto& ring = engine.CreateGameObject("Health");
+    ring.transform().SetParent(&o.transform(), false);
+    ring.transform().SetLocalPosition({0.f, 0.02f, 0.f});
+    ring.transform().SetLocalRotation(Math::Euler(90.f, 0.f, 0.f));
+    auto& sprite = ring.AddComponent<SpriteRenderer>();
+    sprite.shape = SpriteShape::Ring;
+    sprite.size = {1.7f, 1.7f};
+
+    auto& pathObject = engine.CreateGameObject("Path");
+    auto& line = pathObject.AddComponent<LineRenderer>();
+    line.width = 0.22f;
+    line.color = {1.f, 1.f, 1.f, 0.75f};
+    auto& smooth = pathObject.AddComponent<LineRendererSmooth>();
+
+    auto& player = o.AddComponent<Player>();
+    player.animator = &animator;
+    player.agent = &agent;
+    player.player = &o.transform();
+    player.PlayerSprite = &sprite;
+    player.OnFullHealth = {0.3f, 0.95f, 0.45f, 0.9f};
+    player.OnDeath = {0.95f, 0.15f, 0.15f, 0.9f};
+    player.KillSound = GameSounds().Get(SoundBank::kKill);
+    player.mask = Layers::kPickMask;
+    player.Enemylayer = Layers::Bit(Layers::kEnemy);
+    player.DiamondPrefab = templates.diamond;
+    player.BloodSplat = templates.bloodSplat;
+    player.lineRendererSmooth = &smooth;
+    player.PlayersAnimatorController = CharacterLooks::Controllers();
+    return player;
+}
+
+void ApplyTuning(EnemyAI& ai, FieldOfView& fov, const GuardData& g) {
+    for (const auto& [name, value] : g.tuning) {
+        if (name == "FireRate") ai.FireRate = value;
+        else if (name == "DefaultSpeed") ai.DefaultSpeed = value;
+        else if (name == "DefaultAcceleration") ai.DefaultAcceleration = value;
+        else if (name == "DefaultAngularSpeed") ai.DefaultAngularSpeed = value;
+        else if (name == "OnDetectSpeed") ai.OnDetectSpeed = value;
+        else if (name == "OnDetectAcceleration") ai.OnDetectAcceleration = value;
+        else if (name == "OnDetectAngularSpeed") ai.OnDetectAngularSpeed = value;
+        else if (name == "viewRadius") fov.viewRadius = value;
+        else if (name == "viewAngle") fov.viewAngle = std::clamp(value, 0.f, 360.f);
+        else if (name == "meshResolution") fov.meshResolution = value;
+        else if (name == "edgeResolveIterations") fov.edgeResolveIterations = static_cast<int>(value);
+        else if (name == "edgeDstThreshold") fov.edgeDstThreshold = value;
+    }
+}
+
+EnemyAI& BuildGuard(Engine& engine, const GuardData& g, int index, const Templates& templates) {
+    auto& o = engine.CreateGameObject("Guard " + std::to_string(index));
+    o.SetTag("Enemy");
+    o.SetLayer(Layers::kEnemy);
+    o.transform().SetPosition(g.position);
+    o.transform().SetRotation(Math::Euler(0.f, g.yaw, 0.f));
+
+    auto& agent = o.AddComponent<NavMeshAgent>();
+    agent.radius = 0.5f;
+    auto& body = o.AddComponent<CapsuleCollider>();
+    body.radius = 0.5f;
+    body.height = 2.f;
+    body.center = {0.f, 1.f, 0.f};
+    o.AddComponent<ImpulseSource>().amplitude = 0.15f;
+    auto& animator = o.AddComponent<Animator>();
+    AddCharacterLook(o, CharacterLooks::kGuardLook);
+
+    auto& cone = engine.CreateGameObject("View Cone");
+    cone.transform().SetParent(&o.transform(), false);
+    cone.transform().SetLocalPosition({0.f, 0.03f, 0.f});
+    auto& coneFilter = cone.AddComponent<MeshFilter>();
+    auto& coneRenderer = cone.AddComponent<MeshRenderer>();
+    coneRenderer.material.color = kConeColor;
+    coneRenderer.material.shading = Shading::Translucent;
+
+    auto& fov = o.AddComponent<FieldOfView>();
+    fov.viewRadius = 7.f;
+    fov.viewAngle = 80.f;
+    fov.targetMask = Layers::Bit(Layers::kPlayer);
+    fov.obstacleMask = Layers::Bit(Layers::kObstacle);
+    fov.meshResolution = 1.f;
+    fov.edgeResolveIterations = 6;
+    fov.edgeDstThreshold = 0.5f;
+    fov.viewMeshFilter = &coneFilter;
+
+    auto& muzzle = engine.CreateGameObject("Muzzle");
+    muzzle.transform().SetParent(&o.transform(), false);
+    muzzle.transform().SetLocalPosition({0.35f, 1.2f, 0.7f});
+    auto& sparks = muzzle.AddComponent<ParticleSystem>();
+
+    auto& ai = o.AddComponent<EnemyAI>();
+    ai.animator = &animator;
+    ai.LineOfSight = &fov;
+    ai.BulletPos = &muzzle.transform();
+    ai.bulletPrefab = templates.bullet->GetComponent<Bullet>();
+    ai.GunShotSound = GameSounds().Get(SoundBank::kGunShot);
+    ai.MuzzleSparkParticle = &sparks;
+    ApplyTuning(ai, fov, g);
+    return ai;
+}
+
+void BuildSound(Engine& engine) {
+    auto& o = engine.CreateGameObject("SoundManager");
+    auto& sound = o.AddComponent<SoundManager>();
+    const SoundBank& bank = GameSounds();
+    sound.WillLoop = true;
+    sound.Musics = {MusicList{bank.Get(SoundBank::kMusic), true}};
+    sound.VictorySound = bank.Get(SoundBank::kVictory);
+    sound.FailedSound = bank.Get(SoundBank::kFailed);
+    sound.VFXs = {SoundList{"Click", bank.Get(SoundBank::kClick), 1.f}};
+    sound.audioMixer = GameMixer();
+}
+
+} // namespace
+
+AudioMixerPtr GameMixer() {
+    // The mixer is shared by every scene, so its "volume" lasts until the next sound manager sets it.
+    static const AudioMixerPtr mixer = std::make_shared<AudioMixer>();
+    return mixer;
+}
+
+const SoundBank& GameSounds() {
+    static const SoundBank bank;
+    return bank;
+}
+
+LevelScene BuildLevelScene(Engine& engine, const LevelData& level) {
+    engine.BeginBatch();
+    LevelScene scene;
+    auto& managerObject = engine.CreateGameObject("InGameManager");
+    auto& manager = managerObject.AddComponent<InGameManager>();
+    scene.manager = &manager;
+
+    BuildCameras(engine, manager, level);
+    NavGeometry geometry;
+    BuildGround(engine, level, geometry);
+    if (auto* nav = engine.GetSystem<NavMeshSystem>())
+        nav->Build(geometry, NavBuildSettings{});
+
+    Templates templates = BuildTemplates(engine);
+    Player& player = BuildPlayer(engine, level, templates);
+    scene.player = &player;
+    manager.PlayerPos = &player.transform();
+    for (size_t i = 0; i < level.guards.size(); ++i) {
+        EnemyAI& ai = BuildGuard(engine, level.guards[i], static_cast<int>(i), templates);
+        scene.guards.push_back(&ai);
+        manager.enemies.emplace_back(&ai);
+    }
+
+    BuildSound(engine);
+    LevelHud hud = BuildLevelHud(engine, level);
+    manager.tutorial = hud.tutorial;
+    engine.EndBatch();
+    return scene;
+}
+
+} // namespace qs
