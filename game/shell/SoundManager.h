@@ -62,6 +62,11 @@ private:
     void SetVFXVolume(bool mute);
     void SetMusicVolume(bool mute);
     void CheckAndPlayMusic();
+    void SetMixerVolume(float db);
+
+    // A list without any automatic track is reported once, not on every run.
+    bool m_reportedNoAutomatic = false;
+    bool m_reportedNoMixer = false;
 };
 
 } // namespace qs
