@@ -60,8 +60,7 @@ Collider* PhysicsSystem::FindCollider(ColliderId id) const {
     return m_entries[slot].collider.get();
 }
 
-BodyType PhysicsSystem::BodyFor(const Collider& collider) const {
-    const Rigidbody* body = collider.gameObject().GetComponent<Rigidbody>();
+BodyType PhysicsSystem::BodyFor(const Collider& collider, const Rigidbody* body) const {
     if (!body)
         return BodyType::Static;
     if (body->isKinematic())
@@ -71,13 +70,12 @@ BodyType PhysicsSystem::BodyFor(const Collider& collider) const {
                                                                        : BodyType::Kinematic;
 }
 
-ColliderDef PhysicsSystem::MakeDef(const Collider& collider, uint32_t slot) const {
+ColliderDef PhysicsSystem::MakeDef(const Collider& collider, uint32_t slot, const Rigidbody* body) const {
     ColliderDef def = collider.Definition();
     const GameObject& object = collider.gameObject();
     def.scale = object.transform().lossyScale();
     def.layer = object.layer();
-    def.body = BodyFor(collider);
-    const Rigidbody* body = object.GetComponent<Rigidbody>();
+    def.body = BodyFor(collider, body);
     def.mass = body ? body->mass : 1.f;
     def.userData = slot;
     return def;
@@ -94,7 +92,8 @@ void PhysicsSystem::Register(Collider& collider) {
         slot = static_cast<uint32_t>(m_entries.size());
         m_entries.emplace_back();
     }
-    const ColliderDef def = MakeDef(collider, slot);
+    Rigidbody* body = collider.gameObject().GetComponent<Rigidbody>();
+    const ColliderDef def = MakeDef(collider, slot, body);
     const Transform& transform = collider.transform();
     const Vector3 position = transform.position();
     const Quaternion rotation = transform.rotation();
@@ -107,12 +106,11 @@ void PhysicsSystem::Register(Collider& collider) {
         return;
     }
     Entry& entry = m_entries[slot];
-    entry = Entry{Ref<Collider>(&collider), id, def, position, rotation, true};
+    entry = Entry{Ref<Collider>(&collider), Ref<Rigidbody>(body), id, def, position, rotation, true};
     collider.m_id = id;
     ++m_registered;
     if (def.body == BodyType::Dynamic)
-        if (Rigidbody* body = collider.gameObject().GetComponent<Rigidbody>())
-            ApplyPendingVelocity(*body, id);
+        ApplyPendingVelocity(*body, id);
 }
 
 void PhysicsSystem::Unregister(Collider& collider) {
@@ -132,7 +130,7 @@ void PhysicsSystem::RefreshBodies(GameObject& object) {
         Entry* entry = EntryFor(*collider);
         if (!entry)
             continue;
-        Push(static_cast<uint32_t>(entry - m_entries.data()));
+        Push(static_cast<uint32_t>(entry - m_entries.data()), true);
     }
 }
 
@@ -163,7 +161,7 @@ void PhysicsSystem::SetBodyVelocity(Rigidbody& body, Vector3 velocity) {
     body.m_hasPendingVelocity = true;
 }
 
-bool PhysicsSystem::Push(uint32_t slot) {
+bool PhysicsSystem::Push(uint32_t slot, bool refreshBody) {
     Entry& entry = m_entries[slot];
     Collider* collider = entry.collider.get();
     if (!collider) {
@@ -174,7 +172,10 @@ bool PhysicsSystem::Push(uint32_t slot) {
         --m_registered;
         return false;
     }
-    const ColliderDef def = MakeDef(*collider, slot);
+    if (refreshBody)
+        entry.body = collider->gameObject().GetComponent<Rigidbody>();
+    Rigidbody* body = entry.body.get();
+    const ColliderDef def = MakeDef(*collider, slot, body);
     const Transform& transform = collider->transform();
     const Vector3 position = transform.position();
     const Quaternion rotation = transform.rotation();
@@ -201,8 +202,7 @@ bool PhysicsSystem::Push(uint32_t slot) {
         m_world.SetBodyType(entry.id, def.body);
         entry.def.body = def.body;
         if (def.body == BodyType::Dynamic)
-            if (Rigidbody* body = collider->gameObject().GetComponent<Rigidbody>())
-                ApplyPendingVelocity(*body, entry.id);
+            ApplyPendingVelocity(*body, entry.id);
     }
     if (def.layer != entry.def.layer) {
         m_world.SetLayer(entry.id, def.layer);
@@ -220,7 +220,7 @@ bool PhysicsSystem::Push(uint32_t slot) {
 void PhysicsSystem::SyncTransforms() {
     for (uint32_t slot = 0; slot < m_entries.size(); ++slot)
         if (m_entries[slot].inUse)
-            Push(slot);
+            Push(slot, false);
     m_syncedChange = Transform::changeCount();
     m_syncedFrame = m_engine.timeState().frameCount;
 }
@@ -237,7 +237,7 @@ void PhysicsSystem::FixedStep(float dt) {
         if (!entry.inUse || entry.def.body != BodyType::Dynamic)
             continue;
         // The world has one gravity; a body without it gets the step's fall handed back in advance.
-        const Rigidbody* body = entry.collider->gameObject().GetComponent<Rigidbody>();
+        const Rigidbody* body = entry.body.get();
         if (body && !body->useGravity)
             m_world.SetLinearVelocity(entry.id,
                                       m_world.linearVelocity(entry.id) + Vector3(0.f, kGravity * dt, 0.f));

@@ -55,6 +55,8 @@ public:
 private:
     struct Entry {
         Ref<Collider> collider;
+        // The object's Rigidbody as of the last refresh; type lookups are too slow for every sync.
+        Ref<Rigidbody> body;
         ColliderId id;
         // What the world holds, to push only what changed.
         ColliderDef def;
@@ -65,10 +67,11 @@ private:
 
     Entry* EntryFor(const Collider& collider);
     const Entry* EntryFor(const Collider& collider) const;
-    ColliderDef MakeDef(const Collider& collider, uint32_t slot) const;
-    BodyType BodyFor(const Collider& collider) const;
+    ColliderDef MakeDef(const Collider& collider, uint32_t slot, const Rigidbody* body) const;
+    BodyType BodyFor(const Collider& collider, const Rigidbody* body) const;
     // Recreates the world collider when its shape changed; returns false when the world refused it.
-    bool Push(uint32_t slot);
+    // refreshBody looks the object's Rigidbody up again.
+    bool Push(uint32_t slot, bool refreshBody);
     void SyncIfStale();
     void ApplyPendingVelocity(Rigidbody& body, ColliderId id);
     void DispatchContacts();
