@@ -64,7 +64,7 @@ void AddSystems(Engine& engine, std::unique_ptr<ScriptPlayer> script) {
     engine.AddSystem<UiSystem>(engine, &InputSystem::current());
     engine.AddSystem<PhysicsSystem>();
     engine.AddSystem<NavMeshSystem>();
-    engine.AddSystem<ViewSystem>();
+    engine.AddSystem<ViewSystem>(engine);
     engine.AddSystem<AudioSystem>();
     auto* ui = engine.GetSystem<UiSystem>();
     engine.GetSystem<ViewSystem>()->SetUiAppender([ui](RenderFrame& frame) { ui->AppendDraws(frame); });
