@@ -55,7 +55,7 @@ private:
     std::unique_ptr<NavCrowd> m_crowd;
     // Enabled agents on active objects, placed or waiting for a mesh.
     std::vector<Ref<NavMeshAgent>> m_agents;
-    // The scene-unloaded listener outlives nothing it should not: it checks this first.
+    // The scene-unloaded listener cannot be removed and may outlive the system, so it checks this first.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
