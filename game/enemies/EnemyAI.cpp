@@ -95,11 +95,11 @@ void EnemyAI::Shoot(Transform& target) {
         impulse->GenerateImpulse();
     transform().LookAt(target.position());
     fireTime = 0.f;
-    Trace::Emit("shot", {{"guard", gameObject().name()}, {"health", healthAfter}});
     if (InGameManager* manager = InGameManager::instance.get())
         manager->ActiveEnemies();
     if (SoundManager* sound = SoundManager::instance.get())
         sound->PlaySound(GunShotSound, 1.f);
+    Trace::Emit("shot", {{"guard", gameObject().name()}, {"health", healthAfter}});
 }
 
 Vector3 EnemyAI::RandomNavmeshLocation(float radius) {
