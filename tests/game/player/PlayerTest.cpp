@@ -186,20 +186,19 @@ TEST_F(PlayerTest, EveryKillReportsAndSpawnsItsEffectsOnce) {
     struct Case {
         const char* name;
         Vector3 guard;
+        // A tap on the guard chases it; a tap on the ground beyond walks through it.
+        Vector3 tap;
         unsigned enemyLayer;
     };
     const Case cases[] = {
-        {"chase", {6.f, 0.f, -5.f}, 0u},
-        {"contact", {6.f, 0.f, -5.f}, Bit(kEnemyLayer)},
+        {"chase", {6.f, 0.f, -5.f}, {6.f, 2.f, -5.f}, 0u},
+        {"contact", {6.f, 0.f, -5.f}, {9.f, 0.f, -5.f}, Bit(kEnemyLayer)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Build({c.guard, {-6.f, 0.f, 6.f}});
         player->Enemylayer = c.enemyLayer;
-        if (c.enemyLayer == 0)
-            Tap(c.guard + Vector3(0, 2, 0));
-        else
-            Tap(c.guard + Vector3(3, 0, 0));
+        Tap(c.tap);
 
         Vector3 atKill{0.f};
         ASSERT_TRUE(RunUntil([&] {
@@ -209,8 +208,9 @@ TEST_F(PlayerTest, EveryKillReportsAndSpawnsItsEffectsOnce) {
         EXPECT_EQ(manager->KilledEnemies, 1);
         EXPECT_EQ(TraceCount("kill"), 1);
         EXPECT_EQ(player->enemy.get(), nullptr);
-        if (c.enemyLayer == 0)
+        if (c.enemyLayer == 0) {
             EXPECT_LT(glm::length(atKill - c.guard), 1.f + 0.2f);
+        }
 
         auto diamonds = Spawned("Diamond");
         ASSERT_EQ(diamonds.size(), 1u);
@@ -221,8 +221,7 @@ TEST_F(PlayerTest, EveryKillReportsAndSpawnsItsEffectsOnce) {
         auto splats = Spawned("BloodSplat");
         ASSERT_EQ(splats.size(), 1u);
         Vector3 splatAt = splats[0]->transform().position();
-        EXPECT_NEAR(splatAt.y, atKill.y + 2.f, 1e-4f);
-        EXPECT_LT(Flat(splatAt, atKill), 0.25f);
+        EXPECT_LT(glm::length(splatAt - (diamonds[0]->transform().position() + Vector3(0, 2, 0))), 1e-5f);
         int spin = SplatSpin(*splatTemplate, *splats[0]);
         EXPECT_GE(spin, 0);
         EXPECT_LE(spin, 358);
