@@ -20,6 +20,8 @@ struct AppOptions {
     int width = 540;
     int height = 960;
     std::string screenshot;
+    // A level file to play instead of the build list's first scene.
+    std::string level;
     bool mute = false;
 };
 

@@ -3,6 +3,7 @@
 #include "app/ScriptPlayer.h"
 #include "app/TraceWriter.h"
 #include "content/BuildList.h"
+#include "content/LevelData.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -179,7 +180,7 @@ int RunGame(const AppOptions& options) {
         script = std::make_unique<ScriptPlayer>(std::move(*commands));
     }
     if (options.headless)
-        Log::SetConsoleEnabled(false);
+        Log::SetConsoleDebugEnabled(false);
     Engine engine(EngineConfig{options.seed});
     if (!options.trace.empty()) {
         trace = std::make_unique<TraceWriter>();
@@ -191,12 +192,19 @@ int RunGame(const AppOptions& options) {
     AudioSource::SetBackend(services.audio.get());
     AddSystems(engine, std::move(script));
     RegisterBuildList(engine, DefaultAssetsDir());
-    if (options.scene >= engine.scenes().sceneCountInBuildSettings()) {
-        Log::Error("app: no scene with build index {} (there are {})", options.scene,
+    int firstScene = options.scene;
+    if (!options.level.empty()) {
+        auto level = LoadLevelFile(options.level);
+        if (!level)
+            return 2;
+        firstScene = AddLevelScene(engine, *level);
+    }
+    if (firstScene >= engine.scenes().sceneCountInBuildSettings()) {
+        Log::Error("app: no scene with build index {} (there are {})", firstScene,
                    engine.scenes().sceneCountInBuildSettings());
         return 2;
     }
-    engine.scenes().LoadScene(options.scene);
+    engine.scenes().LoadScene(firstScene);
     int code = options.headless ? RunHeadless(options, engine) : RunWindow(options, engine, services);
     return code;
 }

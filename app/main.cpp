@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     cli.add_option("--height", options.height, "Window height in points")->check(CLI::Range(160, 8192));
     cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame (with --frames)");
     cli.add_flag("--mute", options.mute, "No sound output");
+    cli.add_option("--level", options.level, "Play this level file (see docs/levels.md) instead of --scene");
     CLI11_PARSE(cli, argc, argv);
     if (windowed)
         options.fullscreen = false;

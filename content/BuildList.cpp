@@ -49,6 +49,16 @@ int NextLevelBuildIndex(const Engine& engine) {
     return kTutorialScene + n;
 }
 
+int AddLevelScene(Engine& engine, const LevelData& level) {
+    std::vector<SceneEntry> entries;
+    int count = engine.scenes().sceneCountInBuildSettings();
+    for (int i = 0; i < count; ++i)
+        entries.push_back(engine.scenes().entry(i));
+    entries.push_back({level.name.empty() ? "Custom" : level.name, [level](Engine& e) { BuildLevelScene(e, level); }});
+    engine.scenes().SetBuildList(std::move(entries));
+    return count;
+}
+
 void RegisterBuildList(Engine& engine, const std::filesystem::path& assetsDir) {
     std::vector<SceneEntry> entries;
     entries.push_back({"Boot", [](Engine& e) {

@@ -18,6 +18,9 @@ constexpr int kTutorialScene = 2;
 // A broken level file is reported and replaced by a plain empty level so the build indices stay put.
 void RegisterBuildList(Engine& engine, const std::filesystem::path& assetsDir);
 
+// Appends a scene that builds this level and returns its build index (for trying out a level file).
+int AddLevelScene(Engine& engine, const struct LevelData& level);
+
 // The build index of the level the player should play next: the tutorial until it has been won.
 int NextLevelBuildIndex(const Engine& engine);
 

@@ -15,6 +15,7 @@ struct LogState {
     std::map<int, Log::Sink> sinks;
     int nextId = 1;
     bool console = true;
+    bool consoleDebug = true;
     std::shared_ptr<spdlog::logger> debugLogger;
     std::shared_ptr<spdlog::logger> errorLogger;
 
@@ -57,7 +58,7 @@ void Write(LogLevel level, std::string_view text) {
         if (state.console) {
             if (level == LogLevel::Error)
                 state.errorLogger->error("{}", text);
-            else
+            else if (state.consoleDebug)
                 state.debugLogger->info("{}", text);
         }
         for (auto& [id, sink] : state.sinks)
@@ -72,6 +73,12 @@ void SetConsoleEnabled(bool enabled) {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     state.console = enabled;
+}
+
+void SetConsoleDebugEnabled(bool enabled) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.consoleDebug = enabled;
 }
 
 } // namespace Log

@@ -32,6 +32,8 @@ template <class... Args> void Error(fmt::format_string<Args...> format, Args&&..
 
 // Silences the console output (the sinks still see everything). Tests and the headless runner use it.
 void SetConsoleEnabled(bool enabled);
+// Keeps errors on the console but silences the debug log there.
+void SetConsoleDebugEnabled(bool enabled);
 
 } // namespace Log
 

@@ -51,6 +51,7 @@ public:
     void SetBuildList(std::vector<SceneEntry> entries) { m_buildList = std::move(entries); }
     int sceneCountInBuildSettings() const { return static_cast<int>(m_buildList.size()); }
     int BuildIndexOf(std::string_view name) const;
+    const SceneEntry& entry(int buildIndex) const { return m_buildList.at(buildIndex); }
 
     // Switches at the end of the current frame. An unknown index or name logs an error and changes nothing.
     void LoadScene(int buildIndex);

@@ -1,0 +1,175 @@
+// End-to-end runs of the game binary, headless, read back through the trace.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct RunResult {
+    int exitCode = -1;
+    std::vector<json> trace;
+    std::string output;
+
+    std::vector<json> Events(const std::string& name) const {
+        std::vector<json> out;
+        for (auto& line : trace)
+            if (line["event"] == name)
+                out.push_back(line);
+        return out;
+    }
+    bool HasLog(const std::string& level, const std::string& text) const {
+        for (auto& line : trace)
+            if (line["event"] == "log" && line["level"] == level &&
+                line["text"].get<std::string>().find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("qs-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    RunResult Play(const std::string& args, const std::string& traceName = "trace.jsonl") {
+        RunResult run;
+        fs::path trace = dir / traceName;
+        std::string cmd = std::string(QS_GAME_BINARY) + " --headless --data-dir " + (dir / "data").string() +
+                          " --trace " + trace.string() + " " + args + " > " + (dir / "out.txt").string() + " 2>&1";
+        int status = std::system(cmd.c_str());
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(trace);
+        std::string line;
+        while (std::getline(in, line))
+            if (!line.empty())
+                run.trace.push_back(json::parse(line));
+        std::ifstream out(dir / "out.txt");
+        std::stringstream text;
+        text << out.rdbuf();
+        run.output = text.str();
+        return run;
+    }
+
+    static std::string Level(const std::string& name) {
+        return (fs::path(QS_SOURCE_DIR) / "assets/levels" / name).string();
+    }
+    static std::string Script(const std::string& name) {
+        return (fs::path(QS_SOURCE_DIR) / "tests/app/scripts" / name).string();
+    }
+};
+
+TEST_F(HeadlessRun, AChaseAroundTheWallWinsTheLevel) {
+    RunResult run = Play("--frames 400 --level " + Level("test_wall.json") + " --script " + Script("win_wall.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto kills = run.Events("kill");
+    ASSERT_EQ(kills.size(), 1u);
+    auto wins = run.Events("win");
+    ASSERT_EQ(wins.size(), 1u);
+    EXPECT_EQ(wins[0]["coins"], 200);  // untouched: full health
+    auto panels = run.Events("win_panel");
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_NEAR(panels[0]["t"].get<double>() - wins[0]["t"].get<double>(), 2.0, 0.02);
+    bool tutorialStored = false;
+    for (auto& s : run.Events("store"))
+        tutorialStored |= s["key"] == "Tutorial" && s["value"] == "true";
+    EXPECT_TRUE(tutorialStored);
+    EXPECT_EQ(run.Events("diamond_collected").size(), 1u);
+}
+
+TEST_F(HeadlessRun, StandingInTheConeIsShotDownOnTheEleventhHit) {
+    RunResult run = Play("--frames 1000 --level " + Level("test_wall.json") + " --script " + Script("lose_wall.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto shots = run.Events("shot");
+    ASSERT_GE(shots.size(), 11u);
+    auto damage = run.Events("damage");
+    ASSERT_EQ(damage.size(), 10u);
+    EXPECT_EQ(damage.back()["health"], 0);
+    auto deaths = run.Events("death");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]["frame"], shots[10]["frame"]);
+    EXPECT_EQ(run.Events("revive_panel").size(), 1u);
+    EXPECT_TRUE(run.Events("win").empty());
+    // Shots come a second of pursuit apart.
+    for (size_t i = 1; i < 10; ++i)
+        EXPECT_NEAR(shots[i]["t"].get<double>() - shots[i - 1]["t"].get<double>(), 1.0, 0.05);
+}
+
+TEST_F(HeadlessRun, TheTutorialIsClearedAndTheNextStartGoesToLevelOne) {
+    RunResult first = Play("--frames 700 --scene 2 --script " + Script("tutorial_clear.txt"));
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_EQ(first.Events("kill").size(), 2u);
+    ASSERT_EQ(first.Events("win").size(), 1u);
+    int coins = first.Events("win")[0]["coins"];
+
+    // Progress survives the restart: the boot scene now leads to the first regular level.
+    RunResult second = Play("--frames 5 --scene 0", "second.jsonl");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    auto scenes = second.Events("scene_loaded");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[1]["index"], 3);
+    EXPECT_TRUE(second.HasLog("debug", "store: opened"));
+    EXPECT_GT(coins, 0);
+}
+
+TEST_F(HeadlessRun, ASeedReplaysExactly) {
+    auto strip = [](const RunResult& run) {
+        std::vector<std::string> lines;
+        for (auto& line : run.trace)
+            if (line["event"] != "log")
+                lines.push_back(line.dump());
+        return lines;
+    };
+    RunResult a = Play("--frames 600 --seed 7 --scene 3", "a.jsonl");
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    RunResult b = Play("--frames 600 --seed 7 --scene 3", "b.jsonl");
+    ASSERT_EQ(a.exitCode, 0);
+    EXPECT_EQ(strip(a), strip(b));
+}
+
+TEST_F(HeadlessRun, BadInputIsReportedWithWhatAndWhere) {
+    {
+        std::ofstream(dir / "bad.txt") << "wait 2\npress 10\n";
+        RunResult run = Play("--frames 10 --script " + (dir / "bad.txt").string());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find("line 2: expected two numbers"), std::string::npos) << run.output;
+    }
+    {
+        std::ofstream(dir / "bad.json") << R"({"ground":{"size":[18,30]},"player":{"position":[0,0]}})";
+        RunResult run = Play("--frames 10 --level " + (dir / "bad.json").string());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find("bad.json.player.position: expected an array of 3 numbers"), std::string::npos)
+            << run.output;
+    }
+    {
+        // A store file that is not a store is moved aside; the game starts fresh and keeps the bytes.
+        std::ofstream(dir / "data" / "prefs.sqlite") << "not a database at all";
+        RunResult run = Play("--frames 30 --scene 2");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.HasLog("error", "is not a usable store"));
+        int moved = 0;
+        for (auto& entry : fs::directory_iterator(dir / "data"))
+            moved += entry.path().filename().string().find("prefs.sqlite.broken-") == 0;
+        EXPECT_EQ(moved, 1);
+    }
+}
+
+} // namespace
