@@ -25,7 +25,8 @@ namespace {
 constexpr float kKillDistance = 1.0f;
 constexpr float kPickDistance = 3.4028235e38f;
 constexpr float kSplatHeight = 2.f;
-constexpr int kMaxSplatSpin = 359;
+// Exclusive bound: splats spin by 0 to 358 degrees.
+constexpr int kSplatSpinEnd = 359;
 
 } // namespace
 
@@ -168,7 +169,7 @@ void Player::SpawnBloodSplat() {
         return;
     }
     Vector3 position = transform().position() + Vector3(0.f, kSplatHeight, 0.f);
-    auto spin = static_cast<float>(Random::Range(0, kMaxSplatSpin));
+    auto spin = static_cast<float>(Random::Range(0, kSplatSpinEnd));
     Quaternion rotation = Math::Euler(splat->transform().eulerAngles() + Vector3(0.f, 0.f, spin));
     Engine::current().Instantiate(*splat, position, rotation);
 }
