@@ -84,7 +84,7 @@ Vector3 FieldOfView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) cons
 
 FieldOfView::ViewCastInfo FieldOfView::ViewCast(float globalAngle) const {
     Vector3 dir = DirFromAngle(globalAngle, true);
-    Vector3 origin = transform().position();
+    const Vector3 origin = m_castOrigin;
     RaycastHit hit;
     if (Physics::Raycast(origin, dir, hit, viewRadius, obstacleMask))
         return {true, hit.point, hit.distance, globalAngle};
@@ -130,6 +130,8 @@ void FieldOfView::DrawFieldOfView() {
                    gameObject().name(), viewAngle * meshResolution);
     }
 
+    // The eye stands still while its cone is drawn, so its world position is read once.
+    m_castOrigin = transform().position();
     float yaw = transform().eulerAngles().y;
     std::vector<Vector3> viewPoints;
     ViewCastInfo oldViewCast;
@@ -156,8 +158,10 @@ void FieldOfView::DrawFieldOfView() {
     // A cone without rays has no triangle; (n - 1) * 3 would be negative.
     std::vector<int> triangles(std::max(vertexCount - 2, 0) * 3);
     vertices[0] = Vector3(0.f);
+    // InverseTransformPoint rebuilds and inverts the world matrix per call; one inverse serves all points.
+    const glm::mat4 worldToLocal = glm::inverse(transform().localToWorldMatrix());
     for (int i = 0; i < vertexCount - 1; ++i) {
-        vertices[i + 1] = transform().InverseTransformPoint(viewPoints[i]);
+        vertices[i + 1] = Vector3(worldToLocal * glm::vec4(viewPoints[i], 1.f));
         if (i < vertexCount - 2) {
             triangles[i * 3] = 0;
             triangles[i * 3 + 1] = i + 1;

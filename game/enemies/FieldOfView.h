@@ -56,6 +56,8 @@ private:
 
     // Broken step counts are reported once, not every frame.
     bool m_reportedStepCount = false;
+    // Where this frame's view rays start.
+    Vector3 m_castOrigin{0.f};
 };
 
 } // namespace qs

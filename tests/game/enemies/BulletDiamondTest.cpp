@@ -77,8 +77,9 @@ TEST_F(BulletScene, IsRemovedOneSecondAfterItWasFiredEvenWhenItsTargetIsGone) {
         Vector3 stoppedAt = bullet->transform().position();
         engine.RunFrames(56); // 58 frames, just under a second
         ASSERT_TRUE(bullet) << destroyTarget;
-        if (destroyTarget)
+        if (destroyTarget) {
             EXPECT_EQ(bullet->transform().position(), stoppedAt);
+        }
         engine.RunFrames(4);
         EXPECT_FALSE(bullet) << destroyTarget;
     }
