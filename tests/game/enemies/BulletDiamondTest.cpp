@@ -96,6 +96,7 @@ class DiamondPickup : public EnemyFixture, public ::testing::WithParamInterface<
 
 TEST_P(DiamondPickup, SettlesHalfASecondThenFliesOnlyIntoThePlayer) {
     const PickupCase& c = GetParam();
+    Sound();
     auto& other = engine.CreateGameObject("Other");
     other.SetTag(c.tag);
     other.transform().SetPosition({c.offset, 0.5f, 0.f});
@@ -109,6 +110,7 @@ TEST_P(DiamondPickup, SettlesHalfASecondThenFliesOnlyIntoThePlayer) {
     auto& body = object.AddComponent<Rigidbody>();
     body.useGravity = false;
     auto& diamond = object.AddComponent<Diamond>();
+    diamond.DiamondCollectSound = Clip("DiamondCollect");
     const Vector3 start = object.transform().position();
 
     Seconds(0.45f);
@@ -123,6 +125,7 @@ TEST_P(DiamondPickup, SettlesHalfASecondThenFliesOnlyIntoThePlayer) {
     EXPECT_EQ(diamond.rb.get(), &body);
     EXPECT_EQ(!object.activeSelf(), c.collected);
     EXPECT_EQ(TraceCount("diamond_collected"), c.collected ? 1 : 0);
+    EXPECT_EQ(SoundCount("DiamondCollect"), c.collected ? 1 : 0);
     if (c.collected) {
         EXPECT_LT(glm::distance(object.transform().position(), other.transform().position()), 0.1f);
     } else {

@@ -228,6 +228,7 @@ TEST_F(GuardScene, AShotDamagesAtOnceAndItsTracerArrivesNextFrameAndLivesOneSeco
     EXPECT_EQ(atShot->line["guard"], "Guard0");
     EXPECT_EQ(atShot->line["health"], 90);
     ASSERT_EQ(atShot->bullets, 1u);
+    EXPECT_EQ(SoundCount("GunShot"), 1);
     EXPECT_LT(glm::distance(atShot->bulletAt, guard.BulletPos->position()), 1e-4f);
     EXPECT_EQ(guard.MuzzleSparkParticle->emittedTotal(), 5);
     EXPECT_EQ(guard.impulseSource->impulseCount(), 1);

@@ -8,8 +8,10 @@
 #include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/storage/Prefs.h"
 #include "engine/view/MeshFilter.h"
 #include "game/enemies/FieldOfView.h"
+#include "game/shell/SoundManager.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,7 @@ struct FieldOfViewSettings {
 };
 
 struct EnemyFixture : ::testing::Test {
+    KeyValueStore store; // in memory
     Engine engine;
     PhysicsSystem* physics = nullptr;
     std::vector<nlohmann::json> trace;
@@ -39,10 +42,27 @@ struct EnemyFixture : ::testing::Test {
 
     void SetUp() override {
         Log::SetConsoleEnabled(false);
+        Prefs::SetStore(&store);
         physics = &engine.AddSystem<PhysicsSystem>(engine);
         traceSink = Trace::AddSink([this](const nlohmann::json& line) { trace.push_back(line); });
     }
-    void TearDown() override { Trace::RemoveSink(traceSink); }
+    void TearDown() override {
+        Trace::RemoveSink(traceSink);
+        Prefs::SetStore(nullptr);
+    }
+
+    // The scene's sound manager; what it plays shows in the trace.
+    void Sound() { engine.CreateGameObject("SoundManager").AddComponent<SoundManager>(); }
+    static AudioClipPtr Clip(std::string name) {
+        const std::vector<float> samples(441, 0.25f);
+        return AudioClip::FromSamples(std::move(name), samples);
+    }
+    int SoundCount(const std::string& clip) const {
+        int n = 0;
+        for (auto& line : trace)
+            n += line.value("event", "") == "sound" && line.value("clip", "") == clip;
+        return n;
+    }
 
     int TraceCount(const std::string& event) const {
         int n = 0;

@@ -179,6 +179,33 @@ TEST_F(CornerScene, WithoutEdgeIterationsNothingIsInserted) {
         EXPECT_GT(glm::distance(p, corner), 0.3f);
 }
 
+// A wall seen at a grazing angle grows in distance along its face. Rays on it that differ from
+// the starting ray by more than the threshold count as beyond the edge, so the refined points
+// settle where the face is one threshold farther than the starting ray, short of the wall's end.
+TEST_F(EnemyFixture, EdgeSearchMeasuresEveryRayAgainstTheStartingRay) {
+    Ground();
+    Wall({-1.5f, 2.f}, {-1.f, 6.f});
+    Wall({-10.f, 9.f}, {10.f, 10.f});
+    FieldOfViewSettings s;
+    s.viewRadius = 12.f;
+    s.meshResolution = 0.1f;
+    s.edgeResolveIterations = 8;
+    s.edgeDstThreshold = 0.5f;
+    auto& fov = EyeAt({0.f, 1.f, 0.f}, 0.f, s);
+    Frame();
+    // The coarse ray at -15 degrees meets the face at 1 / sin 15; the one at -5 passes its end.
+    const float expected = 1.f / std::sin(15.f * kDeg2Rad) + s.edgeDstThreshold;
+    int refined = 0;
+    for (size_t i = 1; i < fov.viewMesh->positions.size(); ++i) {
+        Vector3 p = fov.transform().TransformPoint(fov.viewMesh->positions[i]);
+        if (std::fabs(p.x + 1.f) > 0.01f || p.z < 3.9f || p.z > 5.9f)
+            continue;
+        ++refined;
+        EXPECT_NEAR(glm::distance(p, fov.transform().position()), expected, 0.05f) << p.z;
+    }
+    EXPECT_EQ(refined, 2);
+}
+
 TEST_F(EnemyFixture, AWallAcrossTheConeHoldsEveryRay) {
     Ground();
     Wall({-20.f, 4.f}, {20.f, 5.f});

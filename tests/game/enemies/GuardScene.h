@@ -15,26 +15,21 @@
 namespace qs::test {
 
 struct GuardScene : EnemyFixture {
-    KeyValueStore store; // in memory
     NavMeshSystem* nav = nullptr;
     NavGeometry geometry;
     GameObject* bulletPrototype = nullptr;
     InGameManager* manager = nullptr;
     Player* player = nullptr;
     std::vector<EnemyAI*> guards;
+    AudioClipPtr gunShot = Clip("GunShot");
 
     void SetUp() override {
         EnemyFixture::SetUp();
-        Prefs::SetStore(&store);
         Random::InitState(7);
         nav = &engine.AddSystem<NavMeshSystem>(engine);
         geometry.groundCenter = {0.f, 0.f, 0.f};
         geometry.groundSize = {30.f, 30.f};
         Ground({30.f, 30.f});
-    }
-    void TearDown() override {
-        Prefs::SetStore(nullptr);
-        EnemyFixture::TearDown();
     }
 
     void AddWall(Vector2 min, Vector2 max) {
@@ -56,6 +51,7 @@ struct GuardScene : EnemyFixture {
         manager = &engine.CreateGameObject("InGameManager").AddComponent<InGameManager>();
         manager->PlayerPos = &playerObject.transform();
         manager->player = player;
+        Sound();
         engine.EndBatch();
     }
 
@@ -79,6 +75,7 @@ struct GuardScene : EnemyFixture {
         ai.BulletPos = &muzzle.transform();
         ai.MuzzleSparkParticle = &muzzle.AddComponent<ParticleSystem>();
         ai.bulletPrefab = bulletPrototype->GetComponent<Bullet>();
+        ai.GunShotSound = gunShot;
         engine.EndBatch();
         manager->enemies.emplace_back(&ai);
         guards.push_back(&ai);
