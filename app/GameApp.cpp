@@ -13,6 +13,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/navigation/NavMeshSystem.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Application.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlWindow.h"
@@ -105,7 +106,6 @@ int RunWindow(const AppOptions& options, Engine& engine, Services& services) {
     auto* view = engine.GetSystem<ViewSystem>();
     view->SetRenderer(renderer.get());
     auto& input = InputSystem::current();
-    const auto frameTime = std::chrono::duration<double>(1.0 / 60.0);
     auto last = std::chrono::steady_clock::now();
     bool running = true;
     bool focused = true;
@@ -123,10 +123,12 @@ int RunWindow(const AppOptions& options, Engine& engine, Services& services) {
                 break;
             case WindowEventType::FocusLost:
                 focused = false;
+                Application::SetFocused(false);
                 services.audio->PauseAll(true);
                 break;
             case WindowEventType::FocusGained:
                 focused = true;
+                Application::SetFocused(true);
                 services.audio->PauseAll(false);
                 break;
             case WindowEventType::PointerDown:
@@ -160,7 +162,8 @@ int RunWindow(const AppOptions& options, Engine& engine, Services& services) {
         window->SwapBuffers();
         if (options.frames > 0 && frame >= options.frames)
             running = false;
-        std::this_thread::sleep_until(frameStart + frameTime);
+        // The target frame rate paces the loop.
+        std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(Application::targetFrameSeconds()));
     }
     view->SetRenderer(nullptr);
     renderer.reset();

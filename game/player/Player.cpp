@@ -6,6 +6,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Application.h"
 #include "engine/view/Camera.h"
 #include "engine/view/ImpulseSource.h"
 #include "engine/view/SpriteRenderer.h"
@@ -40,6 +41,7 @@ void Player::Awake() {
     }
     IsDead = false;
     impulseSource = GetComponent<ImpulseSource>();
+    Application::SetTargetFrameRate(60);
     try {
         inputs = std::make_shared<GameInputs>();
     } catch (const std::exception& e) {

@@ -1,0 +1,57 @@
+#include "engine/platform/Application.h"
+
+#include "engine/core/Log.h"
+
+namespace qs {
+
+namespace {
+struct State {
+    int targetFrameRate = -1;
+    int sleepTimeout = kSystemSetting;
+    bool focused = true;
+    std::function<NetworkReachability()> reachability;
+    std::function<std::chrono::system_clock::time_point()> clock;
+};
+State& S() {
+    static State s;
+    return s;
+}
+} // namespace
+
+int Application::targetFrameRate() { return S().targetFrameRate; }
+
+void Application::SetTargetFrameRate(int fps) {
+    if (fps == 0 || fps < -1 || fps > 1000) {
+        Log::Error("platform: target frame rate {} is not -1 or 1 to 1000; kept {}", fps, S().targetFrameRate);
+        return;
+    }
+    S().targetFrameRate = fps;
+}
+
+double Application::targetFrameSeconds() {
+    int fps = S().targetFrameRate > 0 ? S().targetFrameRate : 60;
+    return 1.0 / fps;
+}
+
+int Application::sleepTimeout() { return S().sleepTimeout; }
+void Application::SetSleepTimeout(int timeout) { S().sleepTimeout = timeout; }
+
+NetworkReachability Application::internetReachability() {
+    // Desktop builds are taken as connected unless a provider says otherwise.
+    return S().reachability ? S().reachability() : NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+void Application::SetReachabilityProvider(std::function<NetworkReachability()> provider) {
+    S().reachability = std::move(provider);
+}
+
+bool Application::isFocused() { return S().focused; }
+void Application::SetFocused(bool focused) { S().focused = focused; }
+
+std::chrono::system_clock::time_point Application::Now() {
+    return S().clock ? S().clock() : std::chrono::system_clock::now();
+}
+void Application::SetClock(std::function<std::chrono::system_clock::time_point()> clock) {
+    S().clock = std::move(clock);
+}
+
+} // namespace qs

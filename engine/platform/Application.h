@@ -1,0 +1,39 @@
+#pragma once
+// Facts and switches of the device the game runs on: the target frame rate, the
+// screen's sleep, network reachability, focus and the local clock. Each outside
+// fact comes from a provider that tests can replace.
+
+#include <chrono>
+#include <functional>
+
+namespace qs {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+// The screen's sleep timeout: kNeverSleep keeps it awake, kSystemSetting leaves it to the device.
+constexpr int kNeverSleep = -1;
+constexpr int kSystemSetting = -2;
+
+class Application {
+public:
+    // Frames per second the window loop paces to; -1 means the platform default (60 here).
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    // The frame length the loop aims for, from the target frame rate.
+    static double targetFrameSeconds();
+
+    static int sleepTimeout();
+    static void SetSleepTimeout(int timeout);
+
+    static NetworkReachability internetReachability();
+    static void SetReachabilityProvider(std::function<NetworkReachability()> provider);
+
+    static bool isFocused();
+    static void SetFocused(bool focused);
+
+    // The wall clock, injectable so tests can put the device at any moment.
+    static std::chrono::system_clock::time_point Now();
+    static void SetClock(std::function<std::chrono::system_clock::time_point()> clock);
+};
+
+} // namespace qs
