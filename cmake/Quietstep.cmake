@@ -72,3 +72,20 @@ function(qs_add_bench name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
     target_compile_definitions(${name} PRIVATE QS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# Tests that open a window run under their own X server with Mesa's software
+# rasteriser. Under the sanitizers the GL, X and D-Bus system libraries keep
+# allocations for the life of the process, which LeakSanitizer would report.
+set(QS_WINDOW_TEST_ENV "LIBGL_ALWAYS_SOFTWARE=1;GALLIUM_DRIVER=llvmpipe;LP_NUM_THREADS=2")
+if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
+    list(APPEND QS_WINDOW_TEST_ENV "ASAN_OPTIONS=detect_leaks=0")
+endif()
+set(QS_XVFB_RUN xvfb-run -a -s "-screen 0 1280x1024x24")
+
+# qs_add_window_test(name COMMAND ... [LABELS ...]): a CTest test run under xvfb-run.
+function(qs_add_window_test name)
+    cmake_parse_arguments(ARG "" "" "COMMAND;LABELS" ${ARGN})
+    add_test(NAME ${name} COMMAND ${QS_XVFB_RUN} ${ARG_COMMAND})
+    set_tests_properties(${name} PROPERTIES LABELS "window;${ARG_LABELS}" TIMEOUT 180
+                         ENVIRONMENT "${QS_WINDOW_TEST_ENV}")
+endfunction()

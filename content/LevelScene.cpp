@@ -40,7 +40,7 @@ namespace {
 
 constexpr glm::vec4 kGroundColor{0.56f, 0.66f, 0.52f, 1.f};
 constexpr glm::vec4 kWallColor{0.93f, 0.89f, 0.80f, 1.f};
-constexpr glm::vec4 kConeColor{1.f, 0.28f, 0.22f, 0.32f};
+constexpr glm::vec4 kConeColor{1.f, 0.32f, 0.24f, 0.42f};
 
 GameObject& MeshObject(Engine& engine, const std::string& name, MeshPtr mesh, glm::vec4 color,
                        Shading shading = Shading::Lit, bool shadow = false) {

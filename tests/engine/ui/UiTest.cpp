@@ -133,7 +133,8 @@ TEST_F(UiTest, PressAndReleaseOnTheSameButtonClicksAndSelectsIt) {
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(a, 0) << "a click waits for the release";
     EXPECT_TRUE(buttonA.isPressed());
-    auto* tinted = std::get_if<DrawRect2D>(&Draw().ui.at(0));
+    RenderFrame drawn = Draw();
+    auto* tinted = std::get_if<DrawRect2D>(&drawn.ui.at(0));
     ASSERT_NE(tinted, nullptr);
     EXPECT_EQ(tinted->color, buttonA.pressedColor);
     Release({210.f, 190.f});
