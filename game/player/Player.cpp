@@ -129,20 +129,18 @@ void Player::Chase() {
     float d = glm::length(self->position() - target->position());
     if (d >= kKillDistance)
         return;
-    GameObject& victim = target->gameObject();
-    victim.SetActive(false);
-    if (InGameManager* manager = InGameManager::instance.get())
-        manager->RemoveEnemy(victim.GetComponent<EnemyAI>());
-    else
-        Log::Error("player: no level manager to report a kill to");
-    enemy.Reset();
-    KillEffects();
+    Kill(target->gameObject());
 }
 
 void Player::OnTriggerEnter(Collider& other) {
     GameObject& victim = other.gameObject();
     if (((Enemylayer >> victim.layer()) & 1u) == 0)
         return;
+    Kill(victim);
+}
+
+// Both kill paths deactivate the enemy before anything else, so it cannot die twice.
+void Player::Kill(GameObject& victim) {
     victim.SetActive(false);
     if (InGameManager* manager = InGameManager::instance.get())
         manager->RemoveEnemy(victim.GetComponent<EnemyAI>());

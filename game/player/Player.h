@@ -66,6 +66,7 @@ private:
     void PosSet(const InputActionCallbackContext& obj);
     void Pick();
     void Chase();
+    void Kill(GameObject& victim);
     void KillEffects();
     void SpawnBloodSplat();
     void SetInputsEnabled(bool enabled);
