@@ -139,12 +139,19 @@ Templates BuildTemplates(Engine& engine) {
     return t;
 }
 
+// A character's object: tagged, on its layer, standing at its start facing its yaw.
+GameObject& CharacterObject(Engine& engine, const std::string& name, const std::string& tag, int layer,
+                            Vector3 position, float yaw) {
+    auto& o = engine.CreateGameObject(name);
+    o.SetTag(tag);
+    o.SetLayer(layer);
+    o.transform().SetPosition(position);
+    o.transform().SetRotation(Math::Euler(0.f, yaw, 0.f));
+    return o;
+}
+
 Player& BuildPlayer(Engine& engine, const LevelData& level, const Templates& templates) {
-    auto& o = engine.CreateGameObject("Player");
-    o.SetTag("Player");
-    o.SetLayer(Layers::kPlayer);
-    o.transform().SetPosition(level.playerStart);
-    o.transform().SetRotation(Math::Euler(0.f, level.playerYaw, 0.f));
+    auto& o = CharacterObject(engine, "Player", "Player", Layers::kPlayer, level.playerStart, level.playerYaw);
 
     auto& agent = o.AddComponent<NavMeshAgent>();
     agent.speed = 6.f;
@@ -212,11 +219,7 @@ void ApplyTuning(EnemyAI& ai, FieldOfView& fov, const GuardData& g) {
 }
 
 EnemyAI& BuildGuard(Engine& engine, const GuardData& g, int index, const Templates& templates) {
-    auto& o = engine.CreateGameObject("Guard " + std::to_string(index));
-    o.SetTag("Enemy");
-    o.SetLayer(Layers::kEnemy);
-    o.transform().SetPosition(g.position);
-    o.transform().SetRotation(Math::Euler(0.f, g.yaw, 0.f));
+    auto& o = CharacterObject(engine, "Guard " + std::to_string(index), "Enemy", Layers::kEnemy, g.position, g.yaw);
 
     auto& agent = o.AddComponent<NavMeshAgent>();
     agent.radius = 0.5f;
