@@ -1,0 +1,131 @@
+// The level scene built from a real level file, stepped in the real engine loop.
+
+#include "content/Layers.h"
+#include "content/LevelData.h"
+#include "content/LevelScene.h"
+#include "engine/input/InputSystem.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/view/Camera.h"
+#include "engine/view/LineRenderer.h"
+#include "engine/view/ViewSystem.h"
+#include "game/enemies/EnemyAI.h"
+#include "game/level/InGameManager.h"
+#include "game/level/InGameUIHandler.h"
+#include "game/player/Player.h"
+
+#include <gtest/gtest.h>
+
+namespace qs::test {
+namespace {
+
+class InputStep : public EngineSystem {
+public:
+    explicit InputStep(InputSystem& input) : m_input(input) {}
+    void BeginFrame() override { m_input.Update(); }
+
+private:
+    InputSystem& m_input;
+};
+
+struct LevelSceneFixture : ::testing::Test {
+    KeyValueStore store;
+    InputSystem input;
+    Engine engine;
+    LevelScene scene;
+
+    void SetUp() override {
+        Prefs::SetStore(&store);
+        InputSystem::SetCurrent(&input);
+        engine.AddSystem<InputStep>(input);
+        engine.AddSystem<UiSystem>(engine, &input);
+        engine.AddSystem<PhysicsSystem>(engine);
+        engine.AddSystem<NavMeshSystem>(engine);
+        engine.AddSystem<ViewSystem>(engine);
+        auto level = LoadLevelFile(std::filesystem::path(QS_SOURCE_DIR) / "assets/levels/test_wall.json");
+        ASSERT_TRUE(level);
+        // Keep the guard where the file puts it, so the test knows where it is.
+        level->guards[0].tuning["DefaultSpeed"] = 0.f;
+        scene = BuildLevelScene(engine, *level);
+        engine.Frame(1.f / 60);
+    }
+    void TearDown() override {
+        InputSystem::SetCurrent(nullptr);
+        Prefs::SetStore(nullptr);
+    }
+    void PressAt(Vector3 world) {
+        Vector3 screen = Camera::main()->WorldToScreenPoint(world);
+        input.mouse().SetPosition(screen.x, screen.y);
+        input.mouse().SetButton(MouseButton::Left, true);
+    }
+    void Release() { input.mouse().SetButton(MouseButton::Left, false); }
+};
+
+TEST_F(LevelSceneFixture, TheSceneHoldsWhatTheLevelFileSays) {
+    GameObject* ground = engine.Find("Ground");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->layer(), Layers::kGround);
+    GameObject* wall = engine.Find("Wall 0");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->layer(), Layers::kObstacle);
+    ASSERT_EQ(scene.guards.size(), 1u);
+    EXPECT_TRUE(scene.guards[0]->gameObject().CompareTag("Enemy"));
+    EXPECT_EQ(scene.guards[0]->gameObject().layer(), Layers::kEnemy);
+    EXPECT_NE(scene.player->GetComponent<NavMeshAgent>(), nullptr);
+    EXPECT_NEAR(scene.player->transform().position().z, -6.f, 0.05f);
+    for (const char* name : {"Diamond", "BloodSplat", "Bullet"}) {
+        ASSERT_NE(engine.Find(name), nullptr) << name;
+        EXPECT_FALSE(engine.Find(name)->activeSelf()) << name << " is a template";
+    }
+    EXPECT_EQ(InGameUIHandler::instance->TargetLeftText->text, "0/1");
+    EXPECT_FALSE(InGameUIHandler::instance->WinPanel->activeSelf());
+}
+
+TEST_F(LevelSceneFixture, HoldingBehindTheWallWalksRoundItAndTheLineShowsThePath) {
+    PressAt({0.f, 0.f, 3.f});
+    engine.Frame(1.f / 60);
+    Release();
+    engine.Frame(1.f / 60);
+    auto* agent = scene.player->GetComponent<NavMeshAgent>();
+    auto* line = engine.Find("Path")->GetComponent<LineRenderer>();
+    ASSERT_TRUE(agent->hasPath());
+    EXPECT_GE(agent->path().corners.size(), 3u);
+    bool arrived = false;
+    for (int i = 0; i < 600 && !arrived; ++i) {
+        engine.Frame(1.f / 60);
+        // The wall spans x -4..4 at z 0: the player never walks through it.
+        Vector3 p = scene.player->transform().position();
+        EXPECT_FALSE(std::abs(p.x) < 4.f && std::abs(p.z) < 0.5f) << p.x << " " << p.z;
+        arrived = !agent->hasPath();
+    }
+    EXPECT_TRUE(arrived);
+    engine.Frame(1.f / 60);  // the player redraws its line in the frame after the agent arrives
+    EXPECT_EQ(line->positionCount(), 0);
+    EXPECT_NEAR(scene.player->transform().position().z, 3.f, 0.15f);
+}
+
+TEST_F(LevelSceneFixture, ATapOnTheGuardChasesRoundTheWallAndWinsTheLevel) {
+    Vector3 guard = scene.guards[0]->transform().position();
+    PressAt(guard + Vector3(0.f, 1.f, 0.f));
+    engine.Frame(1.f / 60);
+    Release();
+    bool killed = false;
+    for (int i = 0; i < 600 && !killed; ++i) {
+        engine.Frame(1.f / 60);
+        killed = !scene.guards[0]->gameObject().activeSelf();
+    }
+    ASSERT_TRUE(killed);
+    EXPECT_EQ(InGameUIHandler::instance->TargetLeftText->text, "1/1");
+    EXPECT_EQ(Prefs::GetInt("TotalCurrency"), 200);
+    engine.RunFrames(121);
+    EXPECT_TRUE(InGameUIHandler::instance->WinPanel->activeSelf());
+    EXPECT_EQ(InGameUIHandler::instance->WinCoins->text, "200");
+}
+
+} // namespace
+} // namespace qs::test
