@@ -52,9 +52,10 @@ LevelHud BuildLevelHud(Engine& engine, const LevelData& level) {
     coins.bold = true;
     GameCurrency::AutomaticUpdateTotalCurrency(&coins);
 
+    // The tip sits in the strip below the level view, where it hides nothing.
     if (!level.tutorialText.empty()) {
         auto& overlay = UiFactory::Panel(engine, canvas, "Tutorial",
-                                         UiRect::At({0.5f, 0.f}, {0.f, 330.f}, {900.f, 190.f}), kTabColor);
+                                         UiRect::At({0.5f, 0.f}, {0.f, 96.f}, {1000.f, 172.f}), kTabColor);
         overlay.cornerRadius = 40.f;
         overlay.raycastTarget = false;
         Text& tip = UiFactory::Label(engine, overlay.gameObject(), "TutorialText", UiRect::Stretch(40, 20, 40, 20),
