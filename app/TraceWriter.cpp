@@ -15,7 +15,8 @@ bool TraceWriter::Open(const std::filesystem::path& path, Engine& engine) {
     }
     m_traceSink = Trace::AddSink([this](const nlohmann::json& line) { m_out << line.dump() << '\n'; });
     m_logSink = Log::AddSink([](LogLevel level, std::string_view text) {
-        Trace::Emit("log", {{"level", level == LogLevel::Error ? "error" : "debug"}, {"text", std::string(text)}});
+        Trace::Emit("log",
+                    {{"level", level == LogLevel::Error ? "error" : "debug"}, {"text", std::string(text)}});
     });
     Prefs::SetWriteListener([](std::string_view key, std::string_view value) {
         Trace::Emit("store", {{"key", std::string(key)}, {"value", std::string(value)}});

@@ -6,10 +6,13 @@ int main(int argc, char** argv) {
     qs::AppOptions options;
     CLI::App cli{"Quietstep: a one-finger stealth game"};
     cli.add_flag("--headless", options.headless, "Run the game loop without a window, 1/60 s per frame");
-    cli.add_option("--frames", options.frames, "Frames to run, then quit (needed headless)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", options.frames, "Frames to run, then quit (needed headless)")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--seed", options.seed, "Seed of the random source, so a run replays exactly");
-    cli.add_option("--data-dir", options.dataDir, "Where progress is kept (default $XDG_DATA_HOME/quietstep)");
-    cli.add_option("--scene", options.scene, "Build index of the first scene: 0 boot, 1 menu, 2 tutorial, 2+n level n")
+    cli.add_option("--data-dir", options.dataDir,
+                   "Where progress is kept (default $XDG_DATA_HOME/quietstep)");
+    cli.add_option("--scene", options.scene,
+                   "Build index of the first scene: 0 boot, 1 menu, 2 tutorial, 2+n level n")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--trace", options.trace, "Write one JSON line per notable event to this file");
     cli.add_option("--script", options.script, "Play input from this script (see docs/script.md)");

@@ -42,7 +42,8 @@ int NextLevelBuildIndex(const Engine& engine) {
     (void)engine;
     if (!Prefs::HasKey("Tutorial"))
         return kTutorialScene;
-    int regular = static_cast<int>(Engine::current().scenes().sceneCountInBuildSettings()) - kTutorialScene - 1;
+    int regular =
+        static_cast<int>(Engine::current().scenes().sceneCountInBuildSettings()) - kTutorialScene - 1;
     int level = GameDataPrefs::GetTotalLevel();
     // The level counter is not capped; past the last level file the levels repeat.
     int n = regular > 0 ? ((std::max(level, 1) - 1) % regular) + 1 : 0;
@@ -54,7 +55,8 @@ int AddLevelScene(Engine& engine, const LevelData& level) {
     int count = engine.scenes().sceneCountInBuildSettings();
     for (int i = 0; i < count; ++i)
         entries.push_back(engine.scenes().entry(i));
-    entries.push_back({level.name.empty() ? "Custom" : level.name, [level](Engine& e) { BuildLevelScene(e, level); }});
+    entries.push_back(
+        {level.name.empty() ? "Custom" : level.name, [level](Engine& e) { BuildLevelScene(e, level); }});
     engine.scenes().SetBuildList(std::move(entries));
     return count;
 }

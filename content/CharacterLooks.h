@@ -20,6 +20,7 @@ AnimatorControllerPtr Guard();
 } // namespace qs::CharacterLooks
 
 namespace qs {
-// Gives the object a character model with the look; the look follows the Animator's controller when it has one.
+// Gives the object a character model with the look; the look follows the Animator's controller when it has
+// one.
 void AddCharacterLook(GameObject& object, int look);
 } // namespace qs

@@ -11,7 +11,9 @@ constexpr int kEnemy = 8;
 constexpr int kPickup = 9;
 constexpr int kEffects = 10;
 
-constexpr unsigned Bit(int layer) { return 1u << layer; }
+constexpr unsigned Bit(int layer) {
+    return 1u << layer;
+}
 
 // What a tap can hit: the ground, guards and walls.
 constexpr unsigned kPickMask = Bit(kGround) | Bit(kEnemy) | Bit(kObstacle);

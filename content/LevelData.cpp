@@ -18,7 +18,9 @@ struct ParseError {
     std::string message;
 };
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw ParseError{where + ": " + what}; }
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+    throw ParseError{where + ": " + what};
+}
 
 float Number(const json& j, const std::string& where) {
     if (!j.is_number())
@@ -45,13 +47,14 @@ void CheckKeys(const json& obj, const std::string& where, std::initializer_list<
 
 const std::vector<std::string>& GuardTuningNames() {
     static const std::vector<std::string> names = {
-        "FireRate",      "DefaultSpeed",        "DefaultAcceleration",   "DefaultAngularSpeed",
-        "OnDetectSpeed", "OnDetectAcceleration", "OnDetectAngularSpeed", "viewRadius",
+        "FireRate",      "DefaultSpeed",         "DefaultAcceleration",   "DefaultAngularSpeed",
+        "OnDetectSpeed", "OnDetectAcceleration", "OnDetectAngularSpeed",  "viewRadius",
         "viewAngle",     "meshResolution",       "edgeResolveIterations", "edgeDstThreshold"};
     return names;
 }
 
-std::optional<LevelData> ParseLevel(const std::string& jsonText, const std::string& sourceName, std::string& error) {
+std::optional<LevelData> ParseLevel(const std::string& jsonText, const std::string& sourceName,
+                                    std::string& error) {
     json root;
     try {
         root = json::parse(jsonText);
@@ -68,7 +71,8 @@ std::optional<LevelData> ParseLevel(const std::string& jsonText, const std::stri
         if (!root.contains("ground"))
             Fail(sourceName + ".ground", "missing");
         const json& ground = root["ground"];
-        if (!ground.is_object() || !ground.contains("size") || !ground["size"].is_array() || ground["size"].size() != 2)
+        if (!ground.is_object() || !ground.contains("size") || !ground["size"].is_array() ||
+            ground["size"].size() != 2)
             Fail(sourceName + ".ground.size", "expected an array of 2 numbers (x and z extent)");
         level.groundSize = {Number(ground["size"][0], sourceName + ".ground.size[0]"),
                             Number(ground["size"][1], sourceName + ".ground.size[1]")};

@@ -36,7 +36,8 @@ struct LevelData {
 };
 
 // Parses a level; on error returns nothing and sets `error` to what is wrong and where.
-std::optional<LevelData> ParseLevel(const std::string& jsonText, const std::string& sourceName, std::string& error);
+std::optional<LevelData> ParseLevel(const std::string& jsonText, const std::string& sourceName,
+                                    std::string& error);
 // Reads and parses a file, logging "level: <error>" on failure.
 std::optional<LevelData> LoadLevelFile(const std::filesystem::path& path);
 

@@ -31,22 +31,23 @@ LevelHud BuildLevelHud(Engine& engine, const LevelData& level) {
     auto& canvas = UiFactory::Canvas(engine, "Canvas").gameObject();
 
     // Kill counter at the top centre.
-    auto& tab = UiFactory::Panel(engine, canvas, "TargetTab", UiRect::At({0.5f, 1.f}, {0.f, -120.f}, {440.f, 150.f}),
-                                 kTabColor);
+    auto& tab = UiFactory::Panel(engine, canvas, "TargetTab",
+                                 UiRect::At({0.5f, 1.f}, {0.f, -120.f}, {440.f, 150.f}), kTabColor);
     tab.cornerRadius = 75.f;
-    auto& skull = UiFactory::Image(engine, tab.gameObject(), "TargetIcon",
-                                   UiRect::At({0.f, 0.5f}, {85.f, 0.f}, {84.f, 84.f}), kRed, SpriteShape::Circle);
+    auto& skull =
+        UiFactory::Image(engine, tab.gameObject(), "TargetIcon",
+                         UiRect::At({0.f, 0.5f}, {85.f, 0.f}, {84.f, 84.f}), kRed, SpriteShape::Circle);
     (void)skull;
     Text& counter = UiFactory::Label(engine, tab.gameObject(), "TargetLeftText",
                                      UiRect::At({0.5f, 0.5f}, {45.f, 0.f}, {280.f, 120.f}), "0/0", 84.f);
     counter.bold = true;
 
     // Coin total at the top right.
-    auto& wallet = UiFactory::Panel(engine, canvas, "Wallet", UiRect::At({1.f, 1.f}, {-175.f, -120.f}, {300.f, 110.f}),
-                                    kTabColor);
+    auto& wallet = UiFactory::Panel(engine, canvas, "Wallet",
+                                    UiRect::At({1.f, 1.f}, {-175.f, -120.f}, {300.f, 110.f}), kTabColor);
     wallet.cornerRadius = 55.f;
-    UiFactory::Image(engine, wallet.gameObject(), "CoinIcon", UiRect::At({0.f, 0.5f}, {60.f, 0.f}, {70.f, 70.f}), kGold,
-                     SpriteShape::Circle);
+    UiFactory::Image(engine, wallet.gameObject(), "CoinIcon",
+                     UiRect::At({0.f, 0.5f}, {60.f, 0.f}, {70.f, 70.f}), kGold, SpriteShape::Circle);
     Text& coins = UiFactory::Label(engine, wallet.gameObject(), "CoinText",
                                    UiRect::At({0.5f, 0.5f}, {30.f, 0.f}, {200.f, 100.f}), "0", 60.f, kGold);
     coins.bold = true;
@@ -58,8 +59,8 @@ LevelHud BuildLevelHud(Engine& engine, const LevelData& level) {
                                          UiRect::At({0.5f, 0.f}, {0.f, 96.f}, {1000.f, 172.f}), kTabColor);
         overlay.cornerRadius = 40.f;
         overlay.raycastTarget = false;
-        Text& tip = UiFactory::Label(engine, overlay.gameObject(), "TutorialText", UiRect::Stretch(40, 20, 40, 20),
-                                     level.tutorialText, 50.f);
+        Text& tip = UiFactory::Label(engine, overlay.gameObject(), "TutorialText",
+                                     UiRect::Stretch(40, 20, 40, 20), level.tutorialText, 50.f);
         tip.wrap = true;
         hud.tutorial = &overlay.gameObject().AddComponent<Tutorial>();
     }
@@ -67,13 +68,15 @@ LevelHud BuildLevelHud(Engine& engine, const LevelData& level) {
     // Win panel: the coins earned and the way on.
     auto& win = UiFactory::Panel(engine, canvas, "WinPanel", UiRect::Stretch(), kDim);
     auto& winCard = Card(engine, win.gameObject(), "WinCard", {860.f, 860.f});
-    Text& winTitle = UiFactory::Label(engine, winCard.gameObject(), "WinTitle",
-                                      UiRect::At({0.5f, 1.f}, {0.f, -150.f}, {800.f, 140.f}), "LEVEL CLEARED", 92.f, kInk);
+    Text& winTitle =
+        UiFactory::Label(engine, winCard.gameObject(), "WinTitle",
+                         UiRect::At({0.5f, 1.f}, {0.f, -150.f}, {800.f, 140.f}), "LEVEL CLEARED", 92.f, kInk);
     winTitle.bold = true;
-    UiFactory::Image(engine, winCard.gameObject(), "WinCoinIcon", UiRect::At({0.5f, 0.5f}, {-170.f, 40.f}, {120.f, 120.f}),
-                     kGold, SpriteShape::Circle);
-    Text& winCoins = UiFactory::Label(engine, winCard.gameObject(), "WinCoins",
-                                      UiRect::At({0.5f, 0.5f}, {60.f, 40.f}, {340.f, 160.f}), "0", 120.f, kInk);
+    UiFactory::Image(engine, winCard.gameObject(), "WinCoinIcon",
+                     UiRect::At({0.5f, 0.5f}, {-170.f, 40.f}, {120.f, 120.f}), kGold, SpriteShape::Circle);
+    Text& winCoins =
+        UiFactory::Label(engine, winCard.gameObject(), "WinCoins",
+                         UiRect::At({0.5f, 0.5f}, {60.f, 40.f}, {340.f, 160.f}), "0", 120.f, kInk);
     winCoins.bold = true;
     auto& next = UiFactory::Button(engine, winCard.gameObject(), "NextButton",
                                    UiRect::At({0.5f, 0.f}, {0.f, 170.f}, {560.f, 170.f}), kGreen, "NEXT");
@@ -85,11 +88,13 @@ LevelHud BuildLevelHud(Engine& engine, const LevelData& level) {
     // Revive panel: spotted and shot down.
     auto& revive = UiFactory::Panel(engine, canvas, "RevivePanel", UiRect::Stretch(), kDim);
     auto& reviveCard = Card(engine, revive.gameObject(), "ReviveCard", {860.f, 760.f});
-    Text& reviveTitle = UiFactory::Label(engine, reviveCard.gameObject(), "ReviveTitle",
-                                         UiRect::At({0.5f, 1.f}, {0.f, -160.f}, {800.f, 140.f}), "SPOTTED!", 100.f, kRed);
+    Text& reviveTitle =
+        UiFactory::Label(engine, reviveCard.gameObject(), "ReviveTitle",
+                         UiRect::At({0.5f, 1.f}, {0.f, -160.f}, {800.f, 140.f}), "SPOTTED!", 100.f, kRed);
     reviveTitle.bold = true;
-    UiFactory::Label(engine, reviveCard.gameObject(), "ReviveHint", UiRect::At({0.5f, 0.5f}, {0.f, 20.f}, {760.f, 120.f}),
-                     "The guards got you.", 56.f, kInk);
+    UiFactory::Label(engine, reviveCard.gameObject(), "ReviveHint",
+                     UiRect::At({0.5f, 0.5f}, {0.f, 20.f}, {760.f, 120.f}), "The guards got you.", 56.f,
+                     kInk);
     auto& retry = UiFactory::Button(engine, reviveCard.gameObject(), "RetryButton",
                                     UiRect::At({0.5f, 0.f}, {0.f, 160.f}, {560.f, 170.f}), kRed, "RETRY");
     if (auto* image = retry.image())

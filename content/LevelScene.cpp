@@ -72,8 +72,8 @@ void BuildCameras(Engine& engine, InGameManager& manager, const LevelData& level
 }
 
 void BuildGround(Engine& engine, const LevelData& level, NavGeometry& geometry) {
-    auto& ground = MeshObject(engine, "Ground", Primitives::Box({level.groundSize.x, 1.f, level.groundSize.y}),
-                              kGroundColor);
+    auto& ground = MeshObject(engine, "Ground",
+                              Primitives::Box({level.groundSize.x, 1.f, level.groundSize.y}), kGroundColor);
     ground.SetLayer(Layers::kGround);
     ground.transform().SetPosition({0.f, -0.5f, 0.f});
     ground.AddComponent<BoxCollider>().size = {level.groundSize.x, 1.f, level.groundSize.y};
@@ -112,7 +112,8 @@ Templates BuildTemplates(Engine& engine) {
     trigger.radius = 1.2f;
     diamond.AddComponent<Rigidbody>().useGravity = false;
     diamond.AddComponent<Diamond>().DiamondCollectSound = GameSounds().Get(SoundBank::kDiamond);
-    auto& gem = MeshObject(engine, "Gem", Primitives::Gem(0.35f, 0.7f), {0.35f, 0.85f, 1.f, 1.f}, Shading::Lit, true);
+    auto& gem =
+        MeshObject(engine, "Gem", Primitives::Gem(0.35f, 0.7f), {0.35f, 0.85f, 1.f, 1.f}, Shading::Lit, true);
     gem.transform().SetParent(&diamond.transform(), false);
     gem.transform().SetLocalPosition({0.f, 0.6f, 0.f});
     t.diamond = &diamond;
@@ -151,7 +152,8 @@ GameObject& CharacterObject(Engine& engine, const std::string& name, const std::
 }
 
 Player& BuildPlayer(Engine& engine, const LevelData& level, const Templates& templates) {
-    auto& o = CharacterObject(engine, "Player", "Player", Layers::kPlayer, level.playerStart, level.playerYaw);
+    auto& o =
+        CharacterObject(engine, "Player", "Player", Layers::kPlayer, level.playerStart, level.playerYaw);
 
     auto& agent = o.AddComponent<NavMeshAgent>();
     agent.speed = 6.f;
@@ -203,23 +205,36 @@ Player& BuildPlayer(Engine& engine, const LevelData& level, const Templates& tem
 
 void ApplyTuning(EnemyAI& ai, FieldOfView& fov, const GuardData& g) {
     for (const auto& [name, value] : g.tuning) {
-        if (name == "FireRate") ai.FireRate = value;
-        else if (name == "DefaultSpeed") ai.DefaultSpeed = value;
-        else if (name == "DefaultAcceleration") ai.DefaultAcceleration = value;
-        else if (name == "DefaultAngularSpeed") ai.DefaultAngularSpeed = value;
-        else if (name == "OnDetectSpeed") ai.OnDetectSpeed = value;
-        else if (name == "OnDetectAcceleration") ai.OnDetectAcceleration = value;
-        else if (name == "OnDetectAngularSpeed") ai.OnDetectAngularSpeed = value;
-        else if (name == "viewRadius") fov.viewRadius = value;
-        else if (name == "viewAngle") fov.viewAngle = std::clamp(value, 0.f, 360.f);
-        else if (name == "meshResolution") fov.meshResolution = value;
-        else if (name == "edgeResolveIterations") fov.edgeResolveIterations = static_cast<int>(value);
-        else if (name == "edgeDstThreshold") fov.edgeDstThreshold = value;
+        if (name == "FireRate")
+            ai.FireRate = value;
+        else if (name == "DefaultSpeed")
+            ai.DefaultSpeed = value;
+        else if (name == "DefaultAcceleration")
+            ai.DefaultAcceleration = value;
+        else if (name == "DefaultAngularSpeed")
+            ai.DefaultAngularSpeed = value;
+        else if (name == "OnDetectSpeed")
+            ai.OnDetectSpeed = value;
+        else if (name == "OnDetectAcceleration")
+            ai.OnDetectAcceleration = value;
+        else if (name == "OnDetectAngularSpeed")
+            ai.OnDetectAngularSpeed = value;
+        else if (name == "viewRadius")
+            fov.viewRadius = value;
+        else if (name == "viewAngle")
+            fov.viewAngle = std::clamp(value, 0.f, 360.f);
+        else if (name == "meshResolution")
+            fov.meshResolution = value;
+        else if (name == "edgeResolveIterations")
+            fov.edgeResolveIterations = static_cast<int>(value);
+        else if (name == "edgeDstThreshold")
+            fov.edgeDstThreshold = value;
     }
 }
 
 EnemyAI& BuildGuard(Engine& engine, const GuardData& g, int index, const Templates& templates) {
-    auto& o = CharacterObject(engine, "Guard " + std::to_string(index), "Enemy", Layers::kEnemy, g.position, g.yaw);
+    auto& o =
+        CharacterObject(engine, "Guard " + std::to_string(index), "Enemy", Layers::kEnemy, g.position, g.yaw);
 
     auto& agent = o.AddComponent<NavMeshAgent>();
     agent.radius = 0.5f;

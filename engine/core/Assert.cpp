@@ -12,7 +12,9 @@ static AssertHandler& Handler() {
     return handler;
 }
 
-AssertHandler SetAssertHandler(AssertHandler handler) { return std::exchange(Handler(), std::move(handler)); }
+AssertHandler SetAssertHandler(AssertHandler handler) {
+    return std::exchange(Handler(), std::move(handler));
+}
 
 void AssertFailed(std::string_view condition, std::string_view file, int line) {
     if (Handler()) {

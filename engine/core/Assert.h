@@ -14,8 +14,8 @@ void AssertFailed(std::string_view condition, std::string_view file, int line);
 
 } // namespace qs
 
-#define QS_ASSERT(cond)                                                                                       \
-    do {                                                                                                      \
-        if (!(cond))                                                                                          \
-            ::qs::AssertFailed(#cond, __FILE__, __LINE__);                                                    \
+#define QS_ASSERT(cond)                                                                                      \
+    do {                                                                                                     \
+        if (!(cond))                                                                                         \
+            ::qs::AssertFailed(#cond, __FILE__, __LINE__);                                                   \
     } while (false)

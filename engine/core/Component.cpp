@@ -8,9 +8,13 @@ namespace qs {
 Component::Component(const Component& other)
     : Object(other), m_hooks(other.m_hooks), m_enabled(other.m_enabled), m_invokables(other.m_invokables) {}
 
-Component::~Component() { MarkDead(); }
+Component::~Component() {
+    MarkDead();
+}
 
-Transform& Component::transform() const { return m_gameObject->transform(); }
+Transform& Component::transform() const {
+    return m_gameObject->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
     return m_enabled && !m_pendingDestroy && m_gameObject && m_gameObject->activeInHierarchy();
@@ -35,9 +39,13 @@ void Component::Invoke(std::string_view name, float seconds) {
     m_gameObject->engine().AddInvoke(*this, std::string(name), seconds);
 }
 
-void Component::CancelInvoke() { m_gameObject->engine().CancelInvokes(*this); }
+void Component::CancelInvoke() {
+    m_gameObject->engine().CancelInvokes(*this);
+}
 
-bool Component::IsInvoking(std::string_view name) const { return m_gameObject->engine().HasInvoke(*this, name); }
+bool Component::IsInvoking(std::string_view name) const {
+    return m_gameObject->engine().HasInvoke(*this, name);
+}
 
 bool Component::CallByName(std::string_view name) {
     auto it = m_invokables.find(std::string(name));
@@ -50,8 +58,12 @@ bool Component::CallByName(std::string_view name) {
     return true;
 }
 
-void Component::StartCoroutine(Routine routine) { m_gameObject->engine().StartRoutine(*this, std::move(routine)); }
+void Component::StartCoroutine(Routine routine) {
+    m_gameObject->engine().StartRoutine(*this, std::move(routine));
+}
 
-void Component::StopAllCoroutines() { m_gameObject->engine().StopRoutines(*this); }
+void Component::StopAllCoroutines() {
+    m_gameObject->engine().StopRoutines(*this);
+}
 
 } // namespace qs

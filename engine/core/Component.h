@@ -117,15 +117,21 @@ private:
 template <class T> class Behaviour : public Component {
 public:
     Behaviour() { m_hooks = ComputeHooks(); }
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
 
 private:
     static unsigned ComputeHooks();
 };
 
 namespace detail {
-template <class M> constexpr bool IsBase(M) { return std::is_same_v<M, void (Component::*)()>; }
-template <class M> constexpr bool IsBaseC(M) { return std::is_same_v<M, void (Component::*)(Collider&)>; }
+template <class M> constexpr bool IsBase(M) {
+    return std::is_same_v<M, void (Component::*)()>;
+}
+template <class M> constexpr bool IsBaseC(M) {
+    return std::is_same_v<M, void (Component::*)(Collider&)>;
+}
 } // namespace detail
 
 template <class T> unsigned Behaviour<T>::ComputeHooks() {
@@ -146,12 +152,14 @@ template <class T> unsigned Behaviour<T>::ComputeHooks() {
 }
 
 // Each concrete component names itself once: QS_COMPONENT(InGameManager).
-#define QS_COMPONENT(Type)                                                                                    \
-public:                                                                                                       \
-    static constexpr std::string_view kTypeName = #Type;                                                      \
-    std::string_view typeName() const override { return kTypeName; }                                          \
-    friend class ::qs::Behaviour<Type>;                                                                       \
-                                                                                                              \
+#define QS_COMPONENT(Type)                                                                                   \
+public:                                                                                                      \
+    static constexpr std::string_view kTypeName = #Type;                                                     \
+    std::string_view typeName() const override {                                                             \
+        return kTypeName;                                                                                    \
+    }                                                                                                        \
+    friend class ::qs::Behaviour<Type>;                                                                      \
+                                                                                                             \
 private:
 
 } // namespace qs
@@ -159,5 +167,7 @@ private:
 #include "engine/core/GameObject.h"
 
 namespace qs {
-template <class T> T* Component::GetComponent() const { return m_gameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const {
+    return m_gameObject->GetComponent<T>();
+}
 } // namespace qs

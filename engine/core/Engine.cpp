@@ -32,8 +32,12 @@ Engine::~Engine() {
     s_current = m_previous;
 }
 
-Engine& Engine::current() { return *s_current; }
-bool Engine::hasCurrent() { return s_current != nullptr; }
+Engine& Engine::current() {
+    return *s_current;
+}
+bool Engine::hasCurrent() {
+    return s_current != nullptr;
+}
 
 void Engine::RunFrames(int frames, float realDelta) {
     for (int i = 0; i < frames; ++i)
@@ -201,7 +205,9 @@ GameObject& Engine::Instantiate(const GameObject& prototype) {
     return Instantiate(prototype, prototype.transform().position(), prototype.transform().rotation());
 }
 
-void Engine::BeginBatch() { ++m_batchDepth; }
+void Engine::BeginBatch() {
+    ++m_batchDepth;
+}
 
 void Engine::EndBatch() {
     if (m_batchDepth == 0 || --m_batchDepth > 0)
@@ -439,7 +445,8 @@ void Engine::StopRoutines(Component& owner) {
 }
 
 int Engine::liveRoutineCount() const {
-    return static_cast<int>(std::count_if(m_routines.begin(), m_routines.end(), [](auto& r) { return !r.dead; }));
+    return static_cast<int>(
+        std::count_if(m_routines.begin(), m_routines.end(), [](auto& r) { return !r.dead; }));
 }
 
 void Engine::ResumeRoutines(WaitKind phase) {
@@ -493,8 +500,9 @@ void Engine::CancelInvokes(Component& owner) {
 }
 
 bool Engine::HasInvoke(const Component& owner, std::string_view name) const {
-    return std::any_of(m_invokes.begin(), m_invokes.end(),
-                       [&](const InvokeEntry& e) { return e.owner.raw() == &owner && e.name == name && e.owner; });
+    return std::any_of(m_invokes.begin(), m_invokes.end(), [&](const InvokeEntry& e) {
+        return e.owner.raw() == &owner && e.name == name && e.owner;
+    });
 }
 
 void Engine::RunInvokes() {
@@ -508,7 +516,8 @@ void Engine::RunInvokes() {
         }
         return false;
     });
-    std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    std::sort(due.begin(), due.end(),
+              [](auto& a, auto& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
     for (auto& e : due)
         if (Component* c = e.owner.get(); c && !c->m_pendingDestroy)
             c->CallByName(e.name);

@@ -13,7 +13,9 @@ template <class... Args> class Event {
 public:
     using Listener = std::function<void(Args...)>;
 
-    void AddPersistentListener(Listener listener) { m_persistent.push_back({m_nextId++, std::move(listener)}); }
+    void AddPersistentListener(Listener listener) {
+        m_persistent.push_back({m_nextId++, std::move(listener)});
+    }
     // Returns an id for RemoveListener.
     int AddListener(Listener listener) {
         int id = m_nextId++;

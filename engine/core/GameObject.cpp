@@ -57,6 +57,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     m_engine->OnComponentAttached(ref);
 }
 
-bool GameObject::IsPendingDestroy(const Component& c) { return c.m_pendingDestroy; }
+bool GameObject::IsPendingDestroy(const Component& c) {
+    return c.m_pendingDestroy;
+}
 
 } // namespace qs

@@ -84,12 +84,17 @@ void SetConsoleDebugEnabled(bool enabled) {
 } // namespace Log
 
 LogCapture::LogCapture() {
-    m_sink = Log::AddSink([this](LogLevel level, std::string_view text) { m_lines.emplace_back(level, text); });
+    m_sink =
+        Log::AddSink([this](LogLevel level, std::string_view text) { m_lines.emplace_back(level, text); });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(m_sink); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(m_sink);
+}
 
-bool LogCapture::Contains(LogLevel level, std::string_view text) const { return Count(level, text) > 0; }
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+    return Count(level, text) > 0;
+}
 
 int LogCapture::Count(LogLevel level, std::string_view text) const {
     return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const auto& line) {

@@ -30,15 +30,21 @@ struct Ray {
 
 namespace Math {
 
-inline Quaternion Identity() { return Quaternion(1.f, 0.f, 0.f, 0.f); }
+inline Quaternion Identity() {
+    return Quaternion(1.f, 0.f, 0.f, 0.f);
+}
 Quaternion Euler(Vector3 degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3(x, y, z));
+}
 // Euler angles of a rotation, each in [0, 360).
 Vector3 EulerAngles(const Quaternion& rotation);
 // The rotation whose forward (+z) is `forward`, keeping `up` as close to +y as possible.
 Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3(0, 1, 0));
 Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
-inline float Clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
+inline float Clamp01(float v) {
+    return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+}
 inline Color Lerp(const Color& a, const Color& b, float t) {
     t = Clamp01(t);
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};

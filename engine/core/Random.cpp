@@ -6,7 +6,9 @@ namespace qs {
 
 static uint64_t s_state = 0x853c49e6748fea9bULL;
 
-void Random::InitState(uint64_t seed) { s_state = seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL; }
+void Random::InitState(uint64_t seed) {
+    s_state = seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL;
+}
 
 uint64_t Random::Next() {
     // splitmix64: small, fast and the same on every platform.
@@ -23,7 +25,9 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<int64_t>(Next() % span));
 }
 
-float Random::value() { return static_cast<float>(Next() >> 40) / static_cast<float>((1u << 24) - 1); }
+float Random::value() {
+    return static_cast<float>(Next() >> 40) / static_cast<float>((1u << 24) - 1);
+}
 
 float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * value();
@@ -37,6 +41,8 @@ Vector3 Random::onUnitSphere() {
     return {r * std::cos(phi), r * std::sin(phi), z};
 }
 
-Vector3 Random::insideUnitSphere() { return onUnitSphere() * std::cbrt(value()); }
+Vector3 Random::insideUnitSphere() {
+    return onUnitSphere() * std::cbrt(value());
+}
 
 } // namespace qs

@@ -15,8 +15,8 @@ enum class WaitKind { None, NextFrame, GameTime, RealTime, EndOfFrame, FixedStep
 
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
-    double until = 0.0;    // game or real clock, seconds
-    long long frame = 0;   // frame in which the wait began
+    double until = 0.0;  // game or real clock, seconds
+    long long frame = 0; // frame in which the wait began
     std::function<bool()> predicate;
 };
 
@@ -26,7 +26,9 @@ public:
         RoutineWait wait;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

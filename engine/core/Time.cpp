@@ -14,8 +14,12 @@ float Time::deltaTime() {
     auto& s = State();
     return s.inFixedStep ? s.fixedDeltaTime : s.deltaTime;
 }
-float Time::unscaledDeltaTime() { return State().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return State().fixedDeltaTime; }
+float Time::unscaledDeltaTime() {
+    return State().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+    return State().fixedDeltaTime;
+}
 float Time::fixedUnscaledDeltaTime() {
     auto& s = State();
     return s.timeScale > 0 ? s.fixedDeltaTime / s.timeScale : s.fixedDeltaTime;
@@ -24,9 +28,15 @@ float Time::time() {
     auto& s = State();
     return static_cast<float>(s.inFixedStep ? s.fixedTime : s.time);
 }
-float Time::unscaledTime() { return static_cast<float>(State().unscaledTime); }
-double Time::realtimeSinceStartup() { return State().unscaledTime; }
-float Time::timeScale() { return State().timeScale; }
+float Time::unscaledTime() {
+    return static_cast<float>(State().unscaledTime);
+}
+double Time::realtimeSinceStartup() {
+    return State().unscaledTime;
+}
+float Time::timeScale() {
+    return State().timeScale;
+}
 void Time::SetTimeScale(float scale) {
     if (!(scale >= 0.f)) {
         Log::Error("time: time scale {} is not a number at or above 0; kept {}", scale, State().timeScale);
@@ -34,6 +44,8 @@ void Time::SetTimeScale(float scale) {
     }
     State().timeScale = scale;
 }
-long long Time::frameCount() { return State().frameCount; }
+long long Time::frameCount() {
+    return State().frameCount;
+}
 
 } // namespace qs

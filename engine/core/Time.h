@@ -4,11 +4,11 @@
 namespace qs {
 
 struct TimeState {
-    double time = 0;              // game clock, seconds
-    double unscaledTime = 0;      // real clock since start, seconds
-    double fixedTime = 0;         // game clock at the last fixed step
-    float deltaTime = 0;          // game delta of this frame
-    float unscaledDeltaTime = 0;  // real delta of this frame (clamped to 1/3 s)
+    double time = 0;             // game clock, seconds
+    double unscaledTime = 0;     // real clock since start, seconds
+    double fixedTime = 0;        // game clock at the last fixed step
+    float deltaTime = 0;         // game delta of this frame
+    float unscaledDeltaTime = 0; // real delta of this frame (clamped to 1/3 s)
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;
     long long frameCount = 0;

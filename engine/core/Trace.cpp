@@ -34,8 +34,12 @@ int Trace::AddSink(Sink sink) {
     return id;
 }
 
-void Trace::RemoveSink(int id) { Sinks().erase(id); }
+void Trace::RemoveSink(int id) {
+    Sinks().erase(id);
+}
 
-bool Trace::enabled() { return !Sinks().empty(); }
+bool Trace::enabled() {
+    return !Sinks().empty();
+}
 
 } // namespace qs

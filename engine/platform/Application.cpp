@@ -18,11 +18,14 @@ State& S() {
 }
 } // namespace
 
-int Application::targetFrameRate() { return S().targetFrameRate; }
+int Application::targetFrameRate() {
+    return S().targetFrameRate;
+}
 
 void Application::SetTargetFrameRate(int fps) {
     if (fps == 0 || fps < -1 || fps > 1000) {
-        Log::Error("platform: target frame rate {} is not -1 or 1 to 1000; kept {}", fps, S().targetFrameRate);
+        Log::Error("platform: target frame rate {} is not -1 or 1 to 1000; kept {}", fps,
+                   S().targetFrameRate);
         return;
     }
     S().targetFrameRate = fps;
@@ -33,8 +36,12 @@ double Application::targetFrameSeconds() {
     return 1.0 / fps;
 }
 
-int Application::sleepTimeout() { return S().sleepTimeout; }
-void Application::SetSleepTimeout(int timeout) { S().sleepTimeout = timeout; }
+int Application::sleepTimeout() {
+    return S().sleepTimeout;
+}
+void Application::SetSleepTimeout(int timeout) {
+    S().sleepTimeout = timeout;
+}
 
 NetworkReachability Application::internetReachability() {
     // Desktop builds are taken as connected unless a provider says otherwise.
@@ -44,8 +51,12 @@ void Application::SetReachabilityProvider(std::function<NetworkReachability()> p
     S().reachability = std::move(provider);
 }
 
-bool Application::isFocused() { return S().focused; }
-void Application::SetFocused(bool focused) { S().focused = focused; }
+bool Application::isFocused() {
+    return S().focused;
+}
+void Application::SetFocused(bool focused) {
+    S().focused = focused;
+}
 
 std::chrono::system_clock::time_point Application::Now() {
     return S().clock ? S().clock() : std::chrono::system_clock::now();

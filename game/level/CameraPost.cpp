@@ -4,11 +4,17 @@
 
 namespace qs {
 
-void CameraPost::Awake() { virtualCamera = GetComponent<VirtualCamera>(); }
+void CameraPost::Awake() {
+    virtualCamera = GetComponent<VirtualCamera>();
+}
 
-void CameraPost::ZoomCamera() { StartCoroutine(resizeRoutine(15.f, 10.f, 1.f)); }
+void CameraPost::ZoomCamera() {
+    StartCoroutine(resizeRoutine(15.f, 10.f, 1.f));
+}
 
-void CameraPost::ReverseZoomCamera() { StartCoroutine(resizeRoutine(10.f, 15.f, 0.5f)); }
+void CameraPost::ReverseZoomCamera() {
+    StartCoroutine(resizeRoutine(10.f, 15.f, 0.5f));
+}
 
 Routine CameraPost::resizeRoutine(float oldSize, float newSize, float time) {
     float elapsed = 0.f;

@@ -44,7 +44,8 @@ void InGameManager::ZoomIn() {
 }
 
 void InGameManager::RemoveEnemy(EnemyAI* enemy) {
-    auto it = std::find_if(enemies.begin(), enemies.end(), [enemy](const Ref<EnemyAI>& e) { return e.raw() == enemy; });
+    auto it = std::find_if(enemies.begin(), enemies.end(),
+                           [enemy](const Ref<EnemyAI>& e) { return e.raw() == enemy; });
     if (it != enemies.end())
         enemies.erase(it);
     KilledEnemies += 1;

@@ -9,13 +9,17 @@
 
 namespace qs {
 
-void GameCurrency::InitializeOnLoad() { OnStart(); }
+void GameCurrency::InitializeOnLoad() {
+    OnStart();
+}
 
 void GameCurrency::OnStart() {
     Engine::current().scenes().sceneUnloaded.AddListener([](Scene scene) { DeleteAllListener(scene); });
 }
 
-int GameCurrency::GetTotalCurrency() { return Prefs::GetInt(TotalCurrency, 0); }
+int GameCurrency::GetTotalCurrency() {
+    return Prefs::GetInt(TotalCurrency, 0);
+}
 
 void GameCurrency::AddCurrency(int value, const std::string& ResourceType, const std::string& ResouceID,
                                int gAResourceFlowType) {

@@ -38,22 +38,35 @@ void Append(const nlohmann::json& line) {
 }
 } // namespace
 
-void GameAnalytics::Initialize() { S().initialized = true; }
-bool GameAnalytics::initialized() { return S().initialized; }
+void GameAnalytics::Initialize() {
+    S().initialized = true;
+}
+bool GameAnalytics::initialized() {
+    return S().initialized;
+}
 
 void GameAnalytics::NewResourceEvent(GAResourceFlowType flowType, const std::string& currency, float amount,
                                      const std::string& itemType, const std::string& itemId) {
     GAEvent e{"resource", std::string(FlowName(flowType)) + ":" + currency + ":" + itemType + ":" + itemId,
-              amount, FlowName(flowType), currency, itemType, itemId};
+              amount,     FlowName(flowType),
+              currency,   itemType,
+              itemId};
     S().events.push_back(e);
-    nlohmann::json line = {{"service", "GameAnalytics"}, {"kind", "resource"}, {"flow", e.flow},
-                           {"currency", currency}, {"amount", amount}, {"itemType", itemType}, {"itemId", itemId}};
+    nlohmann::json line = {
+        {"service", "GameAnalytics"}, {"kind", "resource"},   {"flow", e.flow},  {"currency", currency},
+        {"amount", amount},           {"itemType", itemType}, {"itemId", itemId}};
     Append(line);
     Trace::Emit("analytics", line);
 }
 
-void GameAnalytics::SetOutputDirectory(const std::filesystem::path& dir) { S().dir = dir; }
-const std::vector<GAEvent>& GameAnalytics::recorded() { return S().events; }
-void GameAnalytics::ClearRecorded() { S().events.clear(); }
+void GameAnalytics::SetOutputDirectory(const std::filesystem::path& dir) {
+    S().dir = dir;
+}
+const std::vector<GAEvent>& GameAnalytics::recorded() {
+    return S().events;
+}
+void GameAnalytics::ClearRecorded() {
+    S().events.clear();
+}
 
 } // namespace qs

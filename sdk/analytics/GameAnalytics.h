@@ -12,8 +12,8 @@ namespace qs {
 enum class GAResourceFlowType { Undefined = 0, Source = 1, Sink = 2 };
 
 struct GAEvent {
-    std::string kind;  // "resource", "progression", "design"
-    std::string name;  // for resource events: "Source:GameCurrency:Win:0"
+    std::string kind; // "resource", "progression", "design"
+    std::string name; // for resource events: "Source:GameCurrency:Win:0"
     float amount = 0;
     std::string flow;
     std::string currency;

@@ -53,7 +53,8 @@ protected:
         RunResult run;
         fs::path trace = dir / traceName;
         std::string cmd = std::string(QS_GAME_BINARY) + " --headless --data-dir " + (dir / "data").string() +
-                          " --trace " + trace.string() + " " + args + " > " + (dir / "out.txt").string() + " 2>&1";
+                          " --trace " + trace.string() + " " + args + " > " + (dir / "out.txt").string() +
+                          " 2>&1";
         int status = std::system(cmd.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ifstream in(trace);
@@ -77,13 +78,14 @@ protected:
 };
 
 TEST_F(HeadlessRun, AChaseAroundTheWallWinsTheLevel) {
-    RunResult run = Play("--frames 400 --level " + Level("test_wall.json") + " --script " + Script("win_wall.txt"));
+    RunResult run =
+        Play("--frames 400 --level " + Level("test_wall.json") + " --script " + Script("win_wall.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto kills = run.Events("kill");
     ASSERT_EQ(kills.size(), 1u);
     auto wins = run.Events("win");
     ASSERT_EQ(wins.size(), 1u);
-    EXPECT_EQ(wins[0]["coins"], 200);  // untouched: full health
+    EXPECT_EQ(wins[0]["coins"], 200); // untouched: full health
     auto panels = run.Events("win_panel");
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_NEAR(panels[0]["t"].get<double>() - wins[0]["t"].get<double>(), 2.0, 0.02);
@@ -95,7 +97,8 @@ TEST_F(HeadlessRun, AChaseAroundTheWallWinsTheLevel) {
 }
 
 TEST_F(HeadlessRun, StandingInTheConeIsShotDownOnTheEleventhHit) {
-    RunResult run = Play("--frames 1000 --level " + Level("test_wall.json") + " --script " + Script("lose_wall.txt"));
+    RunResult run =
+        Play("--frames 1000 --level " + Level("test_wall.json") + " --script " + Script("lose_wall.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto shots = run.Events("shot");
     ASSERT_GE(shots.size(), 11u);
@@ -156,7 +159,8 @@ TEST_F(HeadlessRun, BadInputIsReportedWithWhatAndWhere) {
         std::ofstream(dir / "bad.json") << R"({"ground":{"size":[18,30]},"player":{"position":[0,0]}})";
         RunResult run = Play("--frames 10 --level " + (dir / "bad.json").string());
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.output.find("bad.json.player.position: expected an array of 3 numbers"), std::string::npos)
+        EXPECT_NE(run.output.find("bad.json.player.position: expected an array of 3 numbers"),
+                  std::string::npos)
             << run.output;
     }
     {

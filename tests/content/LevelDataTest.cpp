@@ -1,5 +1,5 @@
-#include "content/BuildList.h"
 #include "content/LevelData.h"
+#include "content/BuildList.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,8 @@ namespace {
 
 TEST(LevelData, EveryShippedLevelParses) {
     int count = 0;
-    for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QS_SOURCE_DIR) / "assets/levels")) {
+    for (auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(QS_SOURCE_DIR) / "assets/levels")) {
         if (entry.path().extension() != ".json")
             continue;
         LogCapture capture;
@@ -51,16 +52,19 @@ TEST(LevelData, BrokenFilesSayWhatIsWrongAndWhere) {
         {"{", "not valid JSON at byte"},
         {"[]", "expected an object at the top"},
         {R"({"player":{"position":[0,0,0]}})", "x.ground: missing"},
-        {R"({"ground":{"size":[0,5]},"player":{"position":[0,0,0]}})", "x.ground.size: both extents must be positive"},
+        {R"({"ground":{"size":[0,5]},"player":{"position":[0,0,0]}})",
+         "x.ground.size: both extents must be positive"},
         {R"({"ground":{"size":[5,5]}})", "x.player: missing"},
-        {R"({"ground":{"size":[5,5]},"player":{"position":[0,0]}})", "x.player.position: expected an array of 3 numbers"},
+        {R"({"ground":{"size":[5,5]},"player":{"position":[0,0]}})",
+         "x.player.position: expected an array of 3 numbers"},
         {R"({"ground":{"size":[5,5]},"player":{"position":[0,0,0]},"walls":[{"center":[0,0,0],"size":[1,-1,1]}]})",
          "x.walls[0].size: every side must be positive"},
         {R"({"ground":{"size":[5,5]},"player":{"position":[0,0,0]},"guards":[{"position":[0,"a",0]}]})",
          "x.guards[0].position[1]: expected a number"},
         {R"({"ground":{"size":[5,5]},"player":{"position":[0,0,0]},"guards":[{"position":[0,0,0],"tuning":{"Speed":1}}]})",
          "x.guards[0].tuning.Speed: not a guard tuning field"},
-        {R"({"ground":{"size":[5,5]},"player":{"position":[0,0,0]},"colour":"red"})", "x.colour: unknown field"},
+        {R"({"ground":{"size":[5,5]},"player":{"position":[0,0,0]},"colour":"red"})",
+         "x.colour: unknown field"},
     };
     for (const Case& c : cases) {
         std::string error;

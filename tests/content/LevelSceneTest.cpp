@@ -1,8 +1,8 @@
 // The level scene built from a real level file, stepped in the real engine loop.
 
+#include "content/LevelScene.h"
 #include "content/Layers.h"
 #include "content/LevelData.h"
-#include "content/LevelScene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSystem.h"
@@ -104,7 +104,7 @@ TEST_F(LevelSceneFixture, HoldingBehindTheWallWalksRoundItAndTheLineShowsThePath
         arrived = !agent->hasPath();
     }
     EXPECT_TRUE(arrived);
-    engine.Frame(1.f / 60);  // the player redraws its line in the frame after the agent arrives
+    engine.Frame(1.f / 60); // the player redraws its line in the frame after the agent arrives
     EXPECT_EQ(line->positionCount(), 0);
     EXPECT_NEAR(scene.player->transform().position().z, 3.f, 0.15f);
 }

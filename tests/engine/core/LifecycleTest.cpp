@@ -8,25 +8,25 @@ namespace {
 using Log = std::vector<std::string>;
 
 TEST(Lifecycle, AwakeAndOnEnableComeBeforeStartAndStartBeforeTheFirstUpdate) {
-    Log log, batchLog;  // outlive the engine, whose teardown still records
+    Log log, batchLog; // outlive the engine, whose teardown still records
     Engine engine;
     auto& go = engine.CreateGameObject("a");
     auto& p = go.AddComponent<Probe>();
-    p.log = &log;  // set after Awake: outside a batch, Awake runs at once
+    p.log = &log; // set after Awake: outside a batch, Awake runs at once
     engine.Frame(1.f / 60);
     engine.Frame(1.f / 60);
     EXPECT_EQ(log, (Log{"probe.Start", "probe.Update", "probe.Update"}));
 
     engine.BeginBatch();
     auto& b = engine.CreateGameObject("b").AddComponent<Probe>();
-    b.log = &batchLog;  // scene builders set fields before Awake
+    b.log = &batchLog; // scene builders set fields before Awake
     engine.EndBatch();
     engine.Frame(1.f / 60);
     EXPECT_EQ(batchLog, (Log{"probe.Awake", "probe.OnEnable", "probe.Start", "probe.Update"}));
 }
 
 TEST(Lifecycle, DeactivationStopsUpdatesAndRoutinesAndReactivationResumesUpdates) {
-    Log log;  // outlives the engine, whose teardown still records
+    Log log; // outlives the engine, whose teardown still records
     Engine engine;
     auto& go = engine.CreateGameObject("a");
     auto& p = go.AddComponent<Probe>();
@@ -40,7 +40,7 @@ TEST(Lifecycle, DeactivationStopsUpdatesAndRoutinesAndReactivationResumesUpdates
     };
     engine.Frame(1.f / 60);
     p.StartCoroutine(routine());
-    EXPECT_EQ(steps, 1);  // the first step runs at once
+    EXPECT_EQ(steps, 1); // the first step runs at once
     engine.Frame(1.f / 60);
     EXPECT_EQ(steps, 2);
     go.SetActive(false);
@@ -53,7 +53,7 @@ TEST(Lifecycle, DeactivationStopsUpdatesAndRoutinesAndReactivationResumesUpdates
     EXPECT_EQ(log.back(), "probe.OnEnable");
     engine.Frame(1.f / 60);
     EXPECT_EQ(p.updates, 3);
-    EXPECT_EQ(steps, 2);  // routines stopped by deactivation stay stopped
+    EXPECT_EQ(steps, 2); // routines stopped by deactivation stay stopped
 }
 
 TEST(Lifecycle, DisablingOneComponentKeepsItsRoutines) {
@@ -75,7 +75,7 @@ TEST(Lifecycle, DisablingOneComponentKeepsItsRoutines) {
 }
 
 TEST(Lifecycle, ChildrenFollowTheirParentsActivation) {
-    Log log;  // outlives the engine, whose teardown still records
+    Log log; // outlives the engine, whose teardown still records
     Engine engine;
     auto& parent = engine.CreateGameObject("parent");
     auto& child = engine.CreateGameObject("child");
@@ -87,11 +87,11 @@ TEST(Lifecycle, ChildrenFollowTheirParentsActivation) {
     EXPECT_EQ(log, (Log{"probe.OnDisable"}));
     child.SetActive(false);
     parent.SetActive(true);
-    EXPECT_EQ(log.size(), 1u);  // an inactive child stays asleep
+    EXPECT_EQ(log.size(), 1u); // an inactive child stays asleep
 }
 
 TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesTestAbsent) {
-    Log log;  // outlives the engine, whose teardown still records
+    Log log; // outlives the engine, whose teardown still records
     Engine engine;
     auto& go = engine.CreateGameObject("a");
     auto& child = engine.CreateGameObject("child");
@@ -102,17 +102,17 @@ TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesTestAbsent) {
     Ref<GameObject> childRef(child);
     Ref<Probe> probeRef(p);
     engine.Destroy(go);
-    EXPECT_TRUE(ref);  // still there until the frame ends
+    EXPECT_TRUE(ref); // still there until the frame ends
     engine.Frame(1.f / 60);
     EXPECT_FALSE(ref);
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(probeRef);
-    EXPECT_EQ(log, (Log{"probe.OnDisable", "probe.OnDestroy"}));  // no Start or Update after Destroy
+    EXPECT_EQ(log, (Log{"probe.OnDisable", "probe.OnDestroy"})); // no Start or Update after Destroy
     EXPECT_EQ(engine.Find("a"), nullptr);
 }
 
 TEST(Lifecycle, DestroyingOneComponentLeavesTheObject) {
-    Log log;  // outlives the engine, whose teardown still records
+    Log log; // outlives the engine, whose teardown still records
     Engine engine;
     auto& go = engine.CreateGameObject("a");
     auto& p = go.AddComponent<Probe>();
@@ -150,7 +150,7 @@ TEST(Lifecycle, InstantiateClonesATemplateWithItsFieldValues) {
     EXPECT_NE(clone.GetComponent<Probe>(), &p);
     ASSERT_EQ(clone.transform().children().size(), 1u);
     glm::vec3 childPos = clone.transform().children()[0]->position();
-    EXPECT_NEAR(childPos.x, 0.f, 1e-5);  // (0,0,-1) turned by yaw 90 is (-1,0,0), plus (1,2,3)
+    EXPECT_NEAR(childPos.x, 0.f, 1e-5); // (0,0,-1) turned by yaw 90 is (-1,0,0), plus (1,2,3)
     EXPECT_NEAR(childPos.z, 3.f, 1e-5);
     EXPECT_EQ(log, (Log{"probe.Awake", "probe.OnEnable"}));
     EXPECT_FALSE(prototype.activeSelf());

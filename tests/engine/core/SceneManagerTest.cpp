@@ -6,7 +6,7 @@ namespace qs::test {
 namespace {
 
 struct SceneFixture : ::testing::Test {
-    std::vector<std::string> log;  // outlives the engine
+    std::vector<std::string> log; // outlives the engine
     Engine engine;
 
     void SetUp() override {
@@ -18,7 +18,8 @@ struct SceneFixture : ::testing::Test {
                 p.log = &log;
             };
         };
-        engine.scenes().SetBuildList({{"Boot", builder("Boot")}, {"Menu", builder("Menu")}, {"Level", builder("Level")}});
+        engine.scenes().SetBuildList(
+            {{"Boot", builder("Boot")}, {"Menu", builder("Menu")}, {"Level", builder("Level")}});
         engine.scenes().sceneUnloaded.AddListener([this](Scene s) { log.push_back("unloaded " + s.name); });
         engine.AddStartupHook([this] { log.push_back("startup"); });
     }

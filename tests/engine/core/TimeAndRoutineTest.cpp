@@ -48,9 +48,9 @@ TEST_F(TimeFixture, GameDeltaIsRealDeltaTimesTheScaleAndRealDeltaIsClamped) {
 }
 
 TEST_F(TimeFixture, FixedStepsFollowAccumulatedGameTime) {
-    engine.Frame(1.f / 60);  // Start
+    engine.Frame(1.f / 60); // Start
     int before = timed.fixedSteps;
-    engine.RunFrames(60);  // one second of game time: fifty 0.02 s steps
+    engine.RunFrames(60); // one second of game time: fifty 0.02 s steps
     EXPECT_EQ(timed.fixedSteps - before, 50);
     EXPECT_FLOAT_EQ(timed.fixedDelta, 0.02f);
     Time::SetTimeScale(0.f);
@@ -71,7 +71,7 @@ TEST_F(TimeFixture, DelayedCallsRunByNameInGameTime) {
     Time::SetTimeScale(0.f);
     timed.Invoke("Fire", 0.1f);
     engine.RunFrames(120);
-    EXPECT_EQ(timed.fired, 1);  // frozen game time holds the call back
+    EXPECT_EQ(timed.fired, 1); // frozen game time holds the call back
     Time::SetTimeScale(1.f);
     engine.RunFrames(7);
     EXPECT_EQ(timed.fired, 2);
@@ -80,7 +80,7 @@ TEST_F(TimeFixture, DelayedCallsRunByNameInGameTime) {
 TEST_F(TimeFixture, DelayedCallsDieWithTheirComponentAndUnknownNamesAreReported) {
     timed.Invoke("Fire", 0.1f);
     engine.Destroy(timed.gameObject());
-    engine.RunFrames(20);  // nothing to crash into
+    engine.RunFrames(20); // nothing to crash into
 
     auto& other = engine.CreateGameObject("o").AddComponent<Timed>();
     LogCapture capture;

@@ -51,7 +51,7 @@ TEST(AnimationCurve, EvaluatesHermiteSegmentsAndHoldsTheEnds) {
     struct Case {
         const AnimationCurve* curve;
         float t, expected;
-    } cases[] = {{&linear, -1, 0}, {&linear, 1, 5}, {&linear, 0.5f, 2.5f}, {&linear, 3, 10},
+    } cases[] = {{&linear, -1, 0},    {&linear, 1, 5},          {&linear, 0.5f, 2.5f}, {&linear, 3, 10},
                  {&ease, 0.5f, 0.5f}, {&ease, 0.25f, 0.15625f}, {&ease, 1, 1}};
     for (auto& c : cases)
         EXPECT_NEAR(c.curve->Evaluate(c.t), c.expected, 1e-5) << c.t;
@@ -62,8 +62,9 @@ TEST(Math, EulerAnglesFollowTheYawConventionAndRoundTrip) {
     EXPECT_NEAR(f.x, 1, 1e-6);
     EXPECT_NEAR(f.z, 0, 1e-6);
     glm::vec3 down = Math::Euler(90, 0, 0) * glm::vec3(0, 0, 1);
-    EXPECT_NEAR(down.y, -1, 1e-6);  // pitching forward looks down
-    for (glm::vec3 e : {glm::vec3(10, 20, 30), glm::vec3(90, 0, 45), glm::vec3(350, 181, 2), glm::vec3(0, 270, 0)}) {
+    EXPECT_NEAR(down.y, -1, 1e-6); // pitching forward looks down
+    for (glm::vec3 e :
+         {glm::vec3(10, 20, 30), glm::vec3(90, 0, 45), glm::vec3(350, 181, 2), glm::vec3(0, 270, 0)}) {
         glm::quat q = Math::Euler(e);
         glm::quat back = Math::Euler(Math::EulerAngles(q));
         EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.f, 1e-5) << e.x << " " << e.y << " " << e.z;

@@ -36,7 +36,7 @@ TEST_F(Currency, ListenersShowTheNewBalanceBeforeTheChangeEventFires) {
     GameCurrency::OnAddCurrency.AddListener([&] { seenInCallback = a.text; });
     GameCurrency::AddCurrency(250, "Mission1Reward", "0", 1);
     EXPECT_EQ(seenInCallback, "250");
-    GameCurrency::AddCurrency(-1000, "Test", "0", 1);  // no bound in either direction
+    GameCurrency::AddCurrency(-1000, "Test", "0", 1); // no bound in either direction
     EXPECT_EQ(a.text, "-750");
 }
 

@@ -17,7 +17,7 @@
 namespace qs::test {
 
 struct LevelFixture : ::testing::Test {
-    KeyValueStore store;  // in memory
+    KeyValueStore store; // in memory
     Engine engine;
     Camera* mainCamera = nullptr;
     VirtualCamera* vcam = nullptr;
@@ -52,7 +52,8 @@ struct LevelFixture : ::testing::Test {
         auto& playerObject = engine.CreateGameObject("Player");
         player = &playerObject.AddComponent<Player>();
         for (int i = 0; i < enemyCount; ++i)
-            enemyList.push_back(&engine.CreateGameObject("Enemy" + std::to_string(i)).AddComponent<EnemyAI>());
+            enemyList.push_back(
+                &engine.CreateGameObject("Enemy" + std::to_string(i)).AddComponent<EnemyAI>());
 
         auto& canvas = engine.CreateGameObject("Canvas");
         auto child = [&](const std::string& name, bool active) -> GameObject& {
@@ -87,7 +88,7 @@ struct LevelFixture : ::testing::Test {
         for (auto* e : enemyList)
             manager->enemies.emplace_back(e);
         engine.EndBatch();
-        engine.Frame(1.f / 60);  // Start
+        engine.Frame(1.f / 60); // Start
     }
 
     // What the player controller does on a kill.

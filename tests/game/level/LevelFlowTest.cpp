@@ -26,12 +26,12 @@ TEST_F(LevelFixture, EveryKillAlertsTheSurvivorsAndShotsAlertEveryExistingEnemy)
         EXPECT_FLOAT_EQ(enemyList[i]->ForceActiveAI, 1.f);
         EXPECT_FLOAT_EQ(enemyList[i]->FastPatrol, 6.f);
     }
-    EXPECT_FLOAT_EQ(enemyList[0]->ForceActiveAI, 0.f);  // the dead one is no longer listed
+    EXPECT_FLOAT_EQ(enemyList[0]->ForceActiveAI, 0.f); // the dead one is no longer listed
 
     enemyList[1]->ForceActiveAI = enemyList[2]->ForceActiveAI = 0.f;
     engine.Destroy(enemyList[2]->gameObject());
     engine.Frame(1.f / 60);
-    manager->ActiveEnemies();  // the destroyed entry is skipped, not dereferenced
+    manager->ActiveEnemies(); // the destroyed entry is skipped, not dereferenced
     EXPECT_FLOAT_EQ(enemyList[1]->ForceActiveAI, 1.f);
     EXPECT_EQ(manager->KilledEnemies, 1);
 }
@@ -52,7 +52,7 @@ TEST_F(LevelFixture, TheLastKillZoomsPaysAtOnceAndOpensTheWinPanelTwoSecondsLate
     EXPECT_FLOAT_EQ(e.amount, 200.f);
     EXPECT_TRUE(Prefs::HasKey("Tutorial"));
     EXPECT_EQ(Prefs::GetString("Tutorial"), "true");
-    EXPECT_EQ(GameDataPrefs::GetTotalLevel(), 1);  // the first win marks the tutorial done only
+    EXPECT_EQ(GameDataPrefs::GetTotalLevel(), 1); // the first win marks the tutorial done only
     EXPECT_EQ(MissionsPrefs::GetKillCount(), 2);
     EXPECT_FALSE(tutorialOverlay->activeSelf());
 
@@ -63,7 +63,7 @@ TEST_F(LevelFixture, TheLastKillZoomsPaysAtOnceAndOpensTheWinPanelTwoSecondsLate
 
     EXPECT_FALSE(winPanel->activeSelf());
     EXPECT_EQ(MissionsPrefs::GetCompleteLevelCount(), 0);
-    Frames(0.9f);  // 1.95 s after the win
+    Frames(0.9f); // 1.95 s after the win
     EXPECT_FALSE(winPanel->activeSelf());
     Frames(0.1f);
     EXPECT_TRUE(winPanel->activeSelf());
@@ -84,7 +84,7 @@ TEST_F(LevelFixture, WinCoinsFollowHealthAndLaterWinsAdvanceTheLevel) {
         KeyValueStore fresh;
         Prefs::SetStore(&fresh);
         if (c.tutorialDone)
-            Prefs::SetString("Tutorial", "");  // any value, even empty, counts as done
+            Prefs::SetString("Tutorial", ""); // any value, even empty, counts as done
         Engine local;
         local.BeginBatch();
         auto& p = local.CreateGameObject("Player").AddComponent<Player>();
@@ -107,7 +107,7 @@ TEST_F(LevelFixture, WinCoinsFollowHealthAndLaterWinsAdvanceTheLevel) {
 TEST_F(LevelFixture, DeathOpensTheRevivePanelAndAReviveRestoresFullHealth) {
     Build(2);
     player->Health = 30;
-    player->gameObject().SetActive(false);  // what the player controller does before Dead()
+    player->gameObject().SetActive(false); // what the player controller does before Dead()
     manager->Dead();
     EXPECT_TRUE(revivePanel->activeSelf());
     EXPECT_FALSE(tutorialOverlay->activeSelf());
@@ -141,7 +141,7 @@ TEST_F(LevelFixture, ASecondManagerIsRejectedWithTheExactErrorLine) {
     second.virtualCamera = vcam;
     EXPECT_EQ(capture.Count(LogLevel::Error, "An instance of this singleton already exists."), 1);
     EXPECT_EQ(InGameManager::instance.get(), manager);
-    EXPECT_FLOAT_EQ(vcam->m_Lens.OrthographicSize, 7.f);  // only the first framed the camera
+    EXPECT_FLOAT_EQ(vcam->m_Lens.OrthographicSize, 7.f); // only the first framed the camera
     engine.Frame(1.f / 60);
     EXPECT_EQ(engine.Find("Second")->GetComponent<InGameManager>(), nullptr);
 }
