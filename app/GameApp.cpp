@@ -74,7 +74,7 @@ void AddSystems(Engine& engine, std::unique_ptr<ScriptPlayer> script) {
         player->clickHandler = [ui](const std::string& name) { return ui->ClickByName(name); };
 }
 
-int RunHeadless(const AppOptions& options, Engine& engine) {
+int RunHeadless(const AppOptions& options, const FrameHooks& hooks, Engine& engine) {
     if (options.frames <= 0) {
         Log::Error("headless: --frames N is needed to know when to stop");
         return 2;
@@ -82,13 +82,19 @@ int RunHeadless(const AppOptions& options, Engine& engine) {
     Log::Debug("headless: running {} frames of 1/60 s (no window)", options.frames);
     NullRenderer renderer;
     engine.GetSystem<ViewSystem>()->SetRenderer(&renderer);
-    engine.RunFrames(options.frames);
+    for (int frame = 1; frame <= options.frames; ++frame) {
+        if (hooks.beforeFrame)
+            hooks.beforeFrame(frame);
+        engine.Frame(1.f / 60.f);
+        if (hooks.afterFrame)
+            hooks.afterFrame(frame);
+    }
     Trace::Emit("run_end", {{"frames", options.frames}});
     engine.GetSystem<ViewSystem>()->SetRenderer(nullptr);
     return 0;
 }
 
-int RunWindow(const AppOptions& options, Engine& engine, Services& services) {
+int RunWindow(const AppOptions& options, const FrameHooks& hooks, Engine& engine, Services& services) {
     WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -153,12 +159,16 @@ int RunWindow(const AppOptions& options, Engine& engine, Services& services) {
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
+        if (hooks.beforeFrame)
+            hooks.beforeFrame(frame + 1);
         // A game without focus is paused: no game time passes.
         engine.Frame(focused ? dt : 0.f);
         ++frame;
         if (!options.screenshot.empty() && options.frames > 0 && frame == options.frames)
             renderer->SaveScreenshot(options.screenshot);
         renderer->Present();
+        if (hooks.afterFrame)
+            hooks.afterFrame(frame);
         window->SwapBuffers();
         if (options.frames > 0 && frame >= options.frames)
             running = false;
@@ -172,7 +182,7 @@ int RunWindow(const AppOptions& options, Engine& engine, Services& services) {
 
 } // namespace
 
-int RunGame(const AppOptions& options) {
+int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     Services services;
     std::unique_ptr<TraceWriter> trace;
     std::unique_ptr<ScriptPlayer> script;
@@ -208,7 +218,8 @@ int RunGame(const AppOptions& options) {
         return 2;
     }
     engine.scenes().LoadScene(firstScene);
-    int code = options.headless ? RunHeadless(options, engine) : RunWindow(options, engine, services);
+    int code =
+        options.headless ? RunHeadless(options, hooks, engine) : RunWindow(options, hooks, engine, services);
     return code;
 }
 
