@@ -1,0 +1,385 @@
+// The game in a real window under a private X server: what it draws, how it takes mouse
+// input from the window, and what it plays through SDL's audio output.
+
+#include "app/GameApp.h"
+#include "engine/core/Math.h"
+#include "engine/core/Trace.h"
+#include "engine/render/CameraMath.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/progress/SoundManagerPrefs.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace qs {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kScreenWidth = 540;
+constexpr int kScreenHeight = 960;
+// The player's walking speed in the level scene.
+constexpr float kPlayerSpeed = 6.f;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, Rgb c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+Rgb ToRgb(glm::vec3 c) {
+    return {int(std::lround(c.r * 255.f)), int(std::lround(c.g * 255.f)), int(std::lround(c.b * 255.f))};
+}
+
+int MaxDifference(Rgb a, Rgb b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+Rgb Mix(Rgb a, Rgb b, float t) {
+    auto m = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
+}
+
+// The level scene's colours: ground, wall, and the view cone with its opacity.
+const Rgb kGround = ToRgb({0.56f, 0.66f, 0.52f});
+const Rgb kWall = ToRgb({0.93f, 0.89f, 0.80f});
+const Rgb kCone = ToRgb({1.f, 0.32f, 0.24f});
+constexpr float kConeAlpha = 0.42f;
+
+// The level camera once the level manager has lifted the view above the bottom bar.
+CameraData LevelCamera() {
+    CameraData camera;
+    camera.position = {0.f, 30.f, 0.f};
+    camera.rotation = Math::Euler(90.f, 0.f, 0.f);
+    camera.orthographicSize = 15.f;
+    camera.viewport = {0.f, 0.1f, 1.f, 1.f};
+    return camera;
+}
+
+// Where a world point lands in the window: x from the left, y from the top.
+glm::ivec2 WindowPixel(glm::vec3 world) {
+    glm::vec3 p = CameraMath::WorldToScreenPoint(LevelCamera(), world, {kScreenWidth, kScreenHeight});
+    return {int(std::floor(p.x)), kScreenHeight - 1 - int(std::floor(p.y))};
+}
+
+glm::vec3 ToVec3(const json& a) {
+    return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
+}
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+
+    bool Load(const fs::path& path) {
+        int channels = 0;
+        uint8_t* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
+        if (!data)
+            return false;
+        rgb.assign(data, data + size_t(width) * height * 3);
+        stbi_image_free(data);
+        return true;
+    }
+    Rgb At(glm::ivec2 p) const {
+        if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height)
+            return {};
+        const uint8_t* c = &rgb[(size_t(p.y) * width + p.x) * 3];
+        return {c[0], c[1], c[2]};
+    }
+    // Pixels within `radius` world units of the point (a square) that pass the test.
+    template <class Test> int Count(glm::vec3 world, float radius, Test test) const {
+        glm::ivec2 lo = WindowPixel(world + glm::vec3(-radius, 0.f, radius));
+        glm::ivec2 hi = WindowPixel(world + glm::vec3(radius, 0.f, -radius));
+        int n = 0;
+        for (int y = lo.y; y <= hi.y; ++y)
+            for (int x = lo.x; x <= hi.x; ++x)
+                n += test(At({x, y}));
+        return n;
+    }
+};
+
+struct RunResult {
+    int exitCode = -1;
+    std::vector<json> trace;
+    std::string output;
+
+    std::vector<json> Events(const std::string& name) const {
+        std::vector<json> out;
+        for (auto& line : trace)
+            if (line["event"] == name)
+                out.push_back(line);
+        return out;
+    }
+};
+
+std::vector<json> ReadTrace(const fs::path& path) {
+    std::vector<json> lines;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty())
+            lines.push_back(json::parse(line));
+    return lines;
+}
+
+class AppWindow : public testing::Test {
+protected:
+    fs::path dir;
+    json level;
+
+    void SetUp() override {
+        // Kept after the run, beside the test, so a failure can be looked at.
+        dir = fs::current_path() / "app_window_out" /
+              testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        std::ifstream in(LevelFile());
+        level = json::parse(in);
+    }
+
+    static std::string LevelFile() {
+        return (fs::path(QS_SOURCE_DIR) / "tests/app/window/window_level.json").string();
+    }
+    glm::vec3 GuardPosition(int i) const { return ToVec3(level["guards"][i]["position"]); }
+    glm::vec3 PlayerPosition() const { return ToVec3(level["player"]["position"]); }
+
+    // Runs the game binary in a window; `env` goes before the command (NAME=value ...).
+    RunResult Play(const std::string& args, const std::string& env = "") {
+        RunResult run;
+        fs::path trace = dir / "trace.jsonl";
+        std::string cmd = env + " " + QS_GAME_BINARY + " --data-dir " + (dir / "data").string() +
+                          " --trace " + trace.string() + " --level " + LevelFile() + " " + args + " > " +
+                          (dir / "out.txt").string() + " 2>&1";
+        int status = std::system(cmd.c_str());
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.trace = ReadTrace(trace);
+        std::ifstream out(dir / "out.txt");
+        std::stringstream text;
+        text << out.rdbuf();
+        run.output = text.str();
+        return run;
+    }
+};
+
+TEST_F(AppWindow, TheScreenshotShowsTheLevelWhereTheCameraPutsIt) {
+    fs::path shot = dir / "screenshot.png";
+    RunResult run = Play("--frames 20 --mute --screenshot " + shot.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Png png;
+    ASSERT_TRUE(png.Load(shot)) << shot;
+    ASSERT_EQ(png.width, kScreenWidth);
+    ASSERT_EQ(png.height, kScreenHeight);
+
+    const glm::vec3 guard0 = GuardPosition(0), guard1 = GuardPosition(1);
+    const glm::vec3 wallTop = ToVec3(level["walls"][0]["center"]) + glm::vec3(0.f, 1.f, 0.f);
+    const Rgb ground = png.At(WindowPixel({-6.f, 0.f, -8.f}));
+    const Rgb tinted = Mix(ground, kCone, kConeAlpha);
+    struct Sample {
+        const char* what;
+        glm::vec3 world;
+        Rgb expected;
+        int tolerance;
+    };
+    // Guard 0 looks along +x and guard 1 along -z, each with a 60 degree cone.
+    const Sample samples[] = {
+        {"open ground", {-6.f, 0.f, -8.f}, kGround, 24},
+        {"open ground right", {6.f, 0.f, -2.f}, ground, 6},
+        {"open ground bottom", {0.f, 0.f, -12.f}, ground, 6},
+        {"wall top", wallTop, kWall, 24},
+        {"wall top near its end", wallTop + glm::vec3(-2.f, 0.f, 0.5f), kWall, 24},
+        {"in front of guard 0", guard0 + glm::vec3(3.f, 0.f, 0.f), tinted, 20},
+        {"ahead and aside of guard 0", guard0 + glm::vec3(4.f, 0.f, 1.f), tinted, 20},
+        {"in front of guard 1", guard1 + glm::vec3(0.f, 0.f, -2.5f), tinted, 20},
+        {"beside guard 0, out of his cone", guard0 + glm::vec3(0.f, 0.f, 4.f), ground, 6},
+        {"behind guard 0", guard0 + glm::vec3(-3.f, 0.f, 0.f), ground, 6},
+        {"past the reach of guard 1", guard1 + glm::vec3(0.f, 0.f, -5.f), ground, 6},
+    };
+    for (const Sample& s : samples) {
+        glm::ivec2 p = WindowPixel(s.world);
+        Rgb got = png.At(p);
+        EXPECT_LE(MaxDifference(got, s.expected), s.tolerance)
+            << s.what << " at pixel " << p.x << "," << p.y << ": " << got << ", expected " << s.expected;
+    }
+    Rgb cone = png.At(WindowPixel(guard0 + glm::vec3(3.f, 0.f, 0.f)));
+    EXPECT_GT(cone.r, ground.r + 30) << cone;
+    EXPECT_LT(cone.g, ground.g - 20) << cone;
+
+    // Seen from above a character is a head within shoulders and arms: count pixels of the look's colours.
+    auto blueCoat = [](Rgb c) { return c.b > 150 && c.b > c.r + 80 && c.b > c.g + 30; };
+    auto redUniform = [](Rgb c) { return c.r > 140 && c.r > c.g + 80 && c.r > c.b + 60; };
+    auto darkCap = [](Rgb c) { return std::max({c.r, c.g, c.b}) < 90; };
+    struct Figure {
+        const char* what;
+        glm::vec3 world;
+        bool (*test)(Rgb);
+        int atLeast;
+    };
+    const Figure figures[] = {
+        {"player's blue coat", PlayerPosition(), blueCoat, 150},
+        {"guard 0's red uniform", guard0, redUniform, 120},
+        {"guard 0's dark cap", guard0, darkCap, 250},
+        {"guard 1's red uniform", guard1, redUniform, 120},
+        {"guard 1's dark cap", guard1, darkCap, 250},
+    };
+    for (const Figure& f : figures) {
+        EXPECT_GE(png.Count(f.world, 0.6f, f.test), f.atLeast) << f.what;
+        // A little below each figure there is only ground and cone.
+        EXPECT_EQ(png.Count(f.world + glm::vec3(0.f, 0.f, -2.5f), 0.5f, f.test), 0)
+            << f.what << " below the figure";
+    }
+}
+
+// Mouse events go into SDL's queue as the window system would deliver them, at window points.
+void PushMouse(Uint32 type, glm::ivec2 window) {
+    SDL_Event e{};
+    e.type = type;
+    Uint32 id = SDL_GL_GetCurrentWindow() ? SDL_GetWindowID(SDL_GL_GetCurrentWindow()) : 0;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = id;
+        e.motion.x = window.x;
+        e.motion.y = window.y;
+    } else {
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = window.x;
+        e.button.y = window.y;
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+TEST_F(AppWindow, PressingOnAGuardInTheWindowWalksThePlayerUpToTakeHimDown) {
+    constexpr int kPressFrame = 30;
+    const glm::vec3 guard = GuardPosition(0);
+    const glm::ivec2 target = WindowPixel(guard + glm::vec3(0.f, 1.f, 0.f));
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point pressed, killed;
+    int sink = Trace::AddSink([&](const json& line) {
+        if (line["event"] == "kill" && killed == Clock::time_point{})
+            killed = Clock::now();
+    });
+
+    AppOptions options;
+    options.level = LevelFile();
+    options.frames = 420;
+    options.mute = true;
+    options.dataDir = (dir / "data").string();
+    options.trace = (dir / "trace.jsonl").string();
+    FrameHooks hooks;
+    hooks.beforeFrame = [&](int frame) {
+        if (frame == kPressFrame) {
+            PushMouse(SDL_MOUSEMOTION, target);
+            PushMouse(SDL_MOUSEBUTTONDOWN, target);
+            pressed = Clock::now();
+        } else if (frame == kPressFrame + 3) {
+            PushMouse(SDL_MOUSEBUTTONUP, target);
+        }
+    };
+    ASSERT_EQ(RunGame(options, hooks), 0);
+    Trace::RemoveSink(sink);
+
+    RunResult run;
+    run.trace = ReadTrace(options.trace);
+    // The pointer came from the window, not from a script.
+    EXPECT_TRUE(run.Events("input_press").empty());
+    auto kills = run.Events("kill");
+    ASSERT_EQ(kills.size(), 1u) << "no kill: the press at window point " << target.x << "," << target.y
+                                << " did not send the player to guard 0";
+    EXPECT_EQ(kills[0]["enemy"], "Guard 0");
+    EXPECT_GT(kills[0]["frame"].get<int>(), kPressFrame);
+    // Game time never runs ahead of the wall clock, so a walk takes at least its length over the speed.
+    float walk = glm::length(guard - PlayerPosition()) - 1.f;
+    EXPECT_GE(std::chrono::duration<float>(killed - pressed).count(), 0.8f * walk / kPlayerSpeed);
+}
+
+TEST_F(AppWindow, TheKillIsHeardThroughTheAudioOutput) {
+    {
+        // Music off, so all that is heard is the effects.
+        KeyValueStore store;
+        ASSERT_EQ(store.Open(dir / "data" / KeyValueStore::kFileName), StoreOpenResult::Opened);
+        ASSERT_TRUE(store.SetInt(SoundManagerPrefs::Music, 1));
+    }
+    fs::path raw = dir / "audio.raw";
+    fs::path script = fs::path(QS_SOURCE_DIR) / "tests/app/window/kill_guard.txt";
+    RunResult run = Play("--frames 300 --script " + script.string(),
+                         "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    // The mixer asks for 16-bit samples without allowing another format; rate and channels are logged.
+    int rate = 0, channels = 0;
+    std::regex opened(R"(audio: SDL audio open on 'disk', (\d+) Hz, (\d+) channels)");
+    for (auto& line : run.Events("log")) {
+        std::smatch m;
+        std::string text = line["text"];
+        if (std::regex_search(text, m, opened)) {
+            rate = std::stoi(m[1]);
+            channels = std::stoi(m[2]);
+        }
+    }
+    ASSERT_GT(rate, 0) << "the disk audio driver was not opened:\n" << run.output;
+    ASSERT_GT(channels, 0);
+
+    auto kills = run.Events("kill");
+    ASSERT_EQ(kills.size(), 1u) << run.output;
+    double killTime = kills[0]["t"];
+    auto sounds = run.Events("sound");
+    ASSERT_FALSE(sounds.empty());
+    // Nothing plays before the kill, so the output must be silent until then.
+    EXPECT_EQ(sounds[0]["clip"], "Kill");
+    EXPECT_EQ(sounds[0]["frame"], kills[0]["frame"]);
+
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<int16_t> samples(fs::file_size(raw) / sizeof(int16_t));
+    in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t)));
+    const double perSecond = double(rate) * channels;
+    // The driver writes in real time from when the device opened, a little before the first frame.
+    const double slack = 1.5;
+    ASSERT_GT(samples.size() / perSecond, killTime + slack) << "the audio file stops too early";
+
+    size_t onset = 0;
+    while (onset < samples.size() && std::abs(samples[onset]) < 1000)
+        ++onset;
+    ASSERT_LT(onset, samples.size()) << "the audio output is silent";
+    double onsetTime = onset / perSecond;
+    EXPECT_GE(onsetTime, killTime - 0.05);
+    EXPECT_LE(onsetTime, killTime + slack);
+
+    auto rms = [&](double from, double seconds) {
+        size_t a = size_t(std::max(from, 0.0) * perSecond),
+               b = std::min(samples.size(), size_t((from + seconds) * perSecond));
+        double sum = 0;
+        for (size_t i = a; i < b; ++i)
+            sum += double(samples[i]) * samples[i];
+        return b > a ? std::sqrt(sum / double(b - a)) : 0.0;
+    };
+    double before = rms(0.0, onsetTime - 0.05);
+    double during = rms(onsetTime, 0.25);
+    std::cout << "audio: " << rate << " Hz, " << channels << " channels; kill at game time " << killTime
+              << " s, heard at " << onsetTime << " s of output; RMS " << during << " in the 0.25 s after, "
+              << before << " before" << std::endl;
+    RecordProperty("kill_rms", std::to_string(during));
+    EXPECT_LT(before, 5.0);
+    EXPECT_GT(during, 1000.0);
+}
+
+} // namespace
+} // namespace qs
