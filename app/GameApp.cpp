@@ -166,10 +166,10 @@ int RunWindow(const AppOptions& options, const FrameHooks& hooks, Engine& engine
         ++frame;
         if (!options.screenshot.empty() && options.frames > 0 && frame == options.frames)
             renderer->SaveScreenshot(options.screenshot);
+        // Presenting swaps the window's buffers.
         renderer->Present();
         if (hooks.afterFrame)
             hooks.afterFrame(frame);
-        window->SwapBuffers();
         if (options.frames > 0 && frame >= options.frames)
             running = false;
         // The target frame rate paces the loop.

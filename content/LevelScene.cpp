@@ -192,6 +192,8 @@ Player& BuildPlayer(Engine& engine, const LevelData& level, const Templates& tem
     player.player = &o.transform();
     player.PlayerSprite = &sprite;
     player.OnFullHealth = {0.3f, 0.95f, 0.45f, 0.9f};
+    // The ring starts at the full-health colour; the player changes it only on hits and revives.
+    sprite.color = player.OnFullHealth;
     player.OnDeath = {0.95f, 0.15f, 0.15f, 0.9f};
     player.KillSound = GameSounds().Get(SoundBank::kKill);
     player.mask = Layers::kPickMask;
