@@ -96,6 +96,17 @@ TEST_F(HeadlessRun, AChaseAroundTheWallWinsTheLevel) {
     EXPECT_EQ(run.Events("diamond_collected").size(), 1u);
 }
 
+TEST_F(HeadlessRun, NextOnTheWinPanelClickedByNameLoadsTheFirstLevel) {
+    RunResult run = Play("--frames 330 --level " + Level("test_wall.json") + " --script " + Script("win_then_next.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.Events("win_panel").size(), 1u);
+    auto scenes = run.Events("scene_loaded");
+    ASSERT_EQ(scenes.size(), 2u);
+    // The win marked the tutorial done, so the way on is regular level 1.
+    EXPECT_EQ(scenes[1]["index"], 3);
+    EXPECT_GT(scenes[1]["frame"].get<int>(), run.Events("win_panel")[0]["frame"].get<int>());
+}
+
 TEST_F(HeadlessRun, StandingInTheConeIsShotDownOnTheEleventhHit) {
     RunResult run =
         Play("--frames 1000 --level " + Level("test_wall.json") + " --script " + Script("lose_wall.txt"));
