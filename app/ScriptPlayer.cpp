@@ -80,12 +80,6 @@ std::optional<std::vector<ScriptCommand>> ScriptPlayer::Parse(const std::string&
                 ok = false;
                 what = "expected the name of a button's object";
             }
-        } else if (verb == "key") {
-            c.kind = ScriptCommand::Kind::Key;
-            if (!(in >> c.name)) {
-                ok = false;
-                what = "expected a key name";
-            }
         } else {
             ok = false;
             what = "unknown command \"" + verb + "\"";
@@ -174,10 +168,6 @@ bool ScriptPlayer::Run(const ScriptCommand& c) {
             return true;
         }
         clickHandler(c.name);
-        return false;
-    case ScriptCommand::Kind::Key:
-        if (keyHandler)
-            keyHandler(c.name);
         return false;
     }
     return true;

@@ -14,7 +14,7 @@
 namespace qs {
 
 struct ScriptCommand {
-    enum class Kind { Press, Move, Release, Wait, Click, Key };
+    enum class Kind { Press, Move, Release, Wait, Click };
     Kind kind = Kind::Wait;
     // Screen pixels from the bottom-left, or a world point when `world` is set.
     Vector3 point{0.f};
@@ -37,8 +37,6 @@ public:
 
     // Clicks the button on the named object; the app wires it to the UI.
     std::function<bool(const std::string&)> clickHandler;
-    // Presses a named key ("back"); the app wires it.
-    std::function<void(const std::string&)> keyHandler;
 
 private:
     bool Run(const ScriptCommand& command);
