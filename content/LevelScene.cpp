@@ -68,7 +68,9 @@ void BuildCameras(Engine& engine, InGameManager& manager, const LevelData& level
     post.virtualCamera = &vcam;
     manager.virtualCamera = &vcam;
     manager.cameraPost = &post;
-    (void)level;
+    // At the normal framing the whole level shows; zoomed in, the camera closes on the player.
+    vcam.followDamping = 0.15f;
+    vcam.confiner = Rect{-level.groundSize.x * 0.5f, -level.groundSize.y * 0.5f, level.groundSize.x, level.groundSize.y};
 }
 
 void BuildGround(Engine& engine, const LevelData& level, NavGeometry& geometry) {
@@ -323,6 +325,7 @@ LevelScene BuildLevelScene(Engine& engine, const LevelData& level) {
     Templates templates = BuildTemplates(engine);
     Player& player = BuildPlayer(engine, level, templates);
     scene.player = &player;
+    manager.virtualCamera->Follow = &player.transform();
     manager.PlayerPos = &player.transform();
     for (size_t i = 0; i < level.guards.size(); ++i) {
         EnemyAI& ai = BuildGuard(engine, level.guards[i], static_cast<int>(i), templates);

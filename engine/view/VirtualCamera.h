@@ -3,6 +3,9 @@
 // live one, drives the main camera's size and position every late update.
 
 #include "engine/core/Engine.h"
+#include "engine/render/RenderFrame.h"
+
+#include <optional>
 
 namespace qs {
 
@@ -18,9 +21,15 @@ public:
     Ref<Transform> Follow;
     // How fast the camera catches up with its target, 0 = at once.
     float followDamping = 0.f;
+    // When set, the view is kept inside this ground rectangle (x, z, width, depth in world units):
+    // a view wider than the rectangle stays centred on it, a smaller one follows up to its edges.
+    std::optional<Rect> confiner;
 
 protected:
     void LateUpdate() override;
+
+private:
+    Vector3 Confine(Vector3 goal, const class Camera& main) const;
 };
 
 } // namespace qs

@@ -1,0 +1,44 @@
+#include "engine/view/Camera.h"
+#include "engine/view/VirtualCamera.h"
+
+#include <gtest/gtest.h>
+
+namespace qs::test {
+namespace {
+
+TEST(VirtualCamera, FollowStaysInsideTheConfinerAndCentresAViewWiderThanIt) {
+    // 540 x 960 with the view lifted to 0.1: 540 x 864 pixels, so width = 0.625 x height.
+    Camera::SetScreenSize({540.f, 960.f});
+    struct Case {
+        float size;
+        Vector3 target;
+        float x, z;
+    } cases[] = {
+        {15.f, {8.f, 0.f, -14.f}, 0.f, 0.f},    // the whole 18 x 30 level shows: stay centred
+        {10.f, {0.f, 0.f, 0.f}, 0.f, 0.f},      // closer in: follow the player...
+        {10.f, {2.f, 0.f, 3.f}, 2.f, 3.f},
+        {10.f, {8.f, 0.f, -14.f}, 2.75f, -5.f},  // ...up to where the view meets the level's edge
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        auto& camObject = engine.CreateGameObject("cam");
+        camObject.transform().SetPosition({0.f, 30.f, 0.f});
+        camObject.transform().SetRotation(Math::Euler(90.f, 0.f, 0.f));
+        camObject.AddComponent<Camera>().SetRect({0.f, 0.1f, 1.f, 1.f});
+        auto& target = engine.CreateGameObject("player");
+        target.transform().SetPosition(c.target);
+        auto& vcam = engine.CreateGameObject("vcam").AddComponent<VirtualCamera>();
+        vcam.m_Lens.OrthographicSize = c.size;
+        vcam.Follow = &target.transform();
+        vcam.confiner = Rect{-9.f, -15.f, 18.f, 30.f};
+        engine.RunFrames(2);
+        Vector3 p = camObject.transform().position();
+        EXPECT_NEAR(p.x, c.x, 1e-3f) << c.size << " " << c.target.x;
+        EXPECT_NEAR(p.z, c.z, 1e-3f) << c.size << " " << c.target.z;
+        EXPECT_FLOAT_EQ(p.y, 30.f);
+        EXPECT_FLOAT_EQ(camObject.GetComponent<Camera>()->orthographicSize, c.size);
+    }
+}
+
+} // namespace
+} // namespace qs::test
