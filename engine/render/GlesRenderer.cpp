@@ -12,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -41,7 +42,8 @@ struct DynamicBuffer {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
         if (indexBytes > iboBytes) {
             iboBytes = std::max(indexBytes, iboBytes * 2);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes), nullptr, GL_DYNAMIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes), nullptr,
+                         GL_DYNAMIC_DRAW);
         }
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), indices);
     }
@@ -57,7 +59,30 @@ void Attribute(GLuint index, GLint size, GLsizei stride, size_t offset) {
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
 }
 
-void SetColor(GLint location, glm::vec4 c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+void SetColor(GLint location, glm::vec4 c) {
+    glUniform4f(location, c.r, c.g, c.b, c.a);
+}
+
+// What the mesh shader reads per instance, at attribute locations 2 to 9.
+struct MeshInstance {
+    glm::mat4 model;
+    glm::mat3 normalMatrix;
+    glm::vec4 color;
+};
+static_assert(sizeof(MeshInstance) == 29 * sizeof(float), "the instance attributes expect packed floats");
+
+constexpr GLuint kModelAttribute = 2;
+constexpr GLuint kNormalMatrixAttribute = 6;
+constexpr GLuint kColorAttribute = 9;
+constexpr GLuint kInstanceAttributeEnd = 10;
+
+// Copies of one mesh with one shading, drawn with a single call from a run of the instance buffer.
+struct MeshBatch {
+    const GpuMesh* gpu = nullptr;
+    bool lit = false;
+    GLsizei first = 0;
+    GLsizei count = 0;
+};
 
 // Flattens geometry onto the plane y = height along the light's direction.
 glm::mat4 PlanarShadow(glm::vec3 light, float height) {
@@ -82,9 +107,20 @@ struct GlesRenderer::Impl {
     std::vector<float> glyphVertices;
     std::vector<uint32_t> glyphIndices;
     std::vector<const DrawMesh*> translucent;
+    GLuint instanceVbo = 0;
+    size_t instanceBytes = 0;
+    std::vector<MeshInstance> instances;
+    std::vector<MeshBatch> opaqueBatches, shadowBatches, translucentBatches;
+    // Per entry of frame.meshes, the batch it joins; -1 when it is not drawn in that pass.
+    std::vector<int> batchOf;
+    std::unordered_map<uintptr_t, int> batchIndex;
     RenderStats* stats = nullptr;
 
     const GpuMesh* Prepare(const MeshPtr& data);
+    void BatchMeshes(const RenderFrame& frame, bool shadows);
+    int Group(std::vector<MeshBatch>& batches, const DrawMesh& draw, bool lit);
+    void Place(std::vector<MeshBatch>& batches);
+    void DrawBatches(const std::vector<MeshBatch>& batches);
     void DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProj);
     void DrawEffects(const EffectGeometry& geometry, const glm::mat4& viewProj);
     void DrawUi(const RenderFrame& frame, glm::vec2 screen);
@@ -135,6 +171,7 @@ std::unique_ptr<GlesRenderer> GlesRenderer::Create(Window& window, const GlesRen
             Attribute(1, 2, 4 * sizeof(float), 2 * sizeof(float));
         }
     }
+    glGenBuffers(1, &impl.instanceVbo);
     const float corners[] = {0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 1.f};
     glGenVertexArrays(1, &impl.uiVao);
     glGenBuffers(1, &impl.uiVbo);
@@ -149,8 +186,8 @@ std::unique_ptr<GlesRenderer> GlesRenderer::Create(Window& window, const GlesRen
         glGenTextures(1, &impl.atlas);
         glBindTexture(GL_TEXTURE_2D, impl.atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, impl.font.size().x, impl.font.size().y, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     impl.font.pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, impl.font.size().x, impl.font.size().y, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, impl.font.pixels().data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -173,6 +210,7 @@ GlesRenderer::~GlesRenderer() {
     }
     impl.effects.Destroy();
     impl.glyphs.Destroy();
+    glDeleteBuffers(1, &impl.instanceVbo);
     glDeleteVertexArrays(1, &impl.uiVao);
     glDeleteBuffers(1, &impl.uiVbo);
     if (impl.atlas) {
@@ -183,16 +221,21 @@ GlesRenderer::~GlesRenderer() {
     }
 }
 
-glm::ivec2 GlesRenderer::screenSize() const { return m_window.letterbox().screenSize(); }
+glm::ivec2 GlesRenderer::screenSize() const {
+    return m_window.letterbox().screenSize();
+}
 
-size_t GlesRenderer::cachedMeshCount() const { return m_impl->meshes.size(); }
+size_t GlesRenderer::cachedMeshCount() const {
+    return m_impl->meshes.size();
+}
 
 const GpuMesh* GlesRenderer::Impl::Prepare(const MeshPtr& data) {
     if (!data || data->indices.empty() || data->normals.size() != data->positions.size()) {
         return nullptr;
     }
     GpuMesh& gpu = meshes[data.get()];
-    if (gpu.vao && gpu.version == data->version && !gpu.owner.owner_before(data) && !data.owner_before(gpu.owner)) {
+    if (gpu.vao && gpu.version == data->version && !gpu.owner.owner_before(data) &&
+        !data.owner_before(gpu.owner)) {
         return &gpu;
     }
     if (!gpu.vao) {
@@ -204,6 +247,10 @@ const GpuMesh* GlesRenderer::Impl::Prepare(const MeshPtr& data) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
         Attribute(0, 3, 6 * sizeof(float), 0);
         Attribute(1, 3, 6 * sizeof(float), 3 * sizeof(float));
+        for (GLuint index = kModelAttribute; index < kInstanceAttributeEnd; ++index) {
+            glEnableVertexAttribArray(index);
+            glVertexAttribDivisor(index, 1);
+        }
     }
     std::vector<float> interleaved;
     interleaved.reserve(data->positions.size() * 6);
@@ -214,8 +261,8 @@ const GpuMesh* GlesRenderer::Impl::Prepare(const MeshPtr& data) {
     }
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                 interleaved.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(uint32_t)),
                  data->indices.data(), GL_STATIC_DRAW);
@@ -226,10 +273,168 @@ const GpuMesh* GlesRenderer::Impl::Prepare(const MeshPtr& data) {
     return &gpu;
 }
 
+int GlesRenderer::Impl::Group(std::vector<MeshBatch>& batches, const DrawMesh& draw, bool lit) {
+    // Meshes are at least pointer aligned, so the low bit is free to tell lit from unlit copies.
+    uintptr_t key = reinterpret_cast<uintptr_t>(draw.mesh.get()) | (lit ? 1u : 0u);
+    auto [it, added] = batchIndex.try_emplace(key, static_cast<int>(batches.size()));
+    if (added) {
+        batches.push_back({Prepare(draw.mesh), lit});
+    }
+    ++batches[it->second].count;
+    return it->second;
+}
+
+void GlesRenderer::Impl::Place(std::vector<MeshBatch>& batches) {
+    auto next = static_cast<GLsizei>(instances.size());
+    for (MeshBatch& batch : batches) {
+        batch.first = next;
+        if (batch.gpu) {
+            next += batch.count;
+        }
+        // Counts again while the instances are written.
+        batch.count = 0;
+    }
+    instances.resize(static_cast<size_t>(next));
+}
+
+void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
+    const std::vector<DrawMesh>& draws = frame.meshes;
+    instances.clear();
+    batchOf.resize(draws.size());
+
+    // The depth test settles what opaque copies hide, so all copies of a mesh are drawn together,
+    // where its first copy came in the list.
+    opaqueBatches.clear();
+    batchIndex.clear();
+    translucent.clear();
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const DrawMesh& draw = draws[i];
+        if (draw.shading == Shading::Translucent) {
+            translucent.push_back(&draw);
+            batchOf[i] = -1;
+        } else {
+            batchOf[i] = Group(opaqueBatches, draw, draw.shading == Shading::Lit);
+        }
+    }
+    Place(opaqueBatches);
+    for (size_t i = 0; i < draws.size(); ++i) {
+        if (batchOf[i] < 0) {
+            continue;
+        }
+        MeshBatch& batch = opaqueBatches[static_cast<size_t>(batchOf[i])];
+        if (!batch.gpu) {
+            continue;
+        }
+        const DrawMesh& draw = draws[i];
+        MeshInstance& instance = instances[static_cast<size_t>(batch.first + batch.count++)];
+        instance.model = draw.model;
+        // Unlit copies never read their normals.
+        instance.normalMatrix = batch.lit ? glm::inverseTranspose(glm::mat3(draw.model)) : glm::mat3(0.f);
+        instance.color = draw.color;
+    }
+
+    // Shadows are all one colour and each pixel takes only the first, so their order does not show.
+    shadowBatches.clear();
+    if (shadows) {
+        batchIndex.clear();
+        for (size_t i = 0; i < draws.size(); ++i) {
+            batchOf[i] = draws[i].castsShadow ? Group(shadowBatches, draws[i], false) : -1;
+        }
+        Place(shadowBatches);
+        glm::vec3 direction = glm::normalize(frame.light.direction);
+        glm::mat4 flatten = PlanarShadow(direction, frame.light.shadowPlaneY + 0.002f);
+        for (size_t i = 0; i < draws.size(); ++i) {
+            if (batchOf[i] < 0) {
+                continue;
+            }
+            MeshBatch& batch = shadowBatches[static_cast<size_t>(batchOf[i])];
+            if (!batch.gpu) {
+                continue;
+            }
+            MeshInstance& instance = instances[static_cast<size_t>(batch.first + batch.count++)];
+            instance.model = flatten * draws[i].model;
+            instance.normalMatrix = glm::mat3(0.f);
+            instance.color = frame.light.shadowColor;
+        }
+    }
+
+    // Farthest first, so overlapping cones blend in a stable order; only neighbours in that order
+    // may share a call.
+    const CameraData& camera = frame.camera;
+    glm::vec3 forward = CameraMath::Forward(camera);
+    auto depthOf = [&](const DrawMesh* d) {
+        return glm::dot(glm::vec3(d->model[3]) - camera.position, forward);
+    };
+    std::stable_sort(translucent.begin(), translucent.end(),
+                     [&](const DrawMesh* a, const DrawMesh* b) { return depthOf(a) > depthOf(b); });
+    translucentBatches.clear();
+    const MeshData* previous = nullptr;
+    for (const DrawMesh* draw : translucent) {
+        if (translucentBatches.empty() || draw->mesh.get() != previous) {
+            previous = draw->mesh.get();
+            translucentBatches.push_back(
+                {Prepare(draw->mesh), false, static_cast<GLsizei>(instances.size()), 0});
+        }
+        MeshBatch& batch = translucentBatches.back();
+        if (batch.gpu) {
+            ++batch.count;
+            instances.push_back({draw->model, glm::mat3(0.f), draw->color});
+        }
+    }
+
+    if (instances.empty()) {
+        return;
+    }
+    size_t bytes = instances.size() * sizeof(MeshInstance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    if (bytes > instanceBytes) {
+        instanceBytes = std::max(bytes, instanceBytes * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+}
+
+void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches) {
+    constexpr auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    GLint lit = -1;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (const MeshBatch& batch : batches) {
+        if (!batch.gpu || batch.count == 0) {
+            continue;
+        }
+        if (lit != (batch.lit ? 1 : 0)) {
+            lit = batch.lit ? 1 : 0;
+            glUniform1i(mesh["uLit"], lit);
+        }
+        glBindVertexArray(batch.gpu->vao);
+        // GL ES 3.0 has no base instance, so each batch points the instance attributes at its run.
+        size_t base = static_cast<size_t>(batch.first) * sizeof(MeshInstance);
+        for (GLuint column = 0; column < 4; ++column) {
+            glVertexAttribPointer(kModelAttribute + column, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) +
+                                                                column * sizeof(glm::vec4)));
+        }
+        for (GLuint column = 0; column < 3; ++column) {
+            glVertexAttribPointer(kNormalMatrixAttribute + column, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(MeshInstance, normalMatrix) +
+                                                                column * sizeof(glm::vec3)));
+        }
+        glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+        glDrawElementsInstanced(GL_TRIANGLES, batch.gpu->count, GL_UNSIGNED_INT, nullptr, batch.count);
+        ++stats->drawCalls;
+        stats->triangles += static_cast<size_t>(batch.gpu->count / 3) * static_cast<size_t>(batch.count);
+    }
+}
+
 void GlesRenderer::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProj) {
     const CameraData& camera = frame.camera;
     const LightData& light = frame.light;
-    glm::vec3 toLight = -glm::normalize(light.direction);
+    glm::vec3 direction = glm::normalize(light.direction);
+    bool shadows = direction.y < -0.05f;
+    BatchMeshes(frame, shadows);
+
+    glm::vec3 toLight = -direction;
     glm::vec3 forward = CameraMath::Forward(camera);
     mesh.Use();
     glUniformMatrix4fv(mesh["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -243,41 +448,17 @@ void GlesRenderer::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& v
     glUniform4f(mesh["uFog"], frame.fog.start, frame.fog.end, frame.fog.enabled ? 1.f : 0.f, 0.f);
     glUniform3fv(mesh["uFogColor"], 1, glm::value_ptr(frame.fog.color));
 
-    auto drawOne = [&](const DrawMesh& draw, const glm::mat4& model, glm::vec4 color, bool lit) {
-        const GpuMesh* gpu = Prepare(draw.mesh);
-        if (!gpu) {
-            return;
-        }
-        glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
-        glUniformMatrix4fv(mesh["uModel"], 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(mesh["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        SetColor(mesh["uColor"], color);
-        glUniform1i(mesh["uLit"], lit ? 1 : 0);
-        glBindVertexArray(gpu->vao);
-        glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
-        ++stats->drawCalls;
-        stats->triangles += static_cast<size_t>(gpu->count / 3);
-    };
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
-    translucent.clear();
-    for (const DrawMesh& draw : frame.meshes) {
-        if (draw.shading == Shading::Translucent) {
-            translucent.push_back(&draw);
-        } else {
-            drawOne(draw, draw.model, draw.color, draw.shading == Shading::Lit);
-        }
-    }
+    DrawBatches(opaqueBatches);
 
-    // Each shadowed pixel is darkened once, however many shadows overlap there.
-    glm::vec3 direction = glm::normalize(light.direction);
-    if (direction.y < -0.05f) {
-        glm::mat4 flatten = PlanarShadow(direction, light.shadowPlaneY + 0.002f);
-        glDisable(GL_CULL_FACE);
+    // Each shadowed pixel is darkened once, however many shadows overlap there. The faces turned to
+    // the light already cover a closed caster's whole shadow and stay front faces once flattened for
+    // a camera above the plane, so the faces turned away are culled.
+    if (shadows) {
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         glEnable(GL_STENCIL_TEST);
@@ -285,11 +466,8 @@ void GlesRenderer::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& v
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.f, -2.f);
-        for (const DrawMesh& draw : frame.meshes) {
-            if (draw.castsShadow) {
-                drawOne(draw, flatten * draw.model, light.shadowColor, false);
-            }
-        }
+        DrawBatches(shadowBatches);
+        glDisable(GL_CULL_FACE);
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -352,7 +530,8 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
         glCullFace(GL_BACK);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-        glm::mat4 viewProj = CameraMath::ProjectionMatrix(camera, vp.width / vp.height) * CameraMath::ViewMatrix(camera);
+        glm::mat4 viewProj =
+            CameraMath::ProjectionMatrix(camera, vp.width / vp.height) * CameraMath::ViewMatrix(camera);
         impl.DrawMeshes(frame, viewProj);
 
         glm::vec3 forward = CameraMath::Forward(camera);
@@ -387,25 +566,9 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
         impl.DrawEffects(impl.ground, viewProj);
         glDisable(GL_POLYGON_OFFSET_FILL);
 
-        // Farthest first, so overlapping cones blend in a stable order.
-        auto depthOf = [&](const DrawMesh* d) { return glm::dot(glm::vec3(d->model[3]) - camera.position, forward); };
-        std::stable_sort(impl.translucent.begin(), impl.translucent.end(),
-                         [&](const DrawMesh* a, const DrawMesh* b) { return depthOf(a) > depthOf(b); });
-        if (!impl.translucent.empty()) {
+        if (!impl.translucentBatches.empty()) {
             impl.mesh.Use();
-            for (const DrawMesh* draw : impl.translucent) {
-                const GpuMesh* gpu = impl.Prepare(draw->mesh);
-                if (!gpu) {
-                    continue;
-                }
-                glUniformMatrix4fv(impl.mesh["uModel"], 1, GL_FALSE, glm::value_ptr(draw->model));
-                SetColor(impl.mesh["uColor"], draw->color);
-                glUniform1i(impl.mesh["uLit"], 0);
-                glBindVertexArray(gpu->vao);
-                glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
-                ++m_stats.drawCalls;
-                m_stats.triangles += static_cast<size_t>(gpu->count / 3);
-            }
+            impl.DrawBatches(impl.translucentBatches);
         }
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.f, -8.f);
@@ -454,15 +617,16 @@ void GlesRenderer::Impl::DrawText(const DrawText2D& draw) {
     glyphIndices.clear();
     for (const GlyphQuad& q : glyphQuads) {
         auto first = static_cast<uint32_t>(glyphVertices.size() / 4);
-        glyphVertices.insert(glyphVertices.end(), {q.min.x, q.min.y, q.uvMin.x, q.uvMin.y, q.max.x, q.min.y, q.uvMax.x,
-                                                   q.uvMin.y, q.max.x, q.max.y, q.uvMax.x, q.uvMax.y, q.min.x, q.max.y,
-                                                   q.uvMin.x, q.uvMax.y});
+        glyphVertices.insert(glyphVertices.end(), {q.min.x, q.min.y, q.uvMin.x, q.uvMin.y, q.max.x, q.min.y,
+                                                   q.uvMax.x, q.uvMin.y, q.max.x, q.max.y, q.uvMax.x,
+                                                   q.uvMax.y, q.min.x, q.max.y, q.uvMin.x, q.uvMax.y});
         glyphIndices.insert(glyphIndices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     }
     text.Use();
     SetColor(text["uColor"], draw.color);
     SetColor(text["uOutlineColor"], draw.outlineColor);
-    glUniform1f(text["uOutline"], std::min(draw.outlineWidth * FontAtlas::FieldPerUnit(draw.fontSize), 0.45f));
+    glUniform1f(text["uOutline"],
+                std::min(draw.outlineWidth * FontAtlas::FieldPerUnit(draw.fontSize), 0.45f));
     glyphs.Upload(glyphVertices.data(), glyphVertices.size() * sizeof(float), glyphIndices.data(),
                   glyphIndices.size() * sizeof(uint32_t));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(glyphIndices.size()), GL_UNSIGNED_INT, nullptr);
@@ -510,7 +674,9 @@ void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen) {
     }
 }
 
-void GlesRenderer::Present() { m_window.SwapBuffers(); }
+void GlesRenderer::Present() {
+    m_window.SwapBuffers();
+}
 
 bool GlesRenderer::ReadPixels(Image& image) {
     Letterbox box = m_window.letterbox();
@@ -533,7 +699,8 @@ bool GlesRenderer::ReadPixels(Image& image) {
     image.pixels.resize(rows.size());
     size_t stride = static_cast<size_t>(box.width) * 4;
     for (int y = 0; y < box.height; ++y) {
-        std::copy_n(&rows[static_cast<size_t>(box.height - 1 - y) * stride], stride, &image.pixels[y * stride]);
+        std::copy_n(&rows[static_cast<size_t>(box.height - 1 - y) * stride], stride,
+                    &image.pixels[y * stride]);
     }
     return true;
 }

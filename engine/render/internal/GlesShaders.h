@@ -3,18 +3,23 @@
 
 namespace qs::GlesShaders {
 
+// Meshes are drawn instanced: every copy of a mesh in a batch brings its own model matrix, the
+// inverse transpose of its upper 3x3 for the normals, and its colour.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
+    vColor = aColor;
     gl_Position = uViewProj * world;
 }
 )";
@@ -22,7 +27,7 @@ void main() {
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform int uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -34,7 +39,7 @@ uniform vec4 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec3 color = uColor.rgb;
+    vec3 color = vColor.rgb;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
@@ -48,7 +53,7 @@ void main() {
         float d = dot(vWorld - uCameraPos, uViewDir);
         color = mix(color, uFogColor, clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0));
     }
-    fragColor = vec4(color, uColor.a);
+    fragColor = vec4(color, vColor.a);
 }
 )";
 
