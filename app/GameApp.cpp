@@ -114,10 +114,10 @@ int RunWindow(const AppOptions& options, const FrameHooks& hooks, Engine& engine
     auto& input = InputSystem::current();
     auto last = std::chrono::steady_clock::now();
     bool running = true;
+    auto deadline = std::chrono::steady_clock::now();
     bool focused = true;
     int frame = 0;
     while (running) {
-        auto frameStart = std::chrono::steady_clock::now();
         for (const WindowEvent& e : window->PollEvents()) {
             switch (e.type) {
             case WindowEventType::Quit:
@@ -173,7 +173,15 @@ int RunWindow(const AppOptions& options, const FrameHooks& hooks, Engine& engine
         if (options.frames > 0 && frame >= options.frames)
             running = false;
         // The target frame rate paces the loop.
-        std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(Application::targetFrameSeconds()));
+        // Deadlines follow one another, so a late wake-up does not push every later frame back;
+        // a frame that overran by more than a whole frame starts the schedule afresh.
+        auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(Application::targetFrameSeconds()));
+        deadline += frameTime;
+        auto wake = std::chrono::steady_clock::now();
+        if (wake > deadline + frameTime)
+            deadline = wake;
+        std::this_thread::sleep_until(deadline);
     }
     view->SetRenderer(nullptr);
     renderer.reset();
