@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/InputUpdateSystem.h"
 #include "engine/navigation/NavMeshSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
@@ -31,12 +32,6 @@
 namespace qs {
 
 namespace {
-
-// Reads the devices once a frame, before anything looks at input.
-class InputStep : public EngineSystem {
-public:
-    void BeginFrame() override { InputSystem::current().Update(); }
-};
 
 struct Services {
     KeyValueStore store;
@@ -62,7 +57,7 @@ bool OpenStore(const AppOptions& options, Services& services) {
 void AddSystems(Engine& engine, std::unique_ptr<ScriptPlayer> script) {
     if (script)
         engine.AddSystem<ScriptPlayer>(std::move(*script));
-    engine.AddSystem<InputStep>();
+    engine.AddSystem<InputUpdateSystem>();
     engine.AddSystem<UiSystem>(engine, &InputSystem::current());
     engine.AddSystem<PhysicsSystem>();
     engine.AddSystem<NavMeshSystem>();

@@ -4,6 +4,7 @@
 #include "content/Layers.h"
 #include "content/LevelData.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/InputUpdateSystem.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSystem.h"
 #include "engine/physics/Collider.h"
@@ -24,15 +25,6 @@
 namespace qs::test {
 namespace {
 
-class InputStep : public EngineSystem {
-public:
-    explicit InputStep(InputSystem& input) : m_input(input) {}
-    void BeginFrame() override { m_input.Update(); }
-
-private:
-    InputSystem& m_input;
-};
-
 struct LevelSceneFixture : ::testing::Test {
     KeyValueStore store;
     InputSystem input;
@@ -42,7 +34,7 @@ struct LevelSceneFixture : ::testing::Test {
     void SetUp() override {
         Prefs::SetStore(&store);
         InputSystem::SetCurrent(&input);
-        engine.AddSystem<InputStep>(input);
+        engine.AddSystem<InputUpdateSystem>(input);
         engine.AddSystem<UiSystem>(engine, &input);
         engine.AddSystem<PhysicsSystem>(engine);
         engine.AddSystem<NavMeshSystem>(engine);

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/InputUpdateSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiSystem.h"
@@ -13,23 +14,13 @@
 namespace qs::test {
 namespace {
 
-// Applies the queued device changes at the start of the frame, as the window loop does.
-class InputPump : public EngineSystem {
-public:
-    explicit InputPump(InputSystem& input) : m_input(input) {}
-    void BeginFrame() override { m_input.Update(); }
-
-private:
-    InputSystem& m_input;
-};
-
 enum class Device { Mouse, Touch, Both };
 
 // A UI on a 1080 x 1920 screen, so screen pixels and canvas units coincide.
 struct UiWorld {
     UiWorld() {
         Log::SetConsoleEnabled(false);
-        engine.AddSystem<InputPump>(input);
+        engine.AddSystem<InputUpdateSystem>(input);
         ui = &engine.AddSystem<UiSystem>(engine, &input);
         ui->SetScreenSize({1080.f, 1920.f});
         canvas = &UiFactory::Canvas(engine, "Canvas").gameObject();

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/InputUpdateSystem.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSystem.h"
 #include "engine/physics/Collider.h"
@@ -48,12 +49,6 @@ constexpr int kPickupLayer = 9;
 constexpr unsigned Bit(int layer) {
     return 1u << layer;
 }
-
-// Applies the queued pointer changes at the start of every frame, as the app does.
-class InputStep : public EngineSystem {
-public:
-    void BeginFrame() override { InputSystem::current().Update(); }
-};
 
 struct PlayerFixture : ::testing::Test {
     static constexpr Color kFull{0.f, 1.f, 0.f, 1.f};
@@ -128,7 +123,7 @@ struct PlayerFixture : ::testing::Test {
         audio.ClearPlays();
         Release();
         level = std::make_unique<Engine>();
-        level->AddSystem<InputStep>();
+        level->AddSystem<InputUpdateSystem>();
         level->AddSystem<PhysicsSystem>(*level);
         level->AddSystem<NavMeshSystem>(*level);
         Engine& engine = *level;
