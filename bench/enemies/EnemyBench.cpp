@@ -1,3 +1,4 @@
+#include "bench/common/BenchLevels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -22,21 +23,7 @@ namespace {
 constexpr int kObstacleLayer = 8;
 constexpr int kPlayerLayer = 9;
 
-// An 18 x 30 level with 30 walls of mixed length and yaw on a grid with gaps to walk through.
-NavGeometry ThirtyWallLevel() {
-    NavGeometry geometry;
-    geometry.groundSize = {18.f, 30.f};
-    for (int i = 0; i < 30; ++i) {
-        const int column = i % 5;
-        const int row = i / 5;
-        NavBox wall;
-        wall.center = {-7.f + column * 3.5f, 1.5f, -12.5f + row * 5.f};
-        wall.size = {2.f + (i % 3) * 0.5f, 3.f, 0.4f};
-        wall.yawDegrees = (i % 4) * 30.f;
-        geometry.obstacles.push_back(wall);
-    }
-    return geometry;
-}
+using bench::ThirtyWallLevel;
 
 // The level's ground and walls as colliders, the walls on the obstacle layer.
 void BuildColliders(Engine& engine, const NavGeometry& geometry) {
