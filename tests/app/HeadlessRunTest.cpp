@@ -1,5 +1,7 @@
 // End-to-end runs of the game binary, headless, read back through the trace.
 
+#include "tests/app/GameRun.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -16,26 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct RunResult {
-    int exitCode = -1;
-    std::vector<json> trace;
-    std::string output;
-
-    std::vector<json> Events(const std::string& name) const {
-        std::vector<json> out;
-        for (auto& line : trace)
-            if (line["event"] == name)
-                out.push_back(line);
-        return out;
-    }
-    bool HasLog(const std::string& level, const std::string& text) const {
-        for (auto& line : trace)
-            if (line["event"] == "log" && line["level"] == level &&
-                line["text"].get<std::string>().find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-};
+using qs::test::RunResult;
 
 class HeadlessRun : public ::testing::Test {
 protected:
@@ -50,23 +33,10 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     RunResult Play(const std::string& args, const std::string& traceName = "trace.jsonl") {
-        RunResult run;
         fs::path trace = dir / traceName;
         std::string cmd = std::string(QS_GAME_BINARY) + " --headless --data-dir " + (dir / "data").string() +
-                          " --trace " + trace.string() + " " + args + " > " + (dir / "out.txt").string() +
-                          " 2>&1";
-        int status = std::system(cmd.c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(trace);
-        std::string line;
-        while (std::getline(in, line))
-            if (!line.empty())
-                run.trace.push_back(json::parse(line));
-        std::ifstream out(dir / "out.txt");
-        std::stringstream text;
-        text << out.rdbuf();
-        run.output = text.str();
-        return run;
+                          " --trace " + trace.string() + " " + args;
+        return qs::test::RunGame(cmd, trace, dir / "out.txt");
     }
 
     static std::string Level(const std::string& name) {
@@ -97,7 +67,8 @@ TEST_F(HeadlessRun, AChaseAroundTheWallWinsTheLevel) {
 }
 
 TEST_F(HeadlessRun, NextOnTheWinPanelClickedByNameLoadsTheFirstLevel) {
-    RunResult run = Play("--frames 330 --level " + Level("test_wall.json") + " --script " + Script("win_then_next.txt"));
+    RunResult run =
+        Play("--frames 330 --level " + Level("test_wall.json") + " --script " + Script("win_then_next.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_EQ(run.Events("win_panel").size(), 1u);
     auto scenes = run.Events("scene_loaded");

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/app/GameRun.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
@@ -116,29 +118,8 @@ struct Png {
     }
 };
 
-struct RunResult {
-    int exitCode = -1;
-    std::vector<json> trace;
-    std::string output;
-
-    std::vector<json> Events(const std::string& name) const {
-        std::vector<json> out;
-        for (auto& line : trace)
-            if (line["event"] == name)
-                out.push_back(line);
-        return out;
-    }
-};
-
-std::vector<json> ReadTrace(const fs::path& path) {
-    std::vector<json> lines;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty())
-            lines.push_back(json::parse(line));
-    return lines;
-}
+using test::ReadTrace;
+using test::RunResult;
 
 class AppWindow : public testing::Test {
 protected:
@@ -163,19 +144,10 @@ protected:
 
     // Runs the game binary in a window; `env` goes before the command (NAME=value ...).
     RunResult Play(const std::string& args, const std::string& env = "") {
-        RunResult run;
         fs::path trace = dir / "trace.jsonl";
         std::string cmd = env + " " + QS_GAME_BINARY + " --data-dir " + (dir / "data").string() +
-                          " --trace " + trace.string() + " --level " + LevelFile() + " " + args + " > " +
-                          (dir / "out.txt").string() + " 2>&1";
-        int status = std::system(cmd.c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.trace = ReadTrace(trace);
-        std::ifstream out(dir / "out.txt");
-        std::stringstream text;
-        text << out.rdbuf();
-        run.output = text.str();
-        return run;
+                          " --trace " + trace.string() + " --level " + LevelFile() + " " + args;
+        return test::RunGame(cmd, trace, dir / "out.txt");
     }
 };
 
