@@ -81,6 +81,8 @@ public:
     unsigned hooks() const { return m_hooks; }
 
 protected:
+    // When the component is put on its object, before anything else, Awake included.
+    virtual void OnAttach() {}
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

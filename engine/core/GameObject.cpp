@@ -54,6 +54,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     m_hooks |= component->m_hooks;
     Component& ref = *component;
     m_components.push_back(std::move(component));
+    ref.OnAttach();
     m_engine->OnComponentAttached(ref);
 }
 

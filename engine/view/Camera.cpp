@@ -1,5 +1,7 @@
 #include "engine/view/Camera.h"
 
+#include <vector>
+
 namespace qs {
 
 static glm::vec2 s_screenSize{540.f, 960.f};
@@ -11,19 +13,34 @@ void Camera::SetScreenSize(glm::vec2 size) {
     s_screenSize = size;
 }
 
+// Every camera in creation order; main() is asked every frame, so it looks here instead of walking
+// every object. A camera counts from the moment it is on its object: scene builders frame it before
+// its Awake has run.
+static std::vector<Camera*>& LiveCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+void Camera::OnAttach() {
+    LiveCameras().push_back(this);
+}
+
+Camera::~Camera() {
+    std::erase(LiveCameras(), this);
+}
+
 Camera* Camera::main() {
     if (!Engine::hasCurrent())
         return nullptr;
+    const Engine* engine = &Engine::current();
     Camera* first = nullptr;
-    for (auto& o : Engine::current().objects()) {
-        if (!o || !o->activeInHierarchy())
+    for (Camera* c : LiveCameras()) {
+        if (!c->isActiveAndEnabled() || &c->gameObject().engine() != engine)
             continue;
-        if (auto* c = o->GetComponent<Camera>(); c && c->enabled()) {
-            if (o->CompareTag("MainCamera"))
-                return c;
-            if (!first)
-                first = c;
-        }
+        if (c->gameObject().CompareTag("MainCamera"))
+            return c;
+        if (!first)
+            first = c;
     }
     return first;
 }

@@ -36,6 +36,11 @@ public:
     // Screen shake in world units along the camera's right and up, set by the impulse listener.
     glm::vec2 shakeOffset{0.f};
 
+    ~Camera() override;
+
+protected:
+    void OnAttach() override;
+
 private:
     Rect m_rect{0.f, 0.f, 1.f, 1.f};
 };

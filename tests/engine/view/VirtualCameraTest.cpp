@@ -1,5 +1,5 @@
-#include "engine/view/Camera.h"
 #include "engine/view/VirtualCamera.h"
+#include "engine/view/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@ TEST(VirtualCamera, FollowStaysInsideTheConfinerAndCentresAViewWiderThanIt) {
         Vector3 target;
         float x, z;
     } cases[] = {
-        {15.f, {8.f, 0.f, -14.f}, 0.f, 0.f},    // the whole 18 x 30 level shows: stay centred
-        {10.f, {0.f, 0.f, 0.f}, 0.f, 0.f},      // closer in: follow the player...
+        {15.f, {8.f, 0.f, -14.f}, 0.f, 0.f}, // the whole 18 x 30 level shows: stay centred
+        {10.f, {0.f, 0.f, 0.f}, 0.f, 0.f},   // closer in: follow the player...
         {10.f, {2.f, 0.f, 3.f}, 2.f, 3.f},
-        {10.f, {8.f, 0.f, -14.f}, 2.75f, -5.f},  // ...up to where the view meets the level's edge
+        {10.f, {8.f, 0.f, -14.f}, 2.75f, -5.f}, // ...up to where the view meets the level's edge
     };
     for (const Case& c : cases) {
         Engine engine;
@@ -38,6 +38,36 @@ TEST(VirtualCamera, FollowStaysInsideTheConfinerAndCentresAViewWiderThanIt) {
         EXPECT_FLOAT_EQ(p.y, 30.f);
         EXPECT_FLOAT_EQ(camObject.GetComponent<Camera>()->orthographicSize, c.size);
     }
+}
+
+} // namespace
+} // namespace qs::test
+
+namespace qs::test {
+namespace {
+
+TEST(Camera, MainIsTheTaggedLiveCameraEvenBeforeItsAwake) {
+    Engine engine;
+    engine.BeginBatch();
+    auto& plain = engine.CreateGameObject("plain").AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), &plain); // a scene builder frames the camera before Awake runs
+    auto& tagged = engine.CreateGameObject("tagged");
+    tagged.SetTag("MainCamera");
+    auto& main = tagged.AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), &main);
+    engine.EndBatch();
+    tagged.SetActive(false);
+    EXPECT_EQ(Camera::main(), &plain);
+    engine.Destroy(plain.gameObject());
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(Camera::main(), nullptr);
+    {
+        Engine other; // another engine's cameras are not this one's
+        EXPECT_EQ(Camera::main(), nullptr);
+        tagged.SetActive(true);
+        EXPECT_EQ(Camera::main(), nullptr);
+    }
+    EXPECT_EQ(Camera::main(), &main);
 }
 
 } // namespace
