@@ -3,8 +3,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "engine/storage/Prefs.h"
+#include "game/progress/SaturatingAdd.h"
 #include "sdk/analytics/GameAnalytics.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace qs {
@@ -23,7 +26,8 @@ int GameCurrency::GetTotalCurrency() {
 
 void GameCurrency::AddCurrency(int value, const std::string& ResourceType, const std::string& ResouceID,
                                int gAResourceFlowType) {
-    int balance = GetTotalCurrency() + value;
+    // Stops at the 32-bit bounds: a sum past them would be undefined and wrap a fortune negative.
+    int balance = SaturatingAdd(GetTotalCurrency(), value);
     Prefs::SetInt(TotalCurrency, balance);
     DisplayTotalCurrency();
     GameAnalytics::NewResourceEvent(static_cast<GAResourceFlowType>(gAResourceFlowType), "GameCurrency",
@@ -38,7 +42,8 @@ bool GameCurrency::CanBuy(int price, const std::string& ResourceType, const std:
     int balance = GetTotalCurrency();
     if (balance < price)
         return false;
-    AddCurrency(-price, ResourceType, ResouceID, gAResourceFlowType);
+    // Negated in 64 bits: the lowest int has no 32-bit negative.
+    AddCurrency(static_cast<int>(std::min<long long>(-static_cast<long long>(price), INT32_MAX)), ResourceType, ResouceID, gAResourceFlowType);
     DisplayTotalCurrency();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "game/progress/GameDataPrefs.h"
 
 #include "engine/storage/Prefs.h"
+#include "game/progress/SaturatingAdd.h"
 
 namespace qs {
 
@@ -9,7 +10,7 @@ int GameDataPrefs::GetTotalLevel() {
 }
 
 void GameDataPrefs::IncrementTotalLevel() {
-    Prefs::SetInt(Level, GetTotalLevel() + 1);
+    Prefs::SetInt(Level, SaturatingAdd(GetTotalLevel(), 1));
 }
 
 } // namespace qs

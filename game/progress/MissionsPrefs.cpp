@@ -1,6 +1,7 @@
 #include "game/progress/MissionsPrefs.h"
 
 #include "engine/storage/Prefs.h"
+#include "game/progress/SaturatingAdd.h"
 
 namespace qs {
 
@@ -21,20 +22,20 @@ int MissionsPrefs::GetCompleteLevelCount() {
 }
 
 void MissionsPrefs::AddKillCount() {
-    Prefs::SetInt(KillCount, GetKillCount() + 1);
+    Prefs::SetInt(KillCount, SaturatingAdd(GetKillCount(), 1));
 }
 
 void MissionsPrefs::AddCompleteLevelCount() {
-    Prefs::SetInt(CompleteLevelCount, GetCompleteLevelCount() + 1);
+    Prefs::SetInt(CompleteLevelCount, SaturatingAdd(GetCompleteLevelCount(), 1));
 }
 
 void MissionsPrefs::Mission1Complete() {
-    Prefs::SetInt(Mission1, Mission1Count() + 1);
+    Prefs::SetInt(Mission1, SaturatingAdd(Mission1Count(), 1));
     ResetKillCount();
 }
 
 void MissionsPrefs::Mission2Complete() {
-    Prefs::SetInt(Mission2, Mission2Count() + 1);
+    Prefs::SetInt(Mission2, SaturatingAdd(Mission2Count(), 1));
     ResetCompleteLevelCount();
 }
 

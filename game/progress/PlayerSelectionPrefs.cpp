@@ -1,6 +1,7 @@
 #include "game/progress/PlayerSelectionPrefs.h"
 
 #include "engine/storage/Prefs.h"
+#include "game/progress/SaturatingAdd.h"
 
 namespace qs {
 
@@ -17,7 +18,7 @@ int PlayerSelectionPrefs::TotalPlayerUnlock() {
 }
 
 void PlayerSelectionPrefs::IncreamentTotalPlayerUnlock() {
-    Prefs::SetInt(TotalPlayerPlayerUnlock, TotalPlayerUnlock() + 1);
+    Prefs::SetInt(TotalPlayerPlayerUnlock, SaturatingAdd(TotalPlayerUnlock(), 1));
 }
 
 int PlayerSelectionPrefs::TotalPlayerTry() {

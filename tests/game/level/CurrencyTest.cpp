@@ -1,5 +1,7 @@
 #include "LevelFixture.h"
 
+#include <limits>
+
 namespace qs::test {
 namespace {
 
@@ -75,6 +77,30 @@ TEST_F(Currency, ASceneUnloadDropsOnlyTheOldScenesRegistrations) {
     EXPECT_EQ(oldFired, 1);
     EXPECT_EQ(newFired, 1);
     EXPECT_EQ(newText->text, "2");
+}
+
+// A balance near either 32-bit bound stops there instead of overflowing (which would abort under the
+// sanitizers and wrap a fortune negative in a release build).
+TEST_F(Currency, TheBalanceStopsAtTheThirtyTwoBitBounds) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int balance, change, after;
+    } cases[] = {{kMax - 100, 200, kMax}, {kMax, kMax, kMax}, {kMin + 5, -10, kMin}, {kMin, kMin, kMin},
+                 {kMax, kMin, -1},        {10, -4, 6}};
+    for (const Case& c : cases) {
+        Prefs::SetInt("TotalCurrency", c.balance);
+        GameCurrency::AddCurrency(c.change, "Win", "0", 1);
+        EXPECT_EQ(GameCurrency::GetTotalCurrency(), c.after) << c.balance << " + " << c.change;
+    }
+    // A win on a full wallet through the level itself.
+    Prefs::SetInt("TotalCurrency", kMax - 1);
+    GameCurrency::AddCurrency(200, "Win", "0", 1);
+    EXPECT_EQ(GameCurrency::GetTotalCurrency(), kMax);
+    // The lowest price has no 32-bit negative; the spend still cannot wrap.
+    Prefs::SetInt("TotalCurrency", 7);
+    EXPECT_TRUE(GameCurrency::CanBuy(kMin, "Player_Buy", "1", 2));
+    EXPECT_EQ(GameCurrency::GetTotalCurrency(), kMax);
 }
 
 } // namespace

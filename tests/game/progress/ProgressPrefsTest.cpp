@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -125,6 +126,33 @@ TEST_F(ProgressPrefsTest, CountersAddOneEachAndAreNotCapped) {
     Prefs::SetInt(GameDataPrefs::Level, 2147483000);
     GameDataPrefs::IncrementTotalLevel();
     EXPECT_EQ(GameDataPrefs::GetTotalLevel(), 2147483001);
+}
+
+TEST_F(ProgressPrefsTest, CountersStopAtTheTopOfTheirThirtyTwoBits) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        std::string_view key;
+        std::function<void()> add;
+        std::function<int()> read;
+    };
+    const Case cases[] = {
+        {GameDataPrefs::Level, GameDataPrefs::IncrementTotalLevel, GameDataPrefs::GetTotalLevel},
+        {MissionsPrefs::KillCount, MissionsPrefs::AddKillCount, MissionsPrefs::GetKillCount},
+        {MissionsPrefs::CompleteLevelCount, MissionsPrefs::AddCompleteLevelCount,
+         MissionsPrefs::GetCompleteLevelCount},
+        {PlayerSelectionPrefs::TotalPlayerPlayerUnlock, PlayerSelectionPrefs::IncreamentTotalPlayerUnlock,
+         PlayerSelectionPrefs::TotalPlayerUnlock},
+    };
+    for (const Case& c : cases) {
+        Prefs::SetInt(c.key, kMax - 1);
+        c.add();
+        EXPECT_EQ(c.read(), kMax) << c.key;
+        c.add();
+        EXPECT_EQ(c.read(), kMax) << c.key;
+    }
+    Prefs::SetInt(MissionsPrefs::Mission1, kMax);
+    MissionsPrefs::Mission1Complete();
+    EXPECT_EQ(MissionsPrefs::Mission1Count(), kMax);
 }
 
 TEST_F(ProgressPrefsTest, ClaimingAMissionRaisesTheTierAndDropsTheSurplus) {
