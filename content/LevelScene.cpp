@@ -70,7 +70,8 @@ void BuildCameras(Engine& engine, InGameManager& manager, const LevelData& level
     manager.cameraPost = &post;
     // At the normal framing the whole level shows; zoomed in, the camera closes on the player.
     vcam.followDamping = 0.15f;
-    vcam.confiner = Rect{-level.groundSize.x * 0.5f, -level.groundSize.y * 0.5f, level.groundSize.x, level.groundSize.y};
+    vcam.confiner =
+        Rect{-level.groundSize.x * 0.5f, -level.groundSize.y * 0.5f, level.groundSize.x, level.groundSize.y};
 }
 
 void BuildGround(Engine& engine, const LevelData& level, NavGeometry& geometry) {
@@ -284,7 +285,7 @@ EnemyAI& BuildGuard(Engine& engine, const GuardData& g, int index, const Templat
     return ai;
 }
 
-void BuildSound(Engine& engine) {
+SoundManager& BuildSound(Engine& engine) {
     auto& o = engine.CreateGameObject("SoundManager");
     auto& sound = o.AddComponent<SoundManager>();
     const SoundBank& bank = GameSounds();
@@ -294,6 +295,7 @@ void BuildSound(Engine& engine) {
     sound.FailedSound = bank.Get(SoundBank::kFailed);
     sound.VFXs = {SoundList{"Click", bank.Get(SoundBank::kClick), 1.f}};
     sound.audioMixer = GameMixer();
+    return sound;
 }
 
 } // namespace
@@ -333,7 +335,16 @@ LevelScene BuildLevelScene(Engine& engine, const LevelData& level) {
         manager.enemies.emplace_back(&ai);
     }
 
-    BuildSound(engine);
+    // The end-of-level jingles: the victory on a win, the failed one on a loss.
+    Ref<SoundManager> sound = &BuildSound(engine);
+    manager.LevelWon.AddPersistentListener([sound] {
+        if (SoundManager* s = sound.get())
+            s->GameEnd(true);
+    });
+    manager.LevelLost.AddPersistentListener([sound] {
+        if (SoundManager* s = sound.get())
+            s->GameEnd(false);
+    });
     LevelHud hud = BuildLevelHud(engine, level);
     manager.tutorial = hud.tutorial;
     engine.EndBatch();

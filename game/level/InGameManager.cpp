@@ -82,6 +82,7 @@ void InGameManager::Won() {
     else
         Prefs::SetString("Tutorial", "true");
     Trace::Emit("win", {{"coins", wincoins}, {"tutorial", !tutorialDone}});
+    LevelWon.Invoke();
 }
 
 void InGameManager::OpenWinPanel() {
@@ -106,6 +107,7 @@ void InGameManager::Loss() {
     if (InGameUIHandler* ui = InGameUIHandler::instance.get())
         ui->OpenRevivePenel();
     Trace::Emit("revive_panel");
+    LevelLost.Invoke();
 }
 
 void InGameManager::RevivePlayer() {

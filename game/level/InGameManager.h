@@ -2,6 +2,7 @@
 // The rules of one level: its enemies and the kill count, the alerts, the win and
 // its coins, death and revive.
 
+#include "engine/core/Event.h"
 #include "engine/view/VirtualCamera.h"
 #include "game/level/CameraPost.h"
 #include "game/level/Tutorial.h"
@@ -28,6 +29,9 @@ public:
     Ref<Tutorial> tutorial;
     int KilledEnemies = 0;
     int TotalEnemies = 0;
+    // Content binds the end-of-level jingle to these: fired by the win and by the loss.
+    SimpleEvent LevelWon;
+    SimpleEvent LevelLost;
 
     void SingletonAwake() override;
     void RemoveEnemy(EnemyAI* enemy);

@@ -43,7 +43,8 @@ bool GameCurrency::CanBuy(int price, const std::string& ResourceType, const std:
     if (balance < price)
         return false;
     // Negated in 64 bits: the lowest int has no 32-bit negative.
-    AddCurrency(static_cast<int>(std::min<long long>(-static_cast<long long>(price), INT32_MAX)), ResourceType, ResouceID, gAResourceFlowType);
+    AddCurrency(static_cast<int>(std::min<long long>(-static_cast<long long>(price), INT32_MAX)),
+                ResourceType, ResouceID, gAResourceFlowType);
     DisplayTotalCurrency();
     return true;
 }

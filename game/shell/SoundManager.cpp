@@ -93,6 +93,8 @@ void SoundManager::GameEnd(bool IsWon) {
         Music->clip = IsWon ? VictorySound : FailedSound;
         Music->SetLoop(false);
         Music->Play();
+        if (Trace::enabled() && Music->clip)
+            Trace::Emit("sound", {{"clip", Music->clip->name()}, {"source", "Music"}});
     }
     SetMixerVolume(kMixerOffDb);
 }

@@ -42,6 +42,14 @@ protected:
     static std::string Level(const std::string& name) {
         return (fs::path(QS_SOURCE_DIR) / "assets/levels" / name).string();
     }
+    // The end-of-level jingles: sounds played on the music source.
+    static std::vector<json> Jingles(const RunResult& run) {
+        std::vector<json> out;
+        for (auto& s : run.Events("sound"))
+            if (s["source"] == "Music")
+                out.push_back(s);
+        return out;
+    }
     static std::string Script(const std::string& name) {
         return (fs::path(QS_SOURCE_DIR) / "tests/app/scripts" / name).string();
     }
@@ -64,6 +72,11 @@ TEST_F(HeadlessRun, AChaseAroundTheWallWinsTheLevel) {
         tutorialStored |= s["key"] == "Tutorial" && s["value"] == "true";
     EXPECT_TRUE(tutorialStored);
     EXPECT_EQ(run.Events("diamond_collected").size(), 1u);
+    // The victory jingle plays on the music source at the win.
+    auto jingles = Jingles(run);
+    ASSERT_EQ(jingles.size(), 1u);
+    EXPECT_EQ(jingles[0]["clip"], "Victory");
+    EXPECT_EQ(jingles[0]["frame"], wins[0]["frame"]);
 }
 
 TEST_F(HeadlessRun, NextOnTheWinPanelClickedByNameLoadsTheFirstLevel) {
@@ -92,6 +105,11 @@ TEST_F(HeadlessRun, StandingInTheConeIsShotDownOnTheEleventhHit) {
     EXPECT_EQ(deaths[0]["frame"], shots[10]["frame"]);
     EXPECT_EQ(run.Events("revive_panel").size(), 1u);
     EXPECT_TRUE(run.Events("win").empty());
+    // The loss plays the failed jingle.
+    auto jingles = Jingles(run);
+    ASSERT_EQ(jingles.size(), 1u);
+    EXPECT_EQ(jingles[0]["clip"], "Failed");
+    EXPECT_EQ(jingles[0]["frame"], deaths[0]["frame"]);
     // Shots come a second of pursuit apart.
     for (size_t i = 1; i < 10; ++i)
         EXPECT_NEAR(shots[i]["t"].get<double>() - shots[i - 1]["t"].get<double>(), 1.0, 0.05);

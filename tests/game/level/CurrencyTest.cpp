@@ -86,8 +86,8 @@ TEST_F(Currency, TheBalanceStopsAtTheThirtyTwoBitBounds) {
     constexpr int kMin = std::numeric_limits<int>::min();
     struct Case {
         int balance, change, after;
-    } cases[] = {{kMax - 100, 200, kMax}, {kMax, kMax, kMax}, {kMin + 5, -10, kMin}, {kMin, kMin, kMin},
-                 {kMax, kMin, -1},        {10, -4, 6}};
+    } cases[] = {{kMax - 100, 200, kMax}, {kMax, kMax, kMax}, {kMin + 5, -10, kMin},
+                 {kMin, kMin, kMin},      {kMax, kMin, -1},   {10, -4, 6}};
     for (const Case& c : cases) {
         Prefs::SetInt("TotalCurrency", c.balance);
         GameCurrency::AddCurrency(c.change, "Win", "0", 1);
