@@ -1,6 +1,7 @@
 #pragma once
-// Moves its object over the level's navigation mesh: the agent writes the
-// object's position and yaw every frame after Update.
+// Moves its object over the level's navigation mesh: the agent writes the object's position every
+// frame after Update, and its yaw whenever the agent turns. A heading that game code gives the object
+// (a turn, LookAt) stays and becomes the agent's; the object is kept upright.
 
 #include "engine/core/Engine.h"
 #include "engine/navigation/NavCrowd.h"
@@ -51,6 +52,11 @@ private:
     NavAgentParams m_pushed;
     // Where the agent last put the object; a different position means game code moved it.
     Vector3 m_written{0.f};
+    // The yaw and rotation the object had after the agent's last write; a different rotation means game
+    // code turned it.
+    float m_writtenYaw = 0.f;
+    Quaternion m_writtenRotation{1.f, 0.f, 0.f, 0.f};
+    bool m_turned = false;
 };
 
 } // namespace qs

@@ -4,6 +4,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qs {
 
@@ -11,6 +12,8 @@ namespace {
 
 // Closer than this, the object is where the agent left it.
 constexpr float kMovedSquared = 1e-8f;
+// Rotations whose quaternions are this close (|dot|) are the same turn.
+constexpr float kTurnedDot = 1.f - 1e-7f;
 
 NavAgentParams ParamsOf(const NavMeshAgent& agent) {
     NavAgentParams params;
@@ -118,14 +121,21 @@ void NavMeshSystem::Place(NavMeshAgent& agent) {
         return;
     }
     agent.m_pushed = params;
-    WriteTransform(agent);
+    WriteTransform(agent, true);
 }
 
-void NavMeshSystem::WriteTransform(NavMeshAgent& agent) {
+void NavMeshSystem::WriteTransform(NavMeshAgent& agent, bool withRotation) {
     Transform& transform = agent.transform();
-    transform.SetPositionAndRotation(m_crowd->position(agent.m_agent),
-                                     Math::Euler(0.f, m_crowd->yaw(agent.m_agent), 0.f));
+    const float yaw = m_crowd->yaw(agent.m_agent);
+    // The rotation is written only when the agent or game code turned it, so a heading that game code
+    // set (a guard turning to shoot) stays until the agent turns again.
+    if (withRotation || yaw != agent.m_writtenYaw)
+        transform.SetPositionAndRotation(m_crowd->position(agent.m_agent), Math::Euler(0.f, yaw, 0.f));
+    else
+        transform.SetPosition(m_crowd->position(agent.m_agent));
     agent.m_written = transform.position();
+    agent.m_writtenYaw = yaw;
+    agent.m_writtenRotation = transform.rotation();
 }
 
 void NavMeshSystem::PushParams(NavMeshAgent& agent) {
@@ -134,6 +144,18 @@ void NavMeshSystem::PushParams(NavMeshAgent& agent) {
         return;
     m_crowd->SetParams(agent.m_agent, params);
     agent.m_pushed = params;
+}
+
+bool NavMeshSystem::FollowTurnedObject(NavMeshAgent& agent) {
+    const Quaternion rotation = agent.transform().rotation();
+    if (std::abs(glm::dot(rotation, agent.m_writtenRotation)) >= kTurnedDot)
+        return false;
+    // Game code turned the object: its heading becomes the agent's, which keeps it until it turns again.
+    // The object stays upright, as a walker on the ground does.
+    const Vector3 forward = rotation * Vector3(0.f, 0.f, 1.f);
+    if (forward.x * forward.x + forward.z * forward.z > kMovedSquared)
+        m_crowd->SetYaw(agent.m_agent, glm::degrees(std::atan2(forward.x, forward.z)));
+    return true;
 }
 
 void NavMeshSystem::FollowMovedObject(NavMeshAgent& agent) {
@@ -157,11 +179,12 @@ void NavMeshSystem::AfterUpdate(float dt) {
             continue;
         PushParams(*agent);
         FollowMovedObject(*agent);
+        agent->m_turned = FollowTurnedObject(*agent);
     }
     m_crowd->Update(dt);
     for (auto& ref : m_agents)
         if (NavMeshAgent* agent = ref.get(); agent && agent->m_agent)
-            WriteTransform(*agent);
+            WriteTransform(*agent, agent->m_turned);
 }
 
 } // namespace qs

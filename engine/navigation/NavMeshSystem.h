@@ -2,7 +2,8 @@
 // The engine's navigation module: owns the level's NavMesh and the crowd on it. Content builds the mesh
 // when a level scene loads; it is dropped when the scene unloads. Enabled agents on active objects are
 // placed on the mesh (at once, or when a mesh is built), and after Update the crowd moves them and the
-// agents write their position and yaw into their objects.
+// agents write their position into their objects, and their yaw when they turned. A heading that game
+// code gave the object is kept and becomes the agent's; the object stays upright.
 
 #include "engine/core/Engine.h"
 #include "engine/navigation/NavCrowd.h"
@@ -42,13 +43,16 @@ public:
     // Component hooks.
     void Register(NavMeshAgent& agent);
     void Unregister(NavMeshAgent& agent);
-    // Puts the object where its agent now stands.
-    void WriteTransform(NavMeshAgent& agent);
+    // Puts the object where its agent now stands, and turns it when the agent turned since the last
+    // write (always, with withRotation).
+    void WriteTransform(NavMeshAgent& agent, bool withRotation = false);
     void Place(NavMeshAgent& agent);
 
 private:
     void PushParams(NavMeshAgent& agent);
     void FollowMovedObject(NavMeshAgent& agent);
+    // True when game code turned the object since the last write; the agent then heads that way.
+    bool FollowTurnedObject(NavMeshAgent& agent);
 
     Engine& m_engine;
     std::unique_ptr<NavMesh> m_mesh;

@@ -170,6 +170,31 @@ TEST_F(NavComponentsTest, MovingTheObjectOrWarpingMovesTheAgent) {
     EXPECT_NEAR(agent.transform().position().y, 0.f, 0.2f);
 }
 
+TEST_F(NavComponentsTest, AHeadingThatGameCodeSetIsKeptUntilTheAgentTurns) {
+    NavMeshAgent& agent = Agent("guard", kSouth);
+    Transform& transform = agent.transform();
+    engine.RunFrames(2);
+
+    // A standing agent keeps the turn; a tilt is dropped, so the object stays upright.
+    transform.LookAt(transform.position() + Vector3(1.f, 0.5f, 0.f));
+    engine.RunFrames(30);
+    EXPECT_NEAR(transform.eulerAngles().y, 90.f, 0.5f);
+    EXPECT_NEAR(glm::dot(transform.up(), Vector3(0.f, 1.f, 0.f)), 1.f, 1e-4f);
+
+    // Walking, it turns from that heading towards where it goes.
+    agent.angularSpeed = 120.f;
+    ASSERT_TRUE(agent.SetDestination(kSouth + Vector3(0.f, 0.f, -4.f)));
+    float previous = transform.eulerAngles().y;
+    for (int frame = 0; frame < 20; ++frame) {
+        engine.Frame(1.f / 60.f);
+        const float yaw = transform.eulerAngles().y;
+        EXPECT_LE(std::abs(std::remainder(yaw - previous, 360.f)), 2.f + 1e-3f) << "frame " << frame;
+        previous = yaw;
+    }
+    RunUntilArrived(agent);
+    EXPECT_NEAR(std::abs(std::remainder(transform.eulerAngles().y - 180.f, 360.f)), 0.f, 2.f);
+}
+
 TEST_F(NavComponentsTest, SamplePositionFindsTheNearestMeshPoint) {
     struct Case {
         const char* what;

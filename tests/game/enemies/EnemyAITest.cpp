@@ -1,5 +1,6 @@
 #include "GuardScene.h"
 
+#include <cmath>
 #include <set>
 
 namespace qs::test {
@@ -196,6 +197,54 @@ TEST_F(GuardScene, EveryShotAlertsEveryGuardTheShooterIncluded) {
         ExpectAgent(*g, kPursuit);
         EXPECT_LT(GroundDistance(g->enemyAI->destination(), PlayerPosition()), 0.2f);
     }
+}
+
+// Yaw of a direction on the ground, in degrees; 0 looks along +z.
+float GroundYaw(Vector3 direction) {
+    return glm::degrees(std::atan2(direction.x, direction.z));
+}
+
+float YawGap(float a, float b) {
+    return std::abs(std::remainder(a - b, 360.f));
+}
+
+TEST_F(GuardScene, AGuardThatStopsToShootTurnsToFaceACirclingPlayerAndItsConeFollows) {
+    // The player walks a full circle round the guard, inside the pursuit's stopping distance, so the
+    // guard stands and only its shots turn it.
+    constexpr float kCircle = 2.5f;
+    constexpr float kDegreesPerSecond = 30.f;
+    Build({0.f, 0.f, kCircle});
+    EnemyAI& guard = Guard({0.f, 0.f, 0.f}, 0.f);
+    FieldOfView& cone = *guard.LineOfSight;
+    const Vector3 start = guard.transform().position();
+
+    int shots = 0;
+    float angle = 0.f;
+    for (int frame = 0; frame < 12 * 60; ++frame) {
+        angle += kDegreesPerSecond / 60.f;
+        const float a = glm::radians(angle);
+        player->transform().SetPosition({kCircle * std::sin(a), 1.f, kCircle * std::cos(a)});
+        const int before = TraceCount("shot");
+        Frame();
+        if (TraceCount("shot") == before)
+            continue;
+        ++shots;
+        // After the frame of the shot the guard and its cone face the player.
+        const Vector3 toPlayer = PlayerPosition() - guard.transform().position();
+        EXPECT_LT(YawGap(GroundYaw(guard.transform().forward()), GroundYaw(toPlayer)), 1.f)
+            << "frame " << frame;
+        EXPECT_LT(YawGap(GroundYaw(cone.DirFromAngle(0.f, false)), GroundYaw(toPlayer)), 1.f)
+            << "frame " << frame;
+        // The cone drawn this frame is centred on the player.
+        const MeshData& mesh = *cone.viewMesh;
+        ASSERT_GE(mesh.positions.size(), 3u);
+        const Vector3 middle = cone.transform().TransformPoint(mesh.positions[mesh.positions.size() / 2]);
+        EXPECT_LT(YawGap(GroundYaw(middle - cone.transform().position()), GroundYaw(toPlayer)), 3.f)
+            << "frame " << frame;
+    }
+    // A shot every second all the way round: the player never slips out of the cone.
+    EXPECT_GE(shots, 10);
+    EXPECT_LT(GroundDistance(guard.transform().position(), start), 0.1f);
 }
 
 TEST_F(GuardScene, AShotDamagesAtOnceAndItsTracerArrivesNextFrameAndLivesOneSecond) {
