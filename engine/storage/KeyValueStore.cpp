@@ -137,6 +137,18 @@ StoreOpenResult KeyValueStore::Open(const std::filesystem::path& path) {
         FallBackToMemory(path, reason);
         return StoreOpenResult::InMemory;
     }
+    if (attempt == Attempt::Unwritable) {
+        std::string copyReason;
+        if (!CopyIntoMemory(copyReason)) {
+            FallBackToMemory(path, "it cannot be written (" + reason + ") nor copied (" + copyReason + ")");
+            return StoreOpenResult::InMemory;
+        }
+        // Said once here; the writes that follow go to memory without a word each.
+        Log::Error("store: {} cannot be written ({}); playing on with its values in memory, so nothing "
+                   "changed in this run is kept",
+                   path.string(), reason);
+        return StoreOpenResult::InMemory;
+    }
     std::filesystem::path newPath;
     std::string moveReason;
     if (!MoveAside(path, newPath, moveReason)) {
@@ -170,10 +182,27 @@ KeyValueStore::Attempt KeyValueStore::TryOpen(const std::filesystem::path& path,
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 1000);
     // The schema is checked before anything writes, so a foreign file keeps its bytes when moved aside.
-    Attempt schema = CheckSchema(reason);
+    bool hasTable = false;
+    Attempt schema = CheckSchema(reason, hasTable);
     if (schema != Attempt::Opened) {
         Close();
         return schema;
+    }
+    // A file the process may not write (its mode, an immutable flag, a read-only mount) opens read-only.
+    if (sqlite3_db_readonly(m_db, "main") == 1) {
+        reason = "the file is read-only";
+        return Attempt::Unwritable;
+    }
+    // A saved store is probed before the journal mode is set, so one that refuses writes is left as
+    // it was, byte for byte.
+    if (hasTable) {
+        if (!Prepare(reason)) {
+            Close();
+            return Attempt::Failed;
+        }
+        if (!ProbeWrites(reason)) {
+            return Attempt::Unwritable;
+        }
     }
     code =
         sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
@@ -185,14 +214,128 @@ KeyValueStore::Attempt KeyValueStore::TryOpen(const std::filesystem::path& path,
         Close();
         return IsNotAStore(code) ? Attempt::NotAStore : Attempt::Failed;
     }
-    if (!Prepare(reason)) {
+    if (!hasTable && !Prepare(reason)) {
         Close();
         return Attempt::Failed;
     }
     return Attempt::Opened;
 }
 
-KeyValueStore::Attempt KeyValueStore::CheckSchema(std::string& reason) {
+bool KeyValueStore::ProbeWrites(std::string& reason) {
+    constexpr std::string_view kProbeKey = "\x01store write probe";
+    // Every statement is reset before the rollback, which a statement still running would stop. A rollback,
+    // unlike a released savepoint, commits nothing, so the file keeps its bytes.
+    auto step = [&](sqlite3_stmt* statement, auto bind) {
+        StatementScope scope(statement);
+        BindKey(statement, kProbeKey);
+        bind(statement);
+        int code = sqlite3_step(statement);
+        if (code != SQLITE_DONE && code != SQLITE_ROW) {
+            reason = sqlite3_errmsg(m_db);
+        }
+        return code == SQLITE_ROW ? sqlite3_column_int64(statement, 1)
+                                  : std::int64_t{code == SQLITE_DONE ? -1 : -2};
+    };
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        reason = sqlite3_errmsg(m_db);
+        return false;
+    }
+    bool ok = true;
+    // A new key, then the same key again (the update path), each read back: a trigger may also skip
+    // a write without an error.
+    for (std::int64_t value : {1, 2}) {
+        if (!ok) {
+            break;
+        }
+        ok = step(m_set, [&](sqlite3_stmt* set) {
+                 sqlite3_bind_int(set, 2, static_cast<int>(ValueType::Int));
+                 sqlite3_bind_int64(set, 3, value);
+             }) == -1;
+        if (ok && step(m_get, [](sqlite3_stmt*) {}) != value) {
+            ok = false;
+            reason = "a write does not reach the file";
+        }
+    }
+    if (ok) {
+        ok = step(m_delete, [](sqlite3_stmt*) {}) == -1;
+        if (ok && sqlite3_changes(m_db) != 1) {
+            ok = false;
+            reason = "a delete does not reach the file";
+        }
+    }
+    // The keys already there must take writes too (a trigger may refuse some keys only).
+    if (ok) {
+        sqlite3_stmt* count = nullptr;
+        std::int64_t rows = -1;
+        if (sqlite3_prepare_v2(m_db, "SELECT count(*) FROM store", -1, &count, nullptr) == SQLITE_OK &&
+            sqlite3_step(count) == SQLITE_ROW) {
+            rows = sqlite3_column_int64(count, 0);
+        }
+        sqlite3_finalize(count);
+        if (rows < 0 ||
+            sqlite3_exec(m_db, "UPDATE store SET value = value", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            ok = false;
+            reason = sqlite3_errmsg(m_db);
+        } else if (sqlite3_changes(m_db) != rows) {
+            ok = false;
+            reason = "a write to a saved key does not reach the file";
+        }
+    }
+    if (sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK &&
+        ok) {
+        ok = false;
+        reason = sqlite3_errmsg(m_db);
+    }
+    return ok;
+}
+
+bool KeyValueStore::CopyIntoMemory(std::string& reason) {
+    sqlite3* memory = nullptr;
+    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        reason = memory ? sqlite3_errmsg(memory) : "out of memory";
+        sqlite3_close_v2(memory);
+        Close();
+        return false;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(memory, "main", m_db, "main");
+    int code = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(memory);
+    if (backup) {
+        sqlite3_backup_finish(backup);
+    }
+    Close();
+    m_db = memory;
+    if (code != SQLITE_DONE) {
+        reason = sqlite3_errstr(code);
+        Close();
+        return false;
+    }
+    // The copy takes writes: whatever refused them in the file goes.
+    std::vector<std::string> triggers;
+    sqlite3_stmt* list = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_schema WHERE type = 'trigger'", -1, &list,
+                           nullptr) == SQLITE_OK) {
+        while (sqlite3_step(list) == SQLITE_ROW) {
+            triggers.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+        }
+    }
+    sqlite3_finalize(list);
+    for (const std::string& name : triggers) {
+        char* drop = sqlite3_mprintf("DROP TRIGGER \"%w\"", name.c_str());
+        sqlite3_exec(m_db, drop, nullptr, nullptr, nullptr);
+        sqlite3_free(drop);
+    }
+    if (sqlite3_exec(m_db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK || !Prepare(reason)) {
+        if (reason.empty()) {
+            reason = sqlite3_errmsg(m_db);
+        }
+        Close();
+        return false;
+    }
+    return true;
+}
+
+KeyValueStore::Attempt KeyValueStore::CheckSchema(std::string& reason, bool& hasTable) {
     auto failed = [&](int code) {
         reason = sqlite3_errmsg(m_db);
         return IsNotAStore(code) ? Attempt::NotAStore : Attempt::Failed;
@@ -222,6 +365,7 @@ KeyValueStore::Attempt KeyValueStore::CheckSchema(std::string& reason) {
         return failed(code);
     }
     if (objects == 0) {
+        hasTable = false;
         return Attempt::Opened;
     }
     const std::vector<std::string> expected = {"key TEXT 1", "type INTEGER 0", "value  0"};
@@ -244,6 +388,7 @@ KeyValueStore::Attempt KeyValueStore::CheckSchema(std::string& reason) {
         reason = "integrity check failed: " + verdict;
         return Attempt::NotAStore;
     }
+    hasTable = true;
     return Attempt::Opened;
 }
 

@@ -16,7 +16,8 @@ enum class StoreOpenResult {
     Opened,
     // The file was not a usable store; it was moved aside and a fresh store was created.
     Recovered,
-    // No file store could be made; values live in memory for this run.
+    // No file store could be made, or the file cannot be written (read-only, immutable, a trigger that
+    // refuses writes): values live in memory for this run, starting from the file's when it could be read.
     InMemory,
 };
 
@@ -54,12 +55,18 @@ public:
 private:
     enum class ValueType : int { Int = 0, String = 1 };
 
-    enum class Attempt { Opened, NotAStore, Failed };
+    // Unwritable leaves the file open so its values can be copied.
+    enum class Attempt { Opened, NotAStore, Failed, Unwritable };
 
     void Close();
     // On failure leaves nothing open and tells why in reason.
     Attempt TryOpen(const std::filesystem::path& path, std::string& reason);
-    Attempt CheckSchema(std::string& reason);
+    // hasTable tells whether the file already holds the store table.
+    Attempt CheckSchema(std::string& reason, bool& hasTable);
+    // Tries every kind of write the store makes inside a transaction that is rolled back.
+    bool ProbeWrites(std::string& reason);
+    // Replaces the open file by an in-memory copy of it that takes writes.
+    bool CopyIntoMemory(std::string& reason);
     bool Prepare(std::string& reason);
     void FallBackToMemory(const std::filesystem::path& path, std::string_view reason);
     bool Write(std::string_view key, ValueType type, std::int64_t intValue, std::string_view textValue);

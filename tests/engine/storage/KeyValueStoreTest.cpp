@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -232,6 +234,108 @@ TEST_F(KeyValueStoreTest, SecondBrokenFileDoesNotOverwriteTheFirst) {
     }
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (std::vector<std::string>{"first broken file", "second broken file"}));
+}
+
+// What a store that cannot be written must do, as a list of what went wrong (empty when all is well):
+// say so once at open, serve the file's values, take writes in memory, and leave the file as it was.
+std::string CheckUnwritableStore(const std::filesystem::path& path) {
+    std::string wrong;
+    const std::string before = ReadFile(path);
+    LogCapture log;
+    {
+        KeyValueStore store;
+        if (store.Open(path) != StoreOpenResult::InMemory || !store.inMemory()) {
+            wrong += "not opened in memory; ";
+        }
+        if (store.GetInt("TotalCurrency") != 300 || store.GetInt("Level", 1) != 5) {
+            wrong += "the file's values are not served; ";
+        }
+        if (!store.SetInt("TotalCurrency", 500) || store.GetInt("TotalCurrency") != 500 ||
+            !store.SetString("Tutorial", "true") || !store.HasKey("Tutorial") || !store.DeleteKey("Level")) {
+            wrong += "writes are not kept in memory; ";
+        }
+    }
+    std::string line = "store: " + path.string() + " cannot be written (";
+    if (log.Count(LogLevel::Error, line) != 1 || log.Count(LogLevel::Error, "store:") != 1) {
+        wrong += "expected exactly one error line starting \"" + line + "\", got:";
+        for (const auto& [level, text] : log.lines()) {
+            wrong += " [" + text + "]";
+        }
+        wrong += "; ";
+    }
+    if (ReadFile(path) != before) {
+        wrong += "the file changed; ";
+    }
+    return wrong;
+}
+
+struct UnwritableCase {
+    const char* name;
+    const char* sql;
+};
+
+TEST_F(KeyValueStoreTest, AStoreThatCannotBeWrittenIsFoundAtOpenAndPlayedInMemory) {
+    const char* kStore = "CREATE TABLE store(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+                         "WITHOUT ROWID;"
+                         "INSERT INTO store VALUES('TotalCurrency', 0, 300), ('Level', 0, 5);";
+    const UnwritableCase cases[] = {
+        {"a trigger refuses new keys",
+         "CREATE TRIGGER no_insert BEFORE INSERT ON store BEGIN SELECT RAISE(ABORT, 'read only'); END;"},
+        {"a trigger refuses changes to the wallet",
+         "CREATE TRIGGER keep_coins BEFORE UPDATE ON store WHEN OLD.key = 'TotalCurrency' "
+         "BEGIN SELECT RAISE(ABORT, 'coins are fixed'); END;"},
+        {"a trigger drops every write without a word",
+         "CREATE TRIGGER a BEFORE INSERT ON store BEGIN SELECT RAISE(IGNORE); END;"
+         "CREATE TRIGGER b BEFORE UPDATE ON store BEGIN SELECT RAISE(IGNORE); END;"},
+        {"a trigger refuses deletes",
+         "CREATE TRIGGER no_delete BEFORE DELETE ON store BEGIN SELECT RAISE(ABORT, 'kept'); END;"},
+    };
+    for (const UnwritableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(StorePath());
+        RunSql(StorePath(), (std::string(kStore) + c.sql).c_str());
+        EXPECT_EQ(CheckUnwritableStore(StorePath()), "");
+    }
+}
+
+TEST_F(KeyValueStoreTest, AReadOnlyStoreFileIsFoundAtOpenAndPlayedInMemory) {
+    RunSql(StorePath(), "CREATE TABLE store(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+                        "WITHOUT ROWID;"
+                        "INSERT INTO store VALUES('TotalCurrency', 0, 300), ('Level', 0, 5);");
+    std::filesystem::permissions(StorePath(), std::filesystem::perms::owner_read |
+                                                  std::filesystem::perms::group_read |
+                                                  std::filesystem::perms::others_read);
+    // The super-user writes any file whatever its mode, so the check runs as nobody then.
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(3);
+        }
+        std::string wrong = CheckUnwritableStore(StorePath());
+        if (!wrong.empty()) {
+            fprintf(stderr, "%s\n", wrong.c_str());
+        }
+        _exit(wrong.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 3) << "cannot drop to the nobody user";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(KeyValueStoreTest, AnImmutableStoreFileIsFoundAtOpenAndPlayedInMemory) {
+    RunSql(StorePath(), "CREATE TABLE store(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+                        "WITHOUT ROWID;"
+                        "INSERT INTO store VALUES('TotalCurrency', 0, 300), ('Level', 0, 5);");
+    std::string quoted = "'" + StorePath().string() + "'";
+    if (std::system(("chattr +i " + quoted + " 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "this file system or user cannot mark a file immutable";
+    }
+    std::string wrong = CheckUnwritableStore(StorePath());
+    ASSERT_EQ(std::system(("chattr -i " + quoted).c_str()), 0);
+    EXPECT_EQ(wrong, "");
 }
 
 TEST_F(KeyValueStoreTest, UnreachablePathFallsBackToMemory) {
