@@ -2,17 +2,22 @@
 
 #include "engine/core/Log.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace qs {
 namespace {
 
 using nlohmann::json;
+
+// A level file is a few kilobytes; anything much larger is not a level.
+constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
 
 struct ParseError {
     std::string message;
@@ -22,19 +27,30 @@ struct ParseError {
     throw ParseError{where + ": " + what};
 }
 
-float Number(const json& j, const std::string& where) {
-    if (!j.is_number())
-        Fail(where, "expected a number");
-    float v = j.get<float>();
-    if (!std::isfinite(v))
-        Fail(where, "expected a finite number");
-    return v;
+std::string Shown(double v) {
+    return fmt::format("{:g}", v);
 }
 
-Vector3 Vec3(const json& j, const std::string& where) {
+float Number(const json& j, const std::string& where, const NumberRange& range) {
+    if (!j.is_number())
+        Fail(where, "expected a number");
+    // Read as a double so a value that a float cannot hold is reported, not turned into infinity.
+    const double v = j.get<double>();
+    if (!std::isfinite(v))
+        Fail(where, "expected a finite number");
+    if (v < range.min || v > range.max)
+        Fail(where,
+             fmt::format("{} is out of range ({} to {})", Shown(v), Shown(range.min), Shown(range.max)));
+    if (range.integer && v != std::floor(v))
+        Fail(where, fmt::format("{} is not a whole number", Shown(v)));
+    return static_cast<float>(v);
+}
+
+Vector3 Vec3(const json& j, const std::string& where, const NumberRange& range) {
     if (!j.is_array() || j.size() != 3)
         Fail(where, "expected an array of 3 numbers");
-    return {Number(j[0], where + "[0]"), Number(j[1], where + "[1]"), Number(j[2], where + "[2]")};
+    return {Number(j[0], where + "[0]", range), Number(j[1], where + "[1]", range),
+            Number(j[2], where + "[2]", range)};
 }
 
 void CheckKeys(const json& obj, const std::string& where, std::initializer_list<const char*> allowed) {
@@ -43,14 +59,148 @@ void CheckKeys(const json& obj, const std::string& where, std::initializer_list<
             Fail(where + "." + key, "unknown field");
 }
 
+std::string Text(const json& j, const std::string& where) {
+    if (!j.is_string())
+        Fail(where, "expected a string");
+    std::string s = j.get<std::string>();
+    if (s.size() > LevelLimits::kMaxText)
+        Fail(where, fmt::format("longer than {} bytes", LevelLimits::kMaxText));
+    return s;
+}
+
+const json& Array(const json& root, const char* key, const std::string& where, size_t maxSize) {
+    const json& a = root[key];
+    if (!a.is_array())
+        Fail(where, "expected an array");
+    if (a.size() > maxSize)
+        Fail(where, fmt::format("{} entries, at most {} allowed", a.size(), maxSize));
+    return a;
+}
+
+WallData ReadWall(const json& w, const std::string& where) {
+    if (!w.is_object())
+        Fail(where, "expected an object");
+    CheckKeys(w, where, {"center", "size", "yaw"});
+    WallData wall;
+    wall.center = Vec3(w.value("center", json()), where + ".center", LevelLimits::kCoordinate);
+    wall.size = Vec3(w.value("size", json()), where + ".size", LevelLimits::kWallSide);
+    if (w.contains("yaw"))
+        wall.yaw = Number(w["yaw"], where + ".yaw", LevelLimits::kYaw);
+    return wall;
+}
+
+GuardData ReadGuard(const json& g, const std::string& where) {
+    if (!g.is_object())
+        Fail(where, "expected an object");
+    CheckKeys(g, where, {"position", "yaw", "tuning"});
+    GuardData guard;
+    guard.position = Vec3(g.value("position", json()), where + ".position", LevelLimits::kCoordinate);
+    if (g.contains("yaw"))
+        guard.yaw = Number(g["yaw"], where + ".yaw", LevelLimits::kYaw);
+    if (!g.contains("tuning"))
+        return guard;
+    if (!g["tuning"].is_object())
+        Fail(where + ".tuning", "expected an object");
+    const auto& fields = GuardTuningFields();
+    for (auto& [key, value] : g["tuning"].items()) {
+        auto field = std::find_if(fields.begin(), fields.end(),
+                                  [&](const GuardTuningField& f) { return key == f.name; });
+        if (field == fields.end())
+            Fail(where + ".tuning." + key, "not a guard tuning field");
+        guard.tuning[key] = Number(value, where + ".tuning." + key, field->range);
+    }
+    // The cone needs at least one step: viewAngle x meshResolution of 0.5 or more.
+    const float steps = GuardTuning(guard, "viewAngle") * GuardTuning(guard, "meshResolution");
+    if (steps < 0.5f)
+        Fail(where + ".tuning",
+             fmt::format("viewAngle x meshResolution is {}; the cone needs at least 0.5", Shown(steps)));
+    return guard;
+}
+
+LevelData ReadLevel(const json& root, const std::string& sourceName) {
+    if (!root.is_object())
+        Fail(sourceName, "expected an object at the top");
+    CheckKeys(root, sourceName, {"name", "ground", "walls", "guards", "player", "tutorial"});
+    LevelData level;
+    if (root.contains("name"))
+        level.name = Text(root["name"], sourceName + ".name");
+    if (!root.contains("ground"))
+        Fail(sourceName + ".ground", "missing");
+    const json& ground = root["ground"];
+    if (!ground.is_object())
+        Fail(sourceName + ".ground", "expected an object with a size");
+    CheckKeys(ground, sourceName + ".ground", {"size"});
+    if (!ground.contains("size") || !ground["size"].is_array() || ground["size"].size() != 2)
+        Fail(sourceName + ".ground.size", "expected an array of 2 numbers (x and z extent)");
+    level.groundSize = {
+        Number(ground["size"][0], sourceName + ".ground.size[0]", LevelLimits::kGroundExtent),
+        Number(ground["size"][1], sourceName + ".ground.size[1]", LevelLimits::kGroundExtent)};
+
+    if (root.contains("walls")) {
+        const json& walls = Array(root, "walls", sourceName + ".walls", LevelLimits::kMaxWalls);
+        for (size_t i = 0; i < walls.size(); ++i)
+            level.walls.push_back(ReadWall(walls[i], sourceName + ".walls[" + std::to_string(i) + "]"));
+    }
+
+    if (!root.contains("player") || !root["player"].is_object())
+        Fail(sourceName + ".player", "missing (expected an object with a position)");
+    const json& p = root["player"];
+    CheckKeys(p, sourceName + ".player", {"position", "yaw"});
+    level.playerStart =
+        Vec3(p.value("position", json()), sourceName + ".player.position", LevelLimits::kCoordinate);
+    if (p.contains("yaw"))
+        level.playerYaw = Number(p["yaw"], sourceName + ".player.yaw", LevelLimits::kYaw);
+
+    if (root.contains("guards")) {
+        const json& guards = Array(root, "guards", sourceName + ".guards", LevelLimits::kMaxGuards);
+        for (size_t i = 0; i < guards.size(); ++i)
+            level.guards.push_back(ReadGuard(guards[i], sourceName + ".guards[" + std::to_string(i) + "]"));
+    }
+    if (root.contains("tutorial"))
+        level.tutorialText = Text(root["tutorial"], sourceName + ".tutorial");
+    return level;
+}
+
 } // namespace
 
+const std::vector<GuardTuningField>& GuardTuningFields() {
+    // The defaults are the guard's construction values and the cone the level builder gives every
+    // guard; the ranges keep a frame's work bounded (rays per cone, bisection steps) and the
+    // guard's motion sane.
+    static const std::vector<GuardTuningField> fields = {
+        {"FireRate", 1.f, {0.05, 60.0}},
+        {"DefaultSpeed", 2.f, {0.0, 20.0}},
+        {"DefaultAcceleration", 9.f, {0.0, 1000.0}},
+        {"DefaultAngularSpeed", 280.f, {0.0, 10000.0}},
+        {"OnDetectSpeed", 5.f, {0.0, 20.0}},
+        {"OnDetectAcceleration", 100.f, {0.0, 1000.0}},
+        {"OnDetectAngularSpeed", 1000.f, {0.0, 10000.0}},
+        {"viewRadius", 7.f, {0.0, 50.0}},
+        {"viewAngle", 80.f, {0.0, 360.0}},
+        {"meshResolution", 1.f, {0.0, 2.0}},
+        {"edgeResolveIterations", 6.f, {0.0, 16.0, true}},
+        {"edgeDstThreshold", 0.5f, {0.0, 50.0}},
+    };
+    return fields;
+}
+
 const std::vector<std::string>& GuardTuningNames() {
-    static const std::vector<std::string> names = {
-        "FireRate",      "DefaultSpeed",         "DefaultAcceleration",   "DefaultAngularSpeed",
-        "OnDetectSpeed", "OnDetectAcceleration", "OnDetectAngularSpeed",  "viewRadius",
-        "viewAngle",     "meshResolution",       "edgeResolveIterations", "edgeDstThreshold"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const GuardTuningField& f : GuardTuningFields())
+            out.emplace_back(f.name);
+        return out;
+    }();
     return names;
+}
+
+float GuardTuning(const GuardData& guard, const std::string& name) {
+    if (auto it = guard.tuning.find(name); it != guard.tuning.end())
+        return it->second;
+    for (const GuardTuningField& f : GuardTuningFields())
+        if (name == f.name)
+            return f.defaultValue;
+    return 0.f;
 }
 
 std::optional<LevelData> ParseLevel(const std::string& jsonText, const std::string& sourceName,
@@ -61,84 +211,13 @@ std::optional<LevelData> ParseLevel(const std::string& jsonText, const std::stri
     } catch (const json::parse_error& e) {
         error = sourceName + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what();
         return std::nullopt;
+    } catch (const json::exception& e) {
+        // A number beyond a double's range (1e309) is reported as out of range, not as a syntax error.
+        error = sourceName + ": a number is out of range: " + e.what();
+        return std::nullopt;
     }
     try {
-        if (!root.is_object())
-            Fail(sourceName, "expected an object at the top");
-        CheckKeys(root, sourceName, {"name", "ground", "walls", "guards", "player", "tutorial"});
-        LevelData level;
-        level.name = root.value("name", std::string());
-        if (!root.contains("ground"))
-            Fail(sourceName + ".ground", "missing");
-        const json& ground = root["ground"];
-        if (!ground.is_object() || !ground.contains("size") || !ground["size"].is_array() ||
-            ground["size"].size() != 2)
-            Fail(sourceName + ".ground.size", "expected an array of 2 numbers (x and z extent)");
-        level.groundSize = {Number(ground["size"][0], sourceName + ".ground.size[0]"),
-                            Number(ground["size"][1], sourceName + ".ground.size[1]")};
-        if (level.groundSize.x <= 0 || level.groundSize.y <= 0)
-            Fail(sourceName + ".ground.size", "both extents must be positive");
-
-        if (root.contains("walls")) {
-            if (!root["walls"].is_array())
-                Fail(sourceName + ".walls", "expected an array");
-            for (size_t i = 0; i < root["walls"].size(); ++i) {
-                std::string where = sourceName + ".walls[" + std::to_string(i) + "]";
-                const json& w = root["walls"][i];
-                if (!w.is_object())
-                    Fail(where, "expected an object");
-                CheckKeys(w, where, {"center", "size", "yaw"});
-                WallData wall;
-                wall.center = Vec3(w.value("center", json()), where + ".center");
-                wall.size = Vec3(w.value("size", json()), where + ".size");
-                if (wall.size.x <= 0 || wall.size.y <= 0 || wall.size.z <= 0)
-                    Fail(where + ".size", "every side must be positive");
-                if (w.contains("yaw"))
-                    wall.yaw = Number(w["yaw"], where + ".yaw");
-                level.walls.push_back(wall);
-            }
-        }
-
-        if (!root.contains("player") || !root["player"].is_object())
-            Fail(sourceName + ".player", "missing (expected an object with a position)");
-        const json& p = root["player"];
-        CheckKeys(p, sourceName + ".player", {"position", "yaw"});
-        level.playerStart = Vec3(p.value("position", json()), sourceName + ".player.position");
-        if (p.contains("yaw"))
-            level.playerYaw = Number(p["yaw"], sourceName + ".player.yaw");
-
-        if (root.contains("guards")) {
-            if (!root["guards"].is_array())
-                Fail(sourceName + ".guards", "expected an array");
-            for (size_t i = 0; i < root["guards"].size(); ++i) {
-                std::string where = sourceName + ".guards[" + std::to_string(i) + "]";
-                const json& g = root["guards"][i];
-                if (!g.is_object())
-                    Fail(where, "expected an object");
-                CheckKeys(g, where, {"position", "yaw", "tuning"});
-                GuardData guard;
-                guard.position = Vec3(g.value("position", json()), where + ".position");
-                if (g.contains("yaw"))
-                    guard.yaw = Number(g["yaw"], where + ".yaw");
-                if (g.contains("tuning")) {
-                    if (!g["tuning"].is_object())
-                        Fail(where + ".tuning", "expected an object");
-                    for (auto& [key, value] : g["tuning"].items()) {
-                        const auto& names = GuardTuningNames();
-                        if (std::find(names.begin(), names.end(), key) == names.end())
-                            Fail(where + ".tuning." + key, "not a guard tuning field");
-                        guard.tuning[key] = Number(value, where + ".tuning." + key);
-                    }
-                }
-                level.guards.push_back(guard);
-            }
-        }
-        if (root.contains("tutorial")) {
-            if (!root["tutorial"].is_string())
-                Fail(sourceName + ".tutorial", "expected a string");
-            level.tutorialText = root["tutorial"].get<std::string>();
-        }
-        return level;
+        return ReadLevel(root, sourceName);
     } catch (const ParseError& e) {
         error = e.message;
     } catch (const json::exception& e) {
@@ -147,16 +226,31 @@ std::optional<LevelData> ParseLevel(const std::string& jsonText, const std::stri
     return std::nullopt;
 }
 
-std::optional<LevelData> LoadLevelFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("level: cannot read {}", path.string());
+std::optional<LevelData> ReadLevelFile(const std::filesystem::path& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path.string() + ": is a directory, not a level file";
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path.string();
+        return std::nullopt;
+    }
+    // Read at most one byte past the limit, so endless files (/dev/zero) stop at once.
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+        error = fmt::format("{}: larger than {} MiB, not a level file", path.string(), kMaxFileBytes >> 20);
+        return std::nullopt;
+    }
+    return ParseLevel(text, path.filename().string(), error);
+}
+
+std::optional<LevelData> LoadLevelFile(const std::filesystem::path& path) {
     std::string error;
-    auto level = ParseLevel(text.str(), path.filename().string(), error);
+    auto level = ReadLevelFile(path, error);
     if (!level)
         Log::Error("level: {}", error);
     return level;

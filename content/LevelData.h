@@ -35,13 +35,49 @@ struct LevelData {
     std::string tutorialText;
 };
 
+// The range a number in a level file must lie in, both ends included.
+struct NumberRange {
+    double min = 0.0;
+    double max = 0.0;
+    // Whole numbers only (the field is an int in the game).
+    bool integer = false;
+};
+
+// One guard field a level may set under "tuning": its name, the value a guard has when the level
+// leaves it out, and the values a level may give it.
+struct GuardTuningField {
+    const char* name;
+    float defaultValue;
+    NumberRange range;
+};
+
+// The limits of a level file, shared by the reader and the level checker.
+struct LevelLimits {
+    // Each ground extent: below the smallest the agent has no room, above the largest the
+    // navigation mesh build takes too long for a scene load.
+    static constexpr NumberRange kGroundExtent{2.0, 100.0};
+    // Positions and wall centres, in world units from the ground's centre.
+    static constexpr NumberRange kCoordinate{-1000.0, 1000.0};
+    static constexpr NumberRange kWallSide{0.01, 200.0};
+    static constexpr NumberRange kYaw{-3600.0, 3600.0};
+    static constexpr size_t kMaxWalls = 256;
+    static constexpr size_t kMaxGuards = 256;
+    static constexpr size_t kMaxText = 1000;
+};
+
+// Every guard tuning field, in the order the guide lists them.
+const std::vector<GuardTuningField>& GuardTuningFields();
+// The guard tuning names a level file may override.
+const std::vector<std::string>& GuardTuningNames();
+// The value of a guard's tuning field: the level's override or the default.
+float GuardTuning(const GuardData& guard, const std::string& name);
+
 // Parses a level; on error returns nothing and sets `error` to what is wrong and where.
 std::optional<LevelData> ParseLevel(const std::string& jsonText, const std::string& sourceName,
                                     std::string& error);
+// Reads and parses a file; on error returns nothing and sets `error` (no log line).
+std::optional<LevelData> ReadLevelFile(const std::filesystem::path& path, std::string& error);
 // Reads and parses a file, logging "level: <error>" on failure.
 std::optional<LevelData> LoadLevelFile(const std::filesystem::path& path);
-
-// The guard tuning names a level file may override.
-const std::vector<std::string>& GuardTuningNames();
 
 } // namespace qs

@@ -34,6 +34,8 @@
 #include "game/player/Player.h"
 #include "game/shell/SoundManager.h"
 
+#include <algorithm>
+
 namespace qs {
 
 namespace {
@@ -208,33 +210,22 @@ Player& BuildPlayer(Engine& engine, const LevelData& level, const Templates& tem
     return player;
 }
 
+// Gives the guard every tuning field: the level's override or the default (GuardTuningFields).
 void ApplyTuning(EnemyAI& ai, FieldOfView& fov, const GuardData& g) {
-    for (const auto& [name, value] : g.tuning) {
-        if (name == "FireRate")
-            ai.FireRate = value;
-        else if (name == "DefaultSpeed")
-            ai.DefaultSpeed = value;
-        else if (name == "DefaultAcceleration")
-            ai.DefaultAcceleration = value;
-        else if (name == "DefaultAngularSpeed")
-            ai.DefaultAngularSpeed = value;
-        else if (name == "OnDetectSpeed")
-            ai.OnDetectSpeed = value;
-        else if (name == "OnDetectAcceleration")
-            ai.OnDetectAcceleration = value;
-        else if (name == "OnDetectAngularSpeed")
-            ai.OnDetectAngularSpeed = value;
-        else if (name == "viewRadius")
-            fov.viewRadius = value;
-        else if (name == "viewAngle")
-            fov.viewAngle = std::clamp(value, 0.f, 360.f);
-        else if (name == "meshResolution")
-            fov.meshResolution = value;
-        else if (name == "edgeResolveIterations")
-            fov.edgeResolveIterations = static_cast<int>(value);
-        else if (name == "edgeDstThreshold")
-            fov.edgeDstThreshold = value;
-    }
+    auto value = [&](const char* name) { return GuardTuning(g, name); };
+    ai.FireRate = value("FireRate");
+    ai.DefaultSpeed = value("DefaultSpeed");
+    ai.DefaultAcceleration = value("DefaultAcceleration");
+    ai.DefaultAngularSpeed = value("DefaultAngularSpeed");
+    ai.OnDetectSpeed = value("OnDetectSpeed");
+    ai.OnDetectAcceleration = value("OnDetectAcceleration");
+    ai.OnDetectAngularSpeed = value("OnDetectAngularSpeed");
+    fov.viewRadius = value("viewRadius");
+    fov.viewAngle = value("viewAngle");
+    fov.meshResolution = value("meshResolution");
+    // The reader keeps this a small whole number; data built in code is held to the same bound.
+    fov.edgeResolveIterations = static_cast<int>(std::clamp(value("edgeResolveIterations"), 0.f, 16.f));
+    fov.edgeDstThreshold = value("edgeDstThreshold");
 }
 
 EnemyAI& BuildGuard(Engine& engine, const GuardData& g, int index, const Templates& templates) {
@@ -260,13 +251,8 @@ EnemyAI& BuildGuard(Engine& engine, const GuardData& g, int index, const Templat
     coneRenderer.material.shading = Shading::Translucent;
 
     auto& fov = o.AddComponent<FieldOfView>();
-    fov.viewRadius = 7.f;
-    fov.viewAngle = 80.f;
     fov.targetMask = Layers::Bit(Layers::kPlayer);
     fov.obstacleMask = Layers::Bit(Layers::kObstacle);
-    fov.meshResolution = 1.f;
-    fov.edgeResolveIterations = 6;
-    fov.edgeDstThreshold = 0.5f;
     fov.viewMeshFilter = &coneFilter;
 
     auto& muzzle = engine.CreateGameObject("Muzzle");

@@ -196,6 +196,10 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view js
         Log::Error("input: the action description is not valid JSON at byte {}: {}", error.byte,
                    error.what());
         return nullptr;
+    } catch (const Json::exception& error) {
+        // A number beyond a double's range (1e309) is not a syntax error but still no description.
+        Log::Error("input: the action description has a number out of range: {}", error.what());
+        return nullptr;
     }
     try {
         return Reader(system).ReadAsset(root);

@@ -120,6 +120,9 @@ std::string ValidateInput(const NavGeometry& geometry, const NavBuildSettings& s
         if (!std::isfinite(value) || value <= 0.f)
             return "build settings must be finite and positive";
     }
+    // Recast's rasteriser needs a grid at least a few cells wide.
+    if (g.x < settings.cellSize * 4.f || g.y < settings.cellSize * 4.f)
+        return fmt::format("ground {} x {} is too small for cell size {}", g.x, g.y, settings.cellSize);
     const float cells = (g.x / settings.cellSize) * (g.y / settings.cellSize);
     if (cells > 4096.f * 4096.f)
         return fmt::format("cell size {} is too small for a {} x {} ground", settings.cellSize, g.x, g.y);

@@ -174,6 +174,7 @@ TEST(InputActionAssetParse, BadDescriptionsLogWhereAndWhatAndGiveNull) {
     const Case cases[] = {
         {R"({ "asset": "Bad", "maps": [ )", "not valid JSON at byte"},
         {"", "not valid JSON at byte"},
+        {R"({ "asset": "Bad", "maps": [], "x": 1e309 })", "has a number out of range"},
         {"[]", "at the description: expected an object"},
         {R"({ "asset": "Bad" })", "at maps: missing"},
         {R"({ "asset": "Bad", "maps": {} })", "at maps: expected an array"},

@@ -337,11 +337,17 @@ TEST(NavMeshBuildTest, BadGeometryFailsWithAnErrorLine) {
     negativeBox.obstacles[0].size.z = -1.f;
     NavGeometry covered;
     covered.obstacles.push_back({{0.f, 1.f, 0.f}, {20.f, 2.f, 32.f}, 0.f});
+    NavGeometry sliverGround;
+    sliverGround.groundSize = {0.07f, 30.f};
     NavBuildSettings zeroCell;
     zeroCell.cellSize = 0.f;
     const Case cases[] = {
         {"zero ground", zeroGround, {}, "ground size must be positive"},
         {"NaN ground", nanGround, {}, "ground is not a finite number"},
+        {"ground thinner than the grid",
+         sliverGround,
+         {},
+         "ground 0.07 x 30 is too small for cell size 0.15"},
         {"NaN obstacle", nanBox, {}, "obstacle 0 is not a finite number"},
         {"negative obstacle", negativeBox, {}, "obstacle 0 has a negative size"},
         {"zero cell size", WallLevel(), zeroCell, "build settings must be finite and positive"},
