@@ -1,0 +1,31 @@
+#pragma once
+// The one way game code asks for an ad. Every show request first passes the
+// gates, in order: the ad service is alive, the master switch is on (rewarded
+// requests skip this one), the device is not critically short of memory. A
+// request that fails a gate ends silently: nothing is shown, nothing is paid,
+// nothing is reported. A forwarded request reports its impression to the
+// analytics front, whether or not a network then has an ad to show.
+// Hiding needs only the service, so it works after ads were switched off.
+
+#include "engine/core/Event.h"
+#include "game/ads/AdPosition.h"
+
+#include <functional>
+
+namespace qs {
+
+class AdManager {
+public:
+    static void ShowBanner(BannerPosition adaptiveBannerPosition);
+    static void HideBanner();
+    static void ShowMREC(MRECPosition mRECPosition);
+    static void HideMREC();
+    static void ShowInterstitial();
+    // The callback runs once when the network signals the reward; a refused or unfilled request never calls
+    // it.
+    static void ShowRewarded(std::function<void()> RewardFunction);
+    // The service keeps this very event (not a copy) and fires it on the reward, scene listeners included.
+    static void ShowRewarded(SimpleEvent& RewardEvent);
+};
+
+} // namespace qs
