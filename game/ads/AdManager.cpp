@@ -19,7 +19,7 @@ namespace {
 
 #ifdef QS_HAS_ADS_HANDLER
 AdsHandler* Service() {
-    return AdsHandler::Singleton.get();
+    return AdsHandler::Singleton();
 }
 // The show gate: service alive, master switch on (unless rewarded), memory not critical, in that order.
 AdsHandler* ShowGate(bool consultMasterSwitch) {
