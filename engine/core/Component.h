@@ -102,7 +102,7 @@ protected:
 private:
     friend class Engine;
     friend class GameObject;
-    template <class T> friend class Behaviour;
+    template <class T, class Base> friend class Behaviour;
 
     GameObject* m_gameObject = nullptr;
     unsigned m_hooks = 0;
@@ -115,10 +115,11 @@ private:
 };
 
 // Base for concrete components: supplies cloning and the type name, and tells
-// the engine which hooks the class overrides so idle hooks cost nothing.
-template <class T> class Behaviour : public Component {
+// the engine which hooks the class overrides so idle hooks cost nothing. A component
+// that extends another concrete one names it as `Base` (Behaviour<TovikToggle, Toggle>).
+template <class T, class Base = Component> class Behaviour : public Base {
 public:
-    Behaviour() { m_hooks = ComputeHooks(); }
+    Behaviour() { this->m_hooks = ComputeHooks(); }
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
@@ -136,7 +137,7 @@ template <class M> constexpr bool IsBaseC(M) {
 }
 } // namespace detail
 
-template <class T> unsigned Behaviour<T>::ComputeHooks() {
+template <class T, class Base> unsigned Behaviour<T, Base>::ComputeHooks() {
     unsigned bits = 0;
     if (!detail::IsBase(&T::Start))
         bits |= kHookStart;
@@ -160,7 +161,7 @@ public:                                                                         
     std::string_view typeName() const override {                                                             \
         return kTypeName;                                                                                    \
     }                                                                                                        \
-    friend class ::qs::Behaviour<Type>;                                                                      \
+    template <class, class> friend class ::qs::Behaviour;                                                    \
                                                                                                              \
 private:
 
