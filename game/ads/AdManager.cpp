@@ -95,11 +95,18 @@ void AdManager::ShowInterstitial() {
 #endif
 }
 
-void AdManager::ShowRewarded(std::function<void()> RewardFunction) {
+void AdManager::ShowRewarded(std::function<void()> RewardFunction, const Object* owner) {
 #ifdef QS_HAS_ADS_HANDLER
     AdsHandler* service = ShowGate(false);
     if (!service)
         return;
+    if (owner && RewardFunction) {
+        std::weak_ptr<LifeBlock> life = owner->lifeBlock();
+        RewardFunction = [life, fn = std::move(RewardFunction)] {
+            if (auto block = life.lock(); block && block->alive)
+                fn();
+        };
+    }
     service->SetReward(std::move(RewardFunction));
     service->ShowReward();
     Report([](auto& front) { front.RewardedAdImpression(); });

@@ -8,6 +8,7 @@
 // Hiding needs only the service, so it works after ads were switched off.
 
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
 #include "game/ads/AdPosition.h"
 
 #include <functional>
@@ -23,7 +24,8 @@ public:
     static void ShowInterstitial();
     // The callback runs once when the network signals the reward; a refused or unfilled request never calls
     // it.
-    static void ShowRewarded(std::function<void()> RewardFunction);
+    // With an owner, the callback is dropped if the owner is gone by the time the reward comes.
+    static void ShowRewarded(std::function<void()> RewardFunction, const Object* owner = nullptr);
     // The service keeps this very event (not a copy) and fires it on the reward, scene listeners included.
     static void ShowRewarded(SimpleEvent& RewardEvent);
 };
