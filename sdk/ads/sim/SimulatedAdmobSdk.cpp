@@ -1,0 +1,69 @@
+#include "sdk/ads/sim/SimulatedAdmobSdk.h"
+
+#include "sdk/ads/sim/SimulatedAdmobAd.h"
+#include "sdk/ads/sim/SimulatedAdmobBannerView.h"
+
+namespace qs {
+
+void SimulatedAdmobSdk::Initialize(std::function<void(AdmobInitializationStatus)> completion,
+                                   const Object* owner) {
+    std::weak_ptr<int> alive = m_token;
+    SdkCallback<AdmobInitializationStatus> done(std::move(completion), owner);
+    m_sim.Deliver(
+        [this, alive, done] {
+            if (alive.expired())
+                return;
+            m_initialized = true;
+            done.Call({{{"AdMob Network", "ready"}}});
+        },
+        m_sim.initLatency());
+    if (m_sim.mode() == AdDriverMode::Scripted)
+        m_sim.Flush();
+}
+
+template <class Ad, class Sim>
+void SimulatedAdmobSdk::Load(AdFormat format, const std::string& adUnitId, AdmobLoadCompletion<Ad> completion,
+                             const Object* owner) {
+    std::weak_ptr<int> alive = m_token;
+    SdkCallback<std::shared_ptr<Ad>, std::optional<AdmobAdError>> done(std::move(completion), owner);
+    m_sim.RequestLoad(
+        AdNetwork::Admob, format, adUnitId, [this, alive, done, format, adUnitId](AdLoadOutcome outcome) {
+            if (alive.expired())
+                return;
+            if (outcome == AdLoadOutcome::Fill) {
+                AdmobResponseInfo response{"sim-" + std::to_string(++m_responses), "AdMob Network"};
+                done.Call(std::make_shared<Sim>(m_sim, format, adUnitId, response), std::nullopt);
+            } else if (outcome == AdLoadOutcome::NoFill) {
+                done.Call(nullptr, AdmobAdError{3, "com.google.android.gms.ads", "No fill."});
+            } else {
+                done.Call(nullptr, AdmobAdError{2, "com.google.android.gms.ads", "Network error."});
+            }
+        });
+}
+
+void SimulatedAdmobSdk::LoadInterstitialAd(const std::string& adUnitId, const AdmobAdRequest&,
+                                           AdmobLoadCompletion<AdmobInterstitialAd> completion,
+                                           const Object* owner) {
+    Load<AdmobInterstitialAd, SimulatedAdmobInterstitialAd>(AdFormat::Interstitial, adUnitId,
+                                                            std::move(completion), owner);
+}
+
+void SimulatedAdmobSdk::LoadRewardedAd(const std::string& adUnitId, const AdmobAdRequest&,
+                                       AdmobLoadCompletion<AdmobRewardedAd> completion, const Object* owner) {
+    Load<AdmobRewardedAd, SimulatedAdmobRewardedAd>(AdFormat::Rewarded, adUnitId, std::move(completion),
+                                                    owner);
+}
+
+void SimulatedAdmobSdk::LoadAppOpenAd(const std::string& adUnitId, const AdmobAdRequest&,
+                                      AdmobLoadCompletion<AdmobAppOpenAd> completion, const Object* owner) {
+    Load<AdmobAppOpenAd, SimulatedAdmobAppOpenAd>(AdFormat::AppOpen, adUnitId, std::move(completion), owner);
+}
+
+std::shared_ptr<AdmobBannerView>
+SimulatedAdmobSdk::CreateBannerView(const std::string& adUnitId, AdmobAdSize size, AdmobPosition position) {
+    if (size.adaptive)
+        size = AnchoredAdaptiveSizeFor(size.width);
+    return std::make_shared<SimulatedAdmobBannerView>(m_sim, adUnitId, size, position);
+}
+
+} // namespace qs
