@@ -48,6 +48,11 @@ function(qs_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# Each build tree gives its tests a temporary directory of its own, so the release and sanitizer
+# runs, or two checkouts testing at once, never share scratch files.
+set(QS_TEST_TMPDIR ${PROJECT_BINARY_DIR}/tmp)
+file(MAKE_DIRECTORY ${QS_TEST_TMPDIR})
+
 # qs_add_test(name SOURCES ... LIBS ... [LABELS ...]): a GoogleTest program registered with CTest.
 function(qs_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -59,7 +64,8 @@ function(qs_add_test name)
     target_compile_definitions(${name} PRIVATE QS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                QS_BINARY_DIR="${PROJECT_BINARY_DIR}")
     include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}"
+                         ENVIRONMENT "TMPDIR=${QS_TEST_TMPDIR}")
 endfunction()
 
 # qs_add_bench(name SOURCES ... LIBS ...): a Google Benchmark program (not run by CTest).
@@ -88,4 +94,5 @@ function(qs_add_window_test name)
     add_test(NAME ${name} COMMAND ${QS_XVFB_RUN} ${ARG_COMMAND})
     set_tests_properties(${name} PROPERTIES LABELS "window;${ARG_LABELS}" TIMEOUT 180
                          ENVIRONMENT "${QS_WINDOW_TEST_ENV}")
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TMPDIR=${QS_TEST_TMPDIR}")
 endfunction()
