@@ -33,16 +33,13 @@ namespace qs {
 
 namespace {
 
-struct Services {
+// Made before the engine, so they outlive it and everything it hands them to.
+struct AppResources {
     KeyValueStore store;
     std::unique_ptr<AudioBackend> audio;
-    ~Services() {
-        AudioSource::SetBackend(nullptr);
-        Prefs::SetStore(nullptr);
-    }
 };
 
-bool OpenStore(const AppOptions& options, Services& services) {
+bool OpenStore(const AppOptions& options, AppResources& services) {
     auto dir = DataDirectory::Prepare(options.dataDir);
     if (!dir) {
         Log::Error("store: no data directory; progress is kept in memory for this run");
@@ -89,7 +86,7 @@ int RunHeadless(const AppOptions& options, const FrameHooks& hooks, Engine& engi
     return 0;
 }
 
-int RunWindow(const AppOptions& options, const FrameHooks& hooks, Engine& engine, Services& services) {
+int RunWindow(const AppOptions& options, const FrameHooks& hooks, Engine& engine, AppResources& services) {
     WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -186,7 +183,7 @@ int RunWindow(const AppOptions& options, const FrameHooks& hooks, Engine& engine
 } // namespace
 
 int RunGame(const AppOptions& options, const FrameHooks& hooks) {
-    Services services;
+    AppResources services;
     std::unique_ptr<TraceWriter> trace;
     std::unique_ptr<ScriptPlayer> script;
     if (!options.script.empty()) {
@@ -204,7 +201,8 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
             return 2;
     }
     OpenStore(options, services);
-    services.audio = CreateAudioBackend(options.headless || options.mute ? AudioBackendKind::Null : AudioBackendKind::Sdl);
+    services.audio =
+        CreateAudioBackend(options.headless || options.mute ? AudioBackendKind::Null : AudioBackendKind::Sdl);
     AudioSource::SetBackend(services.audio.get());
     AddSystems(engine, std::move(script));
     RegisterBuildList(engine, DefaultAssetsDir());

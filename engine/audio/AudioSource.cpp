@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/NullAudio.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -11,12 +12,11 @@ namespace qs {
 
 namespace {
 
-AudioBackend* s_backend = nullptr;
-
-NullAudio& FallbackBackend() {
-    static NullAudio fallback;
-    return fallback;
-}
+struct AudioState {
+    NullAudio fallback;
+    AudioBackend* backend = nullptr;
+};
+EngineLocal<AudioState> s_audio;
 
 } // namespace
 
@@ -30,11 +30,12 @@ AudioSource::~AudioSource() {
 }
 
 AudioBackend& AudioSource::backend() {
-    return s_backend ? *s_backend : FallbackBackend();
+    AudioState& s = *s_audio;
+    return s.backend ? *s.backend : s.fallback;
 }
 
 void AudioSource::SetBackend(AudioBackend* backend) {
-    s_backend = backend;
+    s_audio->backend = backend;
 }
 
 bool AudioSource::OwnsSource() const {

@@ -14,7 +14,7 @@ static Engine* s_current = nullptr;
 Engine::Engine(EngineConfig config) : m_config(config), m_scenes(*this) {
     m_previous = s_current;
     s_current = this;
-    Random::InitState(config.seed);
+    Random::InitState(config.seed); // seeds this engine's source: it is current now
 }
 
 Engine::~Engine() {
@@ -55,7 +55,7 @@ void Engine::Frame(float realDelta) {
     m_time.unscaledTime += realDelta;
     m_time.time += m_time.deltaTime;
 
-    MainThreadDispatcher::Drain();
+    m_services.dispatcher().Drain();
     for (auto& s : m_systems)
         s->BeginFrame();
 

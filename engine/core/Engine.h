@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 
 #include <cstdint>
@@ -65,6 +66,8 @@ public:
     void BeginBatch();
     void EndBatch();
 
+    // The process-wide state and outside-service clients this engine owns.
+    Services& services() { return m_services; }
     SceneManager& scenes() { return m_scenes; }
     TimeState& timeState() { return m_time; }
     const TimeState& timeState() const { return m_time; }
@@ -122,6 +125,8 @@ private:
     GameObject& CloneObject(const GameObject& source, Transform* parent);
     void CompactObjects();
 
+    // First, so it outlives the objects, the systems and everything else here.
+    Services m_services;
     EngineConfig m_config;
     TimeState m_time;
     double m_fixedAccumulator = 0;

@@ -1,29 +1,23 @@
 #include "engine/core/MainThreadDispatcher.h"
 
+#include "engine/core/Services.h"
+
 namespace qs {
 
-std::mutex MainThreadDispatcher::s_mutex;
-std::vector<std::function<void()>> MainThreadDispatcher::s_queue;
-
 void MainThreadDispatcher::Post(std::function<void()> work) {
-    std::lock_guard lock(s_mutex);
-    s_queue.push_back(std::move(work));
+    Services::Current().dispatcher().Post(std::move(work));
+}
+
+void MainThreadDispatcher::Post(const Object& owner, std::function<void()> work) {
+    Services::Current().dispatcher().Post(owner, std::move(work));
 }
 
 int MainThreadDispatcher::Drain() {
-    std::vector<std::function<void()>> work;
-    {
-        std::lock_guard lock(s_mutex);
-        work.swap(s_queue);
-    }
-    for (auto& w : work)
-        w();
-    return static_cast<int>(work.size());
+    return Services::Current().dispatcher().Drain();
 }
 
 int MainThreadDispatcher::pending() {
-    std::lock_guard lock(s_mutex);
-    return static_cast<int>(s_queue.size());
+    return Services::Current().dispatcher().pending();
 }
 
 } // namespace qs

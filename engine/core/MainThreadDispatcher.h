@@ -1,24 +1,21 @@
 #pragma once
-// Completions from worker threads and SDK stand-ins reach game state only
-// through this queue, which the engine drains once per frame on the main thread.
+// The current engine's main-thread queue, reached statically (see DispatchQueue).
+// A worker thread that may outlive the frame it started in holds
+// Services::sharedDispatcher() instead.
+
+#include "engine/core/Object.h"
 
 #include <functional>
-#include <mutex>
-#include <vector>
 
 namespace qs {
 
 class MainThreadDispatcher {
 public:
-    // Safe from any thread.
     static void Post(std::function<void()> work);
-    // Runs everything posted so far, in order. Work posted while draining runs next time.
+    // Dropped, not run, when `owner` is gone by the time the queue drains.
+    static void Post(const Object& owner, std::function<void()> work);
     static int Drain();
     static int pending();
-
-private:
-    static std::mutex s_mutex;
-    static std::vector<std::function<void()>> s_queue;
 };
 
 } // namespace qs

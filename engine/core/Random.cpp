@@ -1,18 +1,26 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/EngineLocal.h"
+
 #include <cmath>
 
 namespace qs {
 
-static uint64_t s_state = 0x853c49e6748fea9bULL;
+namespace {
+struct RandomState {
+    uint64_t state = 0x853c49e6748fea9bULL;
+};
+// Each engine has its own source, seeded when the engine is made.
+EngineLocal<RandomState> s_random;
+} // namespace
 
 void Random::InitState(uint64_t seed) {
-    s_state = seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL;
+    s_random->state = seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL;
 }
 
 uint64_t Random::Next() {
     // splitmix64: small, fast and the same on every platform.
-    uint64_t z = (s_state += 0x9E3779B97F4A7C15ULL);
+    uint64_t z = (s_random->state += 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);

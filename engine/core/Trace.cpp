@@ -1,5 +1,6 @@
 #include "engine/core/Trace.h"
 
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Time.h"
 
 #include <cmath>
@@ -7,11 +8,17 @@
 
 namespace qs {
 
-static std::map<int, Trace::Sink>& Sinks() {
-    static std::map<int, Trace::Sink> sinks;
-    return sinks;
+namespace {
+struct TraceState {
+    std::map<int, Trace::Sink> sinks;
+    int nextSink = 1;
+};
+// Each engine carries its own sinks: a run's trace ends with its engine.
+EngineLocal<TraceState> s_trace;
+std::map<int, Trace::Sink>& Sinks() {
+    return s_trace->sinks;
 }
-static int s_nextSink = 1;
+} // namespace
 
 void Trace::Emit(std::string_view event, nlohmann::json fields) {
     if (Sinks().empty())
@@ -29,7 +36,7 @@ void Trace::Emit(std::string_view event, nlohmann::json fields) {
 }
 
 int Trace::AddSink(Sink sink) {
-    int id = s_nextSink++;
+    int id = s_trace->nextSink++;
     Sinks()[id] = std::move(sink);
     return id;
 }

@@ -1,5 +1,6 @@
 #include "engine/input/InputSystem.h"
 
+#include "engine/core/EngineLocal.h"
 #include "engine/input/InputAction.h"
 #include "engine/input/internal/InputNames.h"
 
@@ -8,26 +9,32 @@
 namespace qs {
 namespace {
 
-InputSystem* g_current = nullptr;
+struct InputState {
+    InputSystem fallback{InputSystem::FallbackTag{}};
+    InputSystem* current = nullptr;
+};
+EngineLocal<InputState> s_input;
 
 } // namespace
 
 InputSystem::InputSystem() : m_mouse(*this), m_touchscreen(*this) {}
+InputSystem::InputSystem(FallbackTag) : m_mouse(*this), m_touchscreen(*this), m_fallback(true) {}
 
 InputSystem::~InputSystem() {
-    if (g_current == this)
-        g_current = nullptr;
+    // The engine's own default instance goes with the engine and has nothing to clear.
+    if (m_fallback)
+        return;
+    if (s_input->current == this)
+        s_input->current = nullptr;
 }
 
 InputSystem& InputSystem::current() {
-    if (g_current)
-        return *g_current;
-    static InputSystem defaultSystem;
-    return defaultSystem;
+    InputState& s = *s_input;
+    return s.current ? *s.current : s.fallback;
 }
 
 void InputSystem::SetCurrent(InputSystem* system) {
-    g_current = system;
+    s_input->current = system;
 }
 
 std::vector<InputDevice*> InputSystem::devices() {

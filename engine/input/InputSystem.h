@@ -24,8 +24,8 @@ public:
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
-    // The process-wide system that assets are built against by default. It always exists: without
-    // SetCurrent it is a default instance.
+    // The current engine's system that assets are built against by default. It always exists:
+    // without SetCurrent it is the engine's own default instance.
     static InputSystem& current();
     // Makes `system` current; nullptr goes back to the default instance.
     static void SetCurrent(InputSystem* system);
@@ -47,6 +47,9 @@ public:
     void AddEnabledAction(InputAction& action);
     void RemoveEnabledAction(InputAction& action);
 
+    struct FallbackTag {};
+    explicit InputSystem(FallbackTag);
+
 private:
     struct Change {
         InputControl* control;
@@ -60,6 +63,7 @@ private:
     // Actions disabled while the list is walked leave a null behind, removed after the walk.
     std::vector<InputAction*> m_enabledActions;
     int m_walking = 0;
+    bool m_fallback = false;
 };
 
 } // namespace qs

@@ -1,5 +1,6 @@
 #include "engine/platform/Application.h"
 
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
 
 namespace qs {
@@ -12,9 +13,9 @@ struct State {
     std::function<NetworkReachability()> reachability;
     std::function<std::chrono::system_clock::time_point()> clock;
 };
+EngineLocal<State> s_state;
 State& S() {
-    static State s;
-    return s;
+    return *s_state;
 }
 } // namespace
 

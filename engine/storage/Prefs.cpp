@@ -1,31 +1,34 @@
 #include "engine/storage/Prefs.h"
 
+#include "engine/core/EngineLocal.h"
+
 #include <utility>
 
 namespace qs {
 
 namespace {
 
-KeyValueStore& DefaultStore() {
-    static KeyValueStore store;
-    return store;
-}
-
-KeyValueStore* g_store = nullptr;
-Prefs::WriteListener g_writeListener;
+struct PrefsState {
+    // In memory, for an engine that was given no store.
+    KeyValueStore fallback;
+    KeyValueStore* store = nullptr;
+    Prefs::WriteListener writeListener;
+};
+EngineLocal<PrefsState> s_prefs;
 
 } // namespace
 
 void Prefs::SetStore(KeyValueStore* store) {
-    g_store = store;
+    s_prefs->store = store;
 }
 
 KeyValueStore& Prefs::Store() {
-    return g_store != nullptr ? *g_store : DefaultStore();
+    PrefsState& s = *s_prefs;
+    return s.store != nullptr ? *s.store : s.fallback;
 }
 
 void Prefs::SetWriteListener(WriteListener listener) {
-    g_writeListener = std::move(listener);
+    s_prefs->writeListener = std::move(listener);
 }
 
 std::int32_t Prefs::GetInt(std::string_view key, std::int32_t defaultValue) {
@@ -33,8 +36,8 @@ std::int32_t Prefs::GetInt(std::string_view key, std::int32_t defaultValue) {
 }
 
 void Prefs::SetInt(std::string_view key, std::int32_t value) {
-    if (Store().SetInt(key, value) && g_writeListener) {
-        g_writeListener(key, std::to_string(value));
+    if (Store().SetInt(key, value) && s_prefs->writeListener) {
+        s_prefs->writeListener(key, std::to_string(value));
     }
 }
 
@@ -43,8 +46,8 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
-    if (Store().SetString(key, value) && g_writeListener) {
-        g_writeListener(key, value);
+    if (Store().SetString(key, value) && s_prefs->writeListener) {
+        s_prefs->writeListener(key, value);
     }
 }
 

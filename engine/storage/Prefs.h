@@ -1,5 +1,6 @@
 #pragma once
-// The game's view of the key-value store: static calls over whichever store is current.
+// The game's view of the key-value store: static calls over the current engine's
+// store. An engine that was given none keeps an in-memory store of its own.
 
 #include "engine/storage/KeyValueStore.h"
 

@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/EngineLocal.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -7,26 +9,25 @@ namespace qs {
 
 namespace {
 // Live instances in creation order; the newest is current, whatever order they die in.
-std::vector<EventSystem*>& Registered() {
-    static std::vector<EventSystem*> instances;
-    return instances;
-}
+struct EventSystems {
+    std::vector<EventSystem*> registered;
+    EventSystem fallback{EventSystem::DefaultTag{}};
+};
+EngineLocal<EventSystems> s_systems;
 } // namespace
 
-EventSystem::EventSystem() : m_registered(true) {
-    Registered().push_back(this);
+EventSystem::EventSystem() : m_registry(&s_systems->registered) {
+    m_registry->push_back(this);
 }
 
 EventSystem::~EventSystem() {
-    if (m_registered)
-        std::erase(Registered(), this);
+    if (m_registry)
+        std::erase(*m_registry, this);
 }
 
 EventSystem& EventSystem::current() {
-    if (!Registered().empty())
-        return *Registered().back();
-    static EventSystem fallback{DefaultTag{}};
-    return fallback;
+    EventSystems& s = *s_systems;
+    return s.registered.empty() ? s.fallback : *s.registered.back();
 }
 
 } // namespace qs

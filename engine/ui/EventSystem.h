@@ -1,8 +1,10 @@
 #pragma once
 // Knows the UI object the player last clicked. The UI system owns one and makes it
-// current; without a UI system, current() is a default instance.
+// current; without a UI system, current() is the engine's default instance.
 
 #include "engine/core/GameObject.h"
+
+#include <vector>
 
 namespace qs {
 
@@ -19,12 +21,13 @@ public:
     GameObject* currentSelectedGameObject() const { return m_selected.get(); }
     void SetSelectedGameObject(GameObject* object) { m_selected = object; }
 
-private:
     struct DefaultTag {};
     explicit EventSystem(DefaultTag) {}
 
+private:
     Ref<GameObject> m_selected;
-    bool m_registered = false;
+    // The engine's list this system is on; it outlives the system. Null for the engine's default.
+    std::vector<EventSystem*>* m_registry = nullptr;
 };
 
 } // namespace qs

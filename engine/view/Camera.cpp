@@ -1,41 +1,45 @@
 #include "engine/view/Camera.h"
 
+#include "engine/core/EngineLocal.h"
+
 #include <vector>
 
 namespace qs {
 
-static glm::vec2 s_screenSize{540.f, 960.f};
-
 glm::vec2 Camera::screenSize() {
-    return s_screenSize;
+    return Services::Current().screenSize();
 }
 void Camera::SetScreenSize(glm::vec2 size) {
-    s_screenSize = size;
+    Services::Current().SetScreenSize(size);
 }
 
 // Every camera in creation order; main() is asked every frame, so it looks here instead of walking
 // every object. A camera counts from the moment it is on its object: scene builders frame it before
 // its Awake has run.
-static std::vector<Camera*>& LiveCameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
+// Each engine keeps its own list.
+namespace {
+struct CameraList {
+    std::vector<Camera*> cameras;
+};
+EngineLocal<CameraList> s_cameras;
+} // namespace
 
 void Camera::OnAttach() {
-    LiveCameras().push_back(this);
+    m_list = &s_cameras.in(gameObject().engine().services()).cameras;
+    m_list->push_back(this);
 }
 
 Camera::~Camera() {
-    std::erase(LiveCameras(), this);
+    if (m_list)
+        std::erase(*m_list, this);
 }
 
 Camera* Camera::main() {
     if (!Engine::hasCurrent())
         return nullptr;
-    const Engine* engine = &Engine::current();
     Camera* first = nullptr;
-    for (Camera* c : LiveCameras()) {
-        if (!c->isActiveAndEnabled() || &c->gameObject().engine() != engine)
+    for (Camera* c : s_cameras->cameras) {
+        if (!c->isActiveAndEnabled())
             continue;
         if (c->gameObject().CompareTag("MainCamera"))
             return c;
@@ -59,12 +63,12 @@ CameraData Camera::data() const {
 }
 
 Ray Camera::ScreenPointToRay(Vector3 screenPoint) const {
-    auto r = CameraMath::ScreenPointToRay(data(), glm::vec2(screenPoint), s_screenSize);
+    auto r = CameraMath::ScreenPointToRay(data(), glm::vec2(screenPoint), screenSize());
     return Ray{r.origin, r.direction};
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-    return CameraMath::WorldToScreenPoint(data(), world, s_screenSize);
+    return CameraMath::WorldToScreenPoint(data(), world, screenSize());
 }
 
 } // namespace qs

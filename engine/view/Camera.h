@@ -43,6 +43,8 @@ protected:
 
 private:
     Rect m_rect{0.f, 0.f, 1.f, 1.f};
+    // The engine's camera list this camera is on; it outlives the camera.
+    std::vector<Camera*>* m_list = nullptr;
 };
 
 } // namespace qs

@@ -50,24 +50,29 @@ bool GameCurrency::CanBuy(int price, const std::string& ResourceType, const std:
 }
 
 void GameCurrency::DeleteAllListener(Scene) {
-    DisplayCurrencyTexts = std::make_shared<TextList>();
-    OnAddCurrency = SimpleEvent{};
+    *DisplayCurrencyTexts = std::make_shared<TextList>();
+    OnAddCurrency.get() = SimpleEvent{};
 }
 
 void GameCurrency::AutomaticUpdateTotalCurrency(Text* text) {
-    DisplayCurrencyTexts->emplace_back(text);
+    auto& texts = *DisplayCurrencyTexts;
+    if (!texts)
+        texts = std::make_shared<TextList>();
+    texts->emplace_back(text);
     DisplayTotalCurrency();
 }
 
 void GameCurrency::AutomaticUpdateTotalCurrencyList(std::shared_ptr<TextList> texts) {
-    DisplayCurrencyTexts = texts ? std::move(texts) : std::make_shared<TextList>();
+    *DisplayCurrencyTexts = texts ? std::move(texts) : std::make_shared<TextList>();
     DisplayTotalCurrency();
 }
 
 void GameCurrency::DisplayTotalCurrency() {
     std::string n = std::to_string(GetTotalCurrency());
     // A copy, so a listener list shared with its owner may grow while we write.
-    auto texts = *DisplayCurrencyTexts;
+    if (!*DisplayCurrencyTexts)
+        return;
+    auto texts = **DisplayCurrencyTexts;
     for (auto& text : texts)
         if (Text* t = text.get())
             t->text = n;

@@ -3,7 +3,8 @@
 // reported to analytics; listener texts always show the balance. Listeners and
 // change callbacks are per scene: they are dropped whenever a scene unloads.
 
-#include "engine/core/Event.h"
+#include "engine/core/EngineEvent.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Text.h"
@@ -18,11 +19,12 @@ using TextList = std::vector<Ref<Text>>;
 
 class GameCurrency {
 public:
-    // The wallet listeners. A list handed over by AutomaticUpdateTotalCurrencyList is shared, not copied.
-    static inline std::shared_ptr<TextList> DisplayCurrencyTexts = std::make_shared<TextList>();
+    // The wallet listeners, per engine. A list handed over by AutomaticUpdateTotalCurrencyList is
+    // shared, not copied; null until the first listener.
+    static inline EngineLocal<std::shared_ptr<TextList>> DisplayCurrencyTexts;
     static inline const std::string TotalCurrency = "TotalCurrency";
     // Fired after every balance change made by AddCurrency.
-    static inline SimpleEvent OnAddCurrency;
+    static inline EngineEvent<> OnAddCurrency;
 
     // The engine's start-up hook calls this once per run, after the first scene's components exist.
     static void InitializeOnLoad();

@@ -4,14 +4,15 @@
 // type is removed at creation and the error is logged; play goes on with the first.
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineRef.h"
 #include "engine/core/Log.h"
 
 namespace qs {
 
 template <class T> class SingletonComponent : public Behaviour<T> {
 public:
-    // The live instance; a destroyed one tests absent.
-    static inline Ref<T> instance;
+    // The current engine's live instance; a destroyed one tests absent.
+    static inline EngineRef<T> instance;
 
     virtual void SingletonAwake() {}
 

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineRef.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 
@@ -35,7 +36,7 @@ class SoundManager : public Behaviour<SoundManager> {
 public:
     SoundManager() { RegisterInvoke("CheckAndPlayMusic", &SoundManager::CheckAndPlayMusic); }
 
-    static inline Ref<SoundManager> instance;
+    static inline EngineRef<SoundManager> instance;
 
     Ref<AudioSource> VFX;
     Ref<AudioSource> Music;

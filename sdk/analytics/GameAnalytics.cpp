@@ -1,5 +1,6 @@
 #include "sdk/analytics/GameAnalytics.h"
 
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
@@ -12,9 +13,9 @@ struct State {
     std::filesystem::path dir;
     std::vector<GAEvent> events;
 };
+EngineLocal<State> s_state;
 State& S() {
-    static State s;
-    return s;
+    return *s_state;
 }
 const char* FlowName(GAResourceFlowType flow) {
     switch (flow) {

@@ -245,10 +245,6 @@ TEST_F(AppWindow, PressingOnAGuardInTheWindowWalksThePlayerUpToTakeHimDown) {
     const glm::ivec2 target = WindowPixel(guard + glm::vec3(0.f, 1.f, 0.f));
     using Clock = std::chrono::steady_clock;
     Clock::time_point pressed, killed;
-    int sink = Trace::AddSink([&](const json& line) {
-        if (line["event"] == "kill" && killed == Clock::time_point{})
-            killed = Clock::now();
-    });
 
     AppOptions options;
     options.level = LevelFile();
@@ -258,6 +254,12 @@ TEST_F(AppWindow, PressingOnAGuardInTheWindowWalksThePlayerUpToTakeHimDown) {
     options.trace = (dir / "trace.jsonl").string();
     FrameHooks hooks;
     hooks.beforeFrame = [&](int frame) {
+        // The run's engine carries the trace, so the clock joins it on the first frame.
+        if (frame == 1)
+            Trace::AddSink([&](const json& line) {
+                if (line["event"] == "kill" && killed == Clock::time_point{})
+                    killed = Clock::now();
+            });
         if (frame == kPressFrame) {
             PushMouse(SDL_MOUSEMOTION, target);
             PushMouse(SDL_MOUSEBUTTONDOWN, target);
@@ -267,7 +269,6 @@ TEST_F(AppWindow, PressingOnAGuardInTheWindowWalksThePlayerUpToTakeHimDown) {
         }
     };
     ASSERT_EQ(RunGame(options, hooks), 0);
-    Trace::RemoveSink(sink);
 
     RunResult run;
     run.trace = ReadTrace(options.trace);

@@ -17,17 +17,16 @@ AudioClipPtr Clip(const std::string& name, float seconds) {
     return AudioClip::FromSamples(name, std::vector<float>(static_cast<std::size_t>(seconds * 44100), 0.1f));
 }
 
-// Installs the test's backend for the engine's whole life and removes it after.
+// Installs the test's backend in the engine made just before it; it goes with that engine.
 struct BackendScope {
     explicit BackendScope(AudioBackend& backend) { AudioSource::SetBackend(&backend); }
-    ~BackendScope() { AudioSource::SetBackend(nullptr); }
 };
 
 class AudioComponentsTest : public testing::Test {
 protected:
     NullAudio m_audio;
-    BackendScope m_scope{m_audio};
     Engine m_engine;
+    BackendScope m_scope{m_audio};
     AudioClipPtr m_kill = Clip("Kill", 0.4f);
     AudioClipPtr m_music = Clip("Music", 2.f);
 

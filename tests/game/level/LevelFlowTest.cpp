@@ -82,10 +82,10 @@ TEST_F(LevelFixture, WinCoinsFollowHealthAndLaterWinsAdvanceTheLevel) {
     } cases[] = {{100, false, 200, 1}, {0, false, 0, 1}, {50, true, 100, 2}, {0, true, 0, 2}};
     for (const Case& c : cases) {
         KeyValueStore fresh;
+        Engine local;
         Prefs::SetStore(&fresh);
         if (c.tutorialDone)
             Prefs::SetString("Tutorial", ""); // any value, even empty, counts as done
-        Engine local;
         local.BeginBatch();
         auto& p = local.CreateGameObject("Player").AddComponent<Player>();
         auto& e = local.CreateGameObject("Enemy").AddComponent<EnemyAI>();
@@ -100,7 +100,6 @@ TEST_F(LevelFixture, WinCoinsFollowHealthAndLaterWinsAdvanceTheLevel) {
         EXPECT_EQ(GameCurrency::GetTotalCurrency(), c.coins) << c.health;
         EXPECT_EQ(GameDataPrefs::GetTotalLevel(), c.level) << c.health;
         EXPECT_TRUE(Prefs::HasKey("Tutorial"));
-        Prefs::SetStore(&store);
     }
 }
 

@@ -79,23 +79,8 @@ struct PlayerFixture : ::testing::Test {
     AudioClipPtr killSound;
     std::vector<EnemyAI*> guards;
 
-    void SetUp() override {
-        Log::SetConsoleEnabled(false);
-        InputSystem::SetCurrent(&input);
-        AudioSource::SetBackend(&audio);
-        Prefs::SetStore(&store);
-        GameAnalytics::ClearRecorded();
-        GameCurrency::DeleteAllListener({});
-        traceSink =
-            Trace::AddSink([this](const nlohmann::json& l) { trace.push_back(l.value("event", "")); });
-    }
-    void TearDown() override {
-        level.reset();
-        Trace::RemoveSink(traceSink);
-        Prefs::SetStore(nullptr);
-        AudioSource::SetBackend(nullptr);
-        InputSystem::SetCurrent(nullptr);
-    }
+    void SetUp() override { Log::SetConsoleEnabled(false); }
+    void TearDown() override { level.reset(); }
 
     Engine& engine() { return *level; }
 
@@ -123,6 +108,12 @@ struct PlayerFixture : ::testing::Test {
         audio.ClearPlays();
         Release();
         level = std::make_unique<Engine>();
+        // The fresh engine's own state: the test's input, audio, store and trace.
+        InputSystem::SetCurrent(&input);
+        AudioSource::SetBackend(&audio);
+        Prefs::SetStore(&store);
+        traceSink =
+            Trace::AddSink([this](const nlohmann::json& l) { trace.push_back(l.value("event", "")); });
         level->AddSystem<InputUpdateSystem>();
         level->AddSystem<PhysicsSystem>(*level);
         level->AddSystem<NavMeshSystem>(*level);

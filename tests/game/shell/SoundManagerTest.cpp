@@ -22,18 +22,17 @@ AudioClipPtr Clip(const std::string& name, float seconds) {
     return AudioClip::FromSamples(name, std::vector<float>(static_cast<std::size_t>(seconds * 44100), 0.1f));
 }
 
-// Installs the test's backend for the engine's whole life and removes it after.
+// Installs the test's backend in the engine made just before it; it goes with that engine.
 struct BackendScope {
     explicit BackendScope(AudioBackend& backend) { AudioSource::SetBackend(&backend); }
-    ~BackendScope() { AudioSource::SetBackend(nullptr); }
 };
 
 // A scene's sound manager with its two toggles, a mixer and a button, as content builds it.
 struct SoundFixture : ::testing::Test {
     KeyValueStore store; // in memory
     NullAudio audio;
-    BackendScope scope{audio};
     Engine engine;
+    BackendScope scope{audio};
     AudioMixerPtr mixer = std::make_shared<AudioMixer>();
     SoundManager* sound = nullptr;
     Toggle* vfxToggle = nullptr;

@@ -1,0 +1,111 @@
+#pragma once
+// What a phone game treats as process-wide, held by one engine instance: the
+// engine modules' own state (the store, the audio backend, input, the screen, the
+// platform, the trace, the random source, the camera list), the main-thread
+// dispatcher, and the clients of outside services (ads, consent, analytics, remote
+// configuration, the Java bridge). A fresh engine starts with fresh state.
+//
+// Outside services are looked up by their interface type. Get<T>() never fails: when
+// nothing was provided it makes T's null implementation, from `static
+// std::unique_ptr<T> MakeNull()` on the interface, or a default-constructed T when T
+// is a concrete class.
+
+#include "engine/core/DispatchQueue.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace qs {
+
+template <class T>
+concept HasNullService = requires {
+    { T::MakeNull() } -> std::convertible_to<std::unique_ptr<T>>;
+};
+
+class Services {
+public:
+    Services();
+    ~Services();
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    // The current engine's services; without any engine, a process-wide fallback set.
+    static Services& Current();
+
+    // Replaces whatever was provided for T (nullptr goes back to the null implementation).
+    template <class T> void Provide(std::unique_ptr<T> service) {
+        auto& slot = m_services[std::type_index(typeid(T))];
+        slot.provided = service != nullptr;
+        slot.object = Erased(service.release(), [](void* p) { delete static_cast<T*>(p); });
+    }
+    template <class T> T& Get() {
+        auto& slot = m_services[std::type_index(typeid(T))];
+        if (!slot.object) {
+            T* made = MakeNull<T>().release();
+            slot.object = Erased(made, [](void* p) { delete static_cast<T*>(p); });
+            slot.provided = false;
+        }
+        return *static_cast<T*>(slot.object.get());
+    }
+    // Whether a real client was provided for T (not the null implementation).
+    template <class T> bool Has() const {
+        auto it = m_services.find(std::type_index(typeid(T)));
+        return it != m_services.end() && it->second.provided;
+    }
+
+    // Completions reach game state through this queue; see DispatchQueue.
+    DispatchQueue& dispatcher() { return *m_dispatcher; }
+    // For worker threads that may outlive a frame: the queue stays valid while they hold it.
+    std::shared_ptr<DispatchQueue> sharedDispatcher() const { return m_dispatcher; }
+
+    // The game screen's size in pixels; the window sets it, headless runs keep the portrait default.
+    glm::vec2 screenSize() const { return m_screenSize; }
+    void SetScreenSize(glm::vec2 size) { m_screenSize = size; }
+
+    // The per-engine value of an EngineLocal variable; made on first use, destroyed with the engine
+    // in the reverse order of first use.
+    template <class T> T& Local(std::size_t slot) {
+        if (slot >= m_locals.size())
+            m_locals.resize(slot + 1);
+        void* p = m_locals[slot];
+        if (!p) {
+            p = new T();
+            m_locals[slot] = p;
+            m_localOrder.push_back({slot, [](void* q) { delete static_cast<T*>(q); }});
+        }
+        return *static_cast<T*>(p);
+    }
+
+private:
+    using Erased = std::unique_ptr<void, void (*)(void*)>;
+    struct ServiceSlot {
+        Erased object{nullptr, [](void*) {}};
+        bool provided = false;
+    };
+    struct LocalEntry {
+        std::size_t slot;
+        void (*destroy)(void*);
+    };
+
+    template <class T> static std::unique_ptr<T> MakeNull() {
+        if constexpr (HasNullService<T>)
+            return T::MakeNull();
+        else
+            return std::make_unique<T>();
+    }
+
+    std::shared_ptr<DispatchQueue> m_dispatcher;
+    glm::vec2 m_screenSize{540.f, 960.f};
+    std::unordered_map<std::type_index, ServiceSlot> m_services;
+    std::vector<void*> m_locals;
+    std::vector<LocalEntry> m_localOrder;
+};
+
+} // namespace qs
