@@ -17,12 +17,12 @@
 #include "engine/platform/Application.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/view/Camera.h"
 #include "engine/view/ViewSystem.h"
 #include "sdk/analytics/GameAnalytics.h"
 
@@ -73,6 +73,7 @@ int RunHeadless(const AppOptions& options, const FrameHooks& hooks, Engine& engi
     }
     Log::Debug("headless: running {} frames of 1/60 s (no window)", options.frames);
     NullRenderer renderer;
+    Screen::SetSize(glm::vec2(renderer.screenSize()));
     engine.GetSystem<ViewSystem>()->SetRenderer(&renderer);
     for (int frame = 1; frame <= options.frames; ++frame) {
         if (hooks.beforeFrame)
@@ -146,8 +147,7 @@ int RunWindow(const AppOptions& options, const FrameHooks& hooks, Engine& engine
             }
         }
         Letterbox box = window->letterbox();
-        Camera::SetScreenSize(glm::vec2(box.screenSize()));
-        engine.GetSystem<UiSystem>()->SetScreenSize(glm::vec2(box.screenSize()));
+        Screen::SetSize(glm::vec2(box.screenSize()));
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;

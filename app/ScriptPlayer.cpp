@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Screen.h"
 #include "engine/view/Camera.h"
 
 #include <fstream>
@@ -129,8 +130,9 @@ void ScriptPlayer::BeginFrame() {
 bool ScriptPlayer::Run(const ScriptCommand& c) {
     auto& mouse = InputSystem::current().mouse();
     auto toScreen = [&](const ScriptCommand& cmd) -> std::optional<Vector2> {
+        // Screen points are given on the 540 x 960 screen, whatever size the window has.
         if (!cmd.world)
-            return Vector2(cmd.point);
+            return Screen::FromReference(Vector2(cmd.point));
         Camera* cam = Camera::main();
         if (!cam) {
             Log::Error("script: line {}: no main camera to aim a world point through", cmd.line);

@@ -84,6 +84,14 @@ void InputAction::Disable() {
     m_map.asset().system().RemoveEnabledAction(*this);
 }
 
+bool InputAction::WasPressedThisFrame() const {
+    return enabled() && m_pressedInUpdate != 0 && m_pressedInUpdate == m_map.asset().system().updateCount();
+}
+
+bool InputAction::WasReleasedThisFrame() const {
+    return enabled() && m_releasedInUpdate != 0 && m_releasedInUpdate == m_map.asset().system().updateCount();
+}
+
 void InputAction::Rebind() {
     if (!enabled()) {
         ResolveControls();
@@ -138,6 +146,7 @@ void InputAction::Take(glm::vec2 value, const InputControl* control) {
         if (pressed == actuated)
             return;
         atRest = !pressed;
+        (pressed ? m_pressedInUpdate : m_releasedInUpdate) = m_map.asset().system().updateCount();
     } else {
         if (value == m_value)
             return;

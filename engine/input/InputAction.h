@@ -17,6 +17,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -70,6 +71,11 @@ public:
             static_assert(std::is_same_v<T, float>, "actions read as float or glm::vec2");
     }
 
+    // Button actions: whether the last input update pressed or released it at least once. A press and
+    // its release within one frame read 0 afterwards, yet both of these are true then.
+    bool WasPressedThisFrame() const;
+    bool WasReleasedThisFrame() const;
+
     InputActionEvent& started() { return m_started; }
     InputActionEvent& performed() { return m_performed; }
     InputActionEvent& canceled() { return m_canceled; }
@@ -95,6 +101,9 @@ private:
     Definition m_definition;
     InputActionPhase m_phase = InputActionPhase::Disabled;
     glm::vec2 m_value{0.f, 0.f};
+    // The input system's update count at the last press and release; 0 for never.
+    std::uint64_t m_pressedInUpdate = 0;
+    std::uint64_t m_releasedInUpdate = 0;
     std::vector<InputControl*> m_controls;
     InputActionEvent m_started;
     InputActionEvent m_performed;

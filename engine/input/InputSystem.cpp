@@ -54,9 +54,13 @@ InputControl* InputSystem::FindControl(std::string_view path) {
 }
 
 void InputSystem::Update() {
-    std::vector<Change> changes;
-    changes.swap(m_queue);
-    for (const Change& change : changes) {
+    // An Update from inside an action callback would pull the list being walked from under it.
+    if (m_walking > 0)
+        return;
+    m_applied.clear();
+    m_applied.swap(m_queue);
+    ++m_updateCount;
+    for (const Change& change : m_applied) {
         change.control->Apply(change.value, ++m_lastStamp);
         ++m_walking;
         // Actions enabled by a callback take up the state themselves and skip this change.

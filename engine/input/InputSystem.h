@@ -11,6 +11,7 @@
 #include "engine/input/Touchscreen.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace qs {
@@ -37,10 +38,21 @@ public:
     // The control at "<Layout>/control", case-insensitive; nullptr when there is none.
     InputControl* FindControl(std::string_view path);
 
+    // One change of a control as Update applied it.
+    struct Change {
+        InputControl* control;
+        glm::vec2 value;
+    };
+
     // Applies the queued changes and runs the actions. Changes queued by callbacks wait for the next call.
     void Update();
     // Number of changes waiting for Update.
     std::size_t pendingChanges() const { return m_queue.size(); }
+    // Every change the last Update applied, in order, so a reader that runs once a frame sees a press
+    // and its release even when both came within the frame. Valid until the next Update.
+    std::span<const Change> appliedChanges() const { return m_applied; }
+    // Calls of Update so far: a frame number for input, from 1 after the first Update.
+    std::uint64_t updateCount() const { return m_updateCount; }
 
     void QueueChange(InputControl& control, glm::vec2 value);
     // Called by actions as they are enabled and disabled.
@@ -51,14 +63,12 @@ public:
     explicit InputSystem(FallbackTag);
 
 private:
-    struct Change {
-        InputControl* control;
-        glm::vec2 value;
-    };
-
     Mouse m_mouse;
     Touchscreen m_touchscreen;
     std::vector<Change> m_queue;
+    // The changes of the last Update; the two buffers trade places, so a steady frame allocates nothing.
+    std::vector<Change> m_applied;
+    std::uint64_t m_updateCount = 0;
     std::uint64_t m_lastStamp = 0;
     // Actions disabled while the list is walked leave a null behind, removed after the walk.
     std::vector<InputAction*> m_enabledActions;

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/InputAction.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -74,8 +75,8 @@ std::vector<Canvas*> UiSystem::ActiveCanvases() const {
 std::vector<UiSystem::Node> UiSystem::Collect() const {
     std::vector<Node> nodes;
     for (Canvas* canvas : ActiveCanvases()) {
-        glm::vec2 size = canvas->SizeFor(m_screenSize);
-        float scale = canvas->ScaleFor(m_screenSize);
+        glm::vec2 size = canvas->SizeFor(screenSize());
+        float scale = canvas->ScaleFor(screenSize());
         Rect canvasRect{0.f, 0.f, size.x, size.y};
         nodes.push_back({&canvas->gameObject(), Scaled(canvasRect, scale), scale});
         for (Transform* child : canvas->transform().children())
@@ -97,6 +98,10 @@ void UiSystem::CollectFrom(GameObject& object, const Rect& parentCanvasRect, flo
 }
 
 GameObject* UiSystem::HitAt(const std::vector<Node>& nodes, glm::vec2 screenPoint) const {
+    // Off the screen (in a window's bars, or a world point the camera does not show) nothing is hit,
+    // even where a stretched panel's rectangle would reach.
+    if (!Screen::Contains(screenPoint))
+        return nullptr;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         if (!it->rect.Contains(screenPoint) || !IsRaycastTarget(*it->object))
             continue;
@@ -120,30 +125,74 @@ Rect UiSystem::ScreenRect(const GameObject& object) const {
         root = root->parent();
     float scale = 1.f;
     if (auto* canvas = root->gameObject().GetComponent<Canvas>())
-        scale = canvas->ScaleFor(m_screenSize);
-    return Scaled(RectTransform::RectOf(object, m_screenSize), scale);
+        scale = canvas->ScaleFor(screenSize());
+    return Scaled(RectTransform::RectOf(object, screenSize()), scale);
+}
+
+glm::vec2 UiSystem::PointerState::point() const {
+    // The device that is pressed, or else the one that moved last, gives the position.
+    bool useTouch = touchDown != mouseDown ? touchDown : touchLatest;
+    return useTouch ? touchPosition : mousePosition;
+}
+
+void UiSystem::ReadDevices(InputSystem& input) {
+    const Mouse& mouse = input.mouse();
+    const Touchscreen& touch = input.touchscreen();
+    m_pointer.mouseDown = mouse.leftButton().value().x >= kInputPressPoint;
+    m_pointer.touchDown = touch.press().value().x >= kInputPressPoint;
+    m_pointer.mousePosition = mouse.position().value();
+    m_pointer.touchPosition = touch.position().value();
+    m_pointer.touchLatest = touch.position().changeStamp() > mouse.position().changeStamp();
+}
+
+void UiSystem::Take(InputSystem& devices, const InputControl& control, glm::vec2 value) {
+    if (&control == &devices.mouse().leftButton()) {
+        m_pointer.mouseDown = value.x >= kInputPressPoint;
+        m_pointer.touchLatest = false;
+    } else if (&control == &devices.mouse().position()) {
+        m_pointer.mousePosition = value;
+        m_pointer.touchLatest = false;
+    } else if (&control == &devices.touchscreen().press()) {
+        m_pointer.touchDown = value.x >= kInputPressPoint;
+        m_pointer.touchLatest = true;
+    } else if (&control == &devices.touchscreen().position()) {
+        m_pointer.touchPosition = value;
+        m_pointer.touchLatest = true;
+    }
 }
 
 void UiSystem::BeginFrame() {
     InputSystem& input = m_input ? *m_input : InputSystem::current();
-    const Mouse& mouse = input.mouse();
-    const Touchscreen& touch = input.touchscreen();
-    bool mouseDown = mouse.leftButton().value().x > 0.5f;
-    bool touchDown = touch.press().value().x > 0.5f;
-    bool down = mouseDown || touchDown;
-
-    // The device that is pressed, or else the one that moved last, gives the position.
-    bool useTouch =
-        touchDown != mouseDown ? touchDown : touch.position().changeStamp() > mouse.position().changeStamp();
-    glm::vec2 point = useTouch ? touch.position().value() : mouse.position().value();
-
-    if (down && !m_pointerWasDown)
-        PointerDown(point);
-    else if (down)
-        PointerHeld(point);
-    else if (m_pointerWasDown)
-        PointerUp(point);
-    m_pointerWasDown = down;
+    if (m_inputUpdate == 0) {
+        // The first frame starts from the devices as they are, so a press that was already down when
+        // the UI came up counts once; this frame's changes then replay onto that.
+        ReadDevices(input);
+        m_pointerWasDown = m_pointer.down() && input.appliedChanges().empty();
+        if (m_pointerWasDown)
+            PointerDown(m_pointer.point());
+    }
+    // With no press or release this frame, a held pointer is looked at where it is now.
+    bool held = true;
+    if (input.updateCount() != m_inputUpdate) {
+        m_inputUpdate = input.updateCount();
+        for (const InputSystem::Change& change : input.appliedChanges()) {
+            Take(input, *change.control, change.value);
+            bool down = m_pointer.down();
+            if (down == m_pointerWasDown) {
+                held = true;
+                continue;
+            }
+            m_pointerWasDown = down;
+            held = false;
+            if (down)
+                PointerDown(m_pointer.point());
+            else
+                PointerUp(m_pointer.point());
+        }
+    }
+    // A held pointer drags sliders and keeps a button's pressed look only while it is over it.
+    if (m_pointerWasDown && held)
+        PointerHeld(m_pointer.point());
 }
 
 void UiSystem::PointerDown(glm::vec2 point) {

@@ -4,8 +4,9 @@
 //
 // The pointer is the mouse's left button or the touchscreen's press, as one: a press that
 // both devices report counts once. The input system must have applied the frame's changes
-// before this system's BeginFrame, so add the system that updates input first. A press and
-// its release within one frame are not seen; scripts wait a frame in between.
+// before this system's BeginFrame, so add the system that updates input first. The UI walks
+// every change of that update in order, so each press and each release counts where it
+// happened, however many come within one frame (a quick click, a touchpad tap, a slow frame).
 //
 // The top-most raycast target under the pointer takes it: later siblings paint over earlier
 // ones and canvases with a higher sort order over lower ones. The hit object hands the pointer
@@ -14,6 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 
 #include <string_view>
@@ -22,6 +24,7 @@
 namespace qs {
 
 class Canvas;
+class InputControl;
 class InputSystem;
 
 class UiSystem : public EngineSystem {
@@ -29,9 +32,9 @@ public:
     // Reads `input`, or InputSystem::current() each frame when it is null.
     explicit UiSystem(Engine& engine, InputSystem* input = nullptr);
 
-    // The game screen in pixels; the window sets it as it resizes.
-    void SetScreenSize(glm::vec2 size) { m_screenSize = size; }
-    glm::vec2 screenSize() const { return m_screenSize; }
+    // The game screen in pixels: the same as Screen::size(), which the window sets as it resizes.
+    void SetScreenSize(glm::vec2 size) { Screen::SetSize(size); }
+    glm::vec2 screenSize() const { return Screen::size(); }
 
     // A frame that Render appends to, owned by the view; without one Render draws nothing.
     void SetRenderTarget(RenderFrame* frame) { m_target = frame; }
@@ -67,6 +70,20 @@ private:
                      std::vector<Node>& out) const;
     GameObject* HitAt(const std::vector<Node>& nodes, glm::vec2 screenPoint) const;
 
+    // The pointer as the changes so far have left it.
+    struct PointerState {
+        bool mouseDown = false;
+        bool touchDown = false;
+        glm::vec2 mousePosition{0.f};
+        glm::vec2 touchPosition{0.f};
+        // The touch moved or pressed after the mouse did.
+        bool touchLatest = false;
+        bool down() const { return mouseDown || touchDown; }
+        glm::vec2 point() const;
+    };
+
+    void ReadDevices(InputSystem& input);
+    void Take(InputSystem& devices, const InputControl& control, glm::vec2 value);
     void PointerDown(glm::vec2 point);
     void PointerHeld(glm::vec2 point);
     void PointerUp(glm::vec2 point);
@@ -77,8 +94,10 @@ private:
     InputSystem* m_input;
     EventSystem m_eventSystem;
     RenderFrame* m_target = nullptr;
-    glm::vec2 m_screenSize{1080.f, 1920.f};
+    PointerState m_pointer;
     bool m_pointerWasDown = false;
+    // The input update whose changes were taken last, so an update is never taken twice.
+    std::uint64_t m_inputUpdate = 0;
     Ref<GameObject> m_pressTarget;
 };
 

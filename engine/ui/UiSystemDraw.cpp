@@ -109,7 +109,7 @@ void UiSystem::AppendDraws(RenderFrame& frame) const {
         return;
     // The frame carries one canvas scaling; canvases that scale differently are converted into it.
     frame.canvas = canvases.front()->data();
-    float frameScale = CameraMath::CanvasScale(m_screenSize, frame.canvas);
+    float frameScale = CameraMath::CanvasScale(screenSize(), frame.canvas);
 
     std::vector<Node> nodes = Collect();
     std::unordered_map<const UiImage*, const Button*> tinted;

@@ -24,7 +24,7 @@ public:
     // The camera tagged "MainCamera" that is active, or the first active camera.
     static Camera* main();
 
-    // The game screen's size in pixels; the window sets it, headless runs keep the default portrait size.
+    // The game screen's size in pixels: the same as Screen::size().
     static glm::vec2 screenSize();
     static void SetScreenSize(glm::vec2 size);
 

@@ -81,8 +81,12 @@ void Player::OnDestroy() {
 }
 
 void Player::Update() {
-    if (inputs && inputs->MainInputs().Click()->ReadValue<float>() > 0.f)
-        Pick();
+    // A click that went down and up within the frame reads 0 by now and still aims the player.
+    if (inputs) {
+        InputAction* click = inputs->MainInputs().Click();
+        if (click->ReadValue<float>() > 0.f || click->WasPressedThisFrame())
+            Pick();
+    }
     Chase();
 
     NavMeshAgent* navAgent = agent.get();

@@ -115,6 +115,20 @@ TEST_F(HeadlessRun, StandingInTheConeIsShotDownOnTheEleventhHit) {
         EXPECT_NEAR(shots[i]["t"].get<double>() - shots[i - 1]["t"].get<double>(), 1.0, 0.05);
 }
 
+// The window test runs the same script and expects the same.
+TEST_F(HeadlessRun, RetryIsPressedAtItsScreenPointAsInTheWindow) {
+    RunResult run = Play("--frames 1000 --level " + Level("test_wall.json") + " --script " +
+                         Script("retry_by_point.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.Events("revive_panel").size(), 1u);
+    auto presses = run.Events("input_press");
+    ASSERT_EQ(presses.size(), 2u);
+    auto scenes = run.Events("scene_loaded");
+    ASSERT_EQ(scenes.size(), 2u) << "RETRY at 270 390 did not reload the level";
+    EXPECT_EQ(scenes[1]["index"], scenes[0]["index"]);
+    EXPECT_EQ(scenes[1]["frame"].get<int>(), presses[1]["frame"].get<int>() + 1);
+}
+
 TEST_F(HeadlessRun, TheTutorialIsClearedAndTheNextStartGoesToLevelOne) {
     RunResult first = Play("--frames 700 --scene 2 --script " + Script("tutorial_clear.txt"));
     ASSERT_EQ(first.exitCode, 0) << first.output;

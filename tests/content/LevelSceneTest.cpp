@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/view/Camera.h"
@@ -117,6 +118,46 @@ TEST_F(LevelSceneFixture, ATapOnTheGuardChasesRoundTheWallAndWinsTheLevel) {
     engine.RunFrames(121);
     EXPECT_TRUE(InGameUIHandler::instance->WinPanel->activeSelf());
     EXPECT_EQ(InGameUIHandler::instance->WinCoins->text, "200");
+}
+
+// The camera and the UI share one screen, so a world point reaches the button drawn over it, and one
+// the camera does not show reaches none, however far a panel's rectangle would stretch.
+TEST_F(LevelSceneFixture, AWorldPointReachesTheButtonOverItAndNoneOffTheScreen) {
+    auto* ui = engine.GetSystem<UiSystem>();
+    EXPECT_EQ(ui->screenSize(), Camera::screenSize());
+    InGameUIHandler::instance->OpenRevivePenel();
+    auto& retry = *engine.Find("RetryButton")->GetComponent<qs::Button>();
+    int clicks = 0;
+    retry.onClick.AddListener([&] { ++clicks; });
+    engine.Frame(1.f / 60);
+    Rect rect = ui->ScreenRect(retry.gameObject());
+    glm::vec2 centre{rect.x + rect.width / 2, rect.y + rect.height / 2};
+    glm::vec2 screen = ui->screenSize();
+    struct Case {
+        const char* where;
+        glm::vec2 screenPoint;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"on RETRY", centre, true},
+        {"right of the screen, level with RETRY", {screen.x + 100.f, centre.y}, false},
+        {"left of the screen", {-100.f, centre.y}, false},
+        {"below the screen", {centre.x, -60.f}, false},
+        {"above the screen", {centre.x, screen.y + 60.f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        // The ground point the camera shows at that screen point.
+        Ray ray = Camera::main()->ScreenPointToRay(Vector3(c.screenPoint, 0.f));
+        ASSERT_LT(ray.direction.y, 0.f);
+        Vector3 world = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+        int before = clicks;
+        PressAt(world);
+        Release();
+        engine.Frame(1.f / 60);
+        EXPECT_EQ(clicks - before, c.clicks ? 1 : 0);
+        InGameUIHandler::instance->OpenRevivePenel();
+    }
 }
 
 } // namespace

@@ -284,6 +284,25 @@ TEST_F(AppWindow, PressingOnAGuardInTheWindowWalksThePlayerUpToTakeHimDown) {
     EXPECT_GE(std::chrono::duration<float>(killed - pressed).count(), 0.8f * walk / kPlayerSpeed);
 }
 
+// The headless run of the same script expects the same.
+TEST_F(AppWindow, RetryIsPressedAtItsScreenPointAsHeadless) {
+    fs::path script = fs::path(QS_SOURCE_DIR) / "tests/app/scripts/retry_by_point.txt";
+    fs::path level = fs::path(QS_SOURCE_DIR) / "assets/levels/test_wall.json";
+    fs::path trace = dir / "trace.jsonl";
+    RunResult run = test::RunGame(std::string(QS_GAME_BINARY) + " --mute --frames 1000 --data-dir " +
+                                      (dir / "data").string() + " --trace " + trace.string() + " --level " +
+                                      level.string() + " --script " + script.string(),
+                                  trace, dir / "out.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.Events("revive_panel").size(), 1u) << run.output;
+    auto presses = run.Events("input_press");
+    ASSERT_EQ(presses.size(), 2u);
+    auto scenes = run.Events("scene_loaded");
+    ASSERT_EQ(scenes.size(), 2u) << "RETRY at 270 390 did not reload the level";
+    EXPECT_EQ(scenes[1]["index"], scenes[0]["index"]);
+    EXPECT_EQ(scenes[1]["frame"].get<int>(), presses[1]["frame"].get<int>() + 1);
+}
+
 TEST_F(AppWindow, TheKillIsHeardThroughTheAudioOutput) {
     {
         // Music off, so all that is heard is the effects.

@@ -115,6 +115,32 @@ TEST_F(InputActionTest, TapWithinOneFrameStillFiresEveryPhase) {
                                           {"Press", Phase::Performed, {1, 0}},
                                           {"Press", Phase::Canceled, {0, 0}}}));
     EXPECT_EQ(press->ReadValue<float>(), 0.f);
+    // A reader that polls once a frame still learns of the tap.
+    EXPECT_TRUE(press->WasPressedThisFrame());
+    EXPECT_TRUE(press->WasReleasedThisFrame());
+    system.Update();
+    EXPECT_FALSE(press->WasPressedThisFrame());
+    EXPECT_FALSE(press->WasReleasedThisFrame());
+
+    // Held across frames: pressed in the first, released in the last, neither in between.
+    system.mouse().SetButton(MouseButton::Left, true);
+    system.Update();
+    EXPECT_TRUE(press->WasPressedThisFrame());
+    EXPECT_FALSE(press->WasReleasedThisFrame());
+    system.Update();
+    EXPECT_FALSE(press->WasPressedThisFrame());
+    system.mouse().SetButton(MouseButton::Left, false);
+    system.Update();
+    EXPECT_FALSE(press->WasPressedThisFrame());
+    EXPECT_TRUE(press->WasReleasedThisFrame());
+
+    // A disabled action reports nothing, not even a tap it saw before.
+    system.mouse().SetButton(MouseButton::Left, true);
+    system.mouse().SetButton(MouseButton::Left, false);
+    system.Update();
+    press->Disable();
+    EXPECT_FALSE(press->WasPressedThisFrame());
+    EXPECT_FALSE(press->WasReleasedThisFrame());
 }
 
 TEST_F(InputActionTest, ValueFollowsItsControlAndFiresOnChanges) {

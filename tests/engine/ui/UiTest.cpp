@@ -46,13 +46,17 @@ struct UiWorld {
         Release(at, device);
     }
     void Set(glm::vec2 at, Device device, bool down) {
+        Queue(at, device, down);
+        engine.RunFrames(1);
+    }
+    // A change that waits for the next frame, as the window's events do between frames.
+    void Queue(glm::vec2 at, Device device, bool down) {
         if (device != Device::Touch) {
             input.mouse().SetPosition(at.x, at.y);
             input.mouse().SetButton(MouseButton::Left, down);
         }
         if (device != Device::Mouse)
             input.touchscreen().SetTouch(down, at);
-        engine.RunFrames(1);
     }
 
     RenderFrame Draw() const {
@@ -220,6 +224,81 @@ TEST_F(UiTest, MouseAndTouchReportingOnePressClickOnce) {
 
     Tap({200.f, 200.f}, Device::Touch);
     EXPECT_EQ(clicks, 3);
+}
+
+// Everything the pointer does between two frames arrives at once: a quick click, a touchpad tap, a slow
+// frame. Each press and release still counts, in order, where it happened.
+TEST(UiWithinOneFrame, EveryPressAndReleaseCountsInOrder) {
+    constexpr glm::vec2 kA{200.f, 200.f}, kB{600.f, 200.f}, kNowhere{900.f, 1500.f};
+    struct Step {
+        glm::vec2 at;
+        bool down;
+        Device device = Device::Mouse;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> frame;
+        // Clicks of A and B once the frame has run, and after one more frame that releases everything.
+        int a, b;
+        // A click on A opens a panel that covers both buttons.
+        bool aOpensCover = false;
+    };
+    const Case cases[] = {
+        {"a click", {{kA, true}, {kA, false}}, 1, 0},
+        {"a touch tap", {{kA, true, Device::Touch}, {kA, false, Device::Touch}}, 1, 0},
+        {"two clicks", {{kA, true}, {kA, false}, {kA, true}, {kA, false}}, 2, 0},
+        {"eight clicks",
+         {{kA, true},
+          {kA, false},
+          {kA, true},
+          {kA, false},
+          {kA, true},
+          {kA, false},
+          {kA, true},
+          {kA, false},
+          {kA, true},
+          {kA, false},
+          {kA, true},
+          {kA, false},
+          {kA, true},
+          {kA, false},
+          {kA, true},
+          {kA, false}},
+         8,
+         0},
+        {"a click on A, then one on B", {{kA, true}, {kA, false}, {kB, true}, {kB, false}}, 1, 1},
+        {"pressed on A, released on B", {{kA, true}, {kB, false}}, 0, 0},
+        {"pressed beside A, released on it", {{kNowhere, true}, {kA, false}}, 0, 0},
+        {"a click, then a press held into the next frame", {{kA, true}, {kA, false}, {kA, true}}, 1, 0},
+        {"a click that covers the buttons, then a click on B",
+         {{kA, true}, {kA, false}, {kB, true}, {kB, false}},
+         1,
+         0,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiWorld w;
+        int a = 0, b = 0;
+        w.MakeButton("A", kA, &a);
+        w.MakeButton("B", kB, &b);
+        auto& cover = w.Cover(*w.canvas);
+        cover.gameObject().SetActive(false);
+        if (c.aOpensCover)
+            w.engine.Find("A")->GetComponent<qs::Button>()->onClick.AddListener(
+                [&cover] { cover.gameObject().SetActive(true); });
+        w.engine.RunFrames(1);
+        for (const Step& step : c.frame)
+            w.Queue(step.at, step.device, step.down);
+        w.engine.RunFrames(1);
+        EXPECT_EQ(a, c.a);
+        EXPECT_EQ(b, c.b);
+        // A press left down at the end of the frame clicks when it comes up in a later one.
+        bool held = c.frame.back().down;
+        w.Release(c.frame.back().at, c.frame.back().device);
+        EXPECT_EQ(a, c.a + (held ? 1 : 0));
+        EXPECT_EQ(b, c.b);
+    }
 }
 
 TEST_F(UiTest, FillsAndSliderValuesReachTheDrawListWithTheirAmounts) {

@@ -117,6 +117,27 @@ TEST_F(PlayerTest, TapThatHitsNothingKeepsTargetAndDestination) {
     EXPECT_TRUE(guards[0]->gameObject().activeSelf());
 }
 
+TEST_F(PlayerTest, AClickWithinOneFrameAimsLikeAHeldOne) {
+    Build({{6.f, 0.f, -5.f}}, 0.f);
+    // Pressed and let go before the frame reads input: a quick click or a touchpad tap.
+    Press({6.f, 2.f, -5.f});
+    Release();
+    level->Frame(1.f / 60);
+    EXPECT_EQ(player->enemy.get(), &guards[0]->transform());
+
+    const Vector3 ground{-6.f, 0.f, -8.f};
+    Press(ground);
+    Release();
+    level->Frame(1.f / 60);
+    EXPECT_EQ(player->enemy.get(), nullptr);
+    EXPECT_LT(Flat(agent->destination(), ground), 0.2f);
+
+    // Frames after the click aim nowhere new.
+    Point({3.f, 0.f, -2.f});
+    level->RunFrames(3);
+    EXPECT_LT(Flat(agent->destination(), ground), 0.2f);
+}
+
 TEST_F(PlayerTest, ChaseKillsOnlyCloserThanOneUnit) {
     struct Case {
         float distance;
