@@ -1,0 +1,78 @@
+#include "game/meta/Revive.h"
+
+#include "engine/core/Time.h"
+#include "game/ads/AdManager.h"
+#include "game/level/InGameManager.h"
+#include "game/meta/MetaScreens.h"
+
+#include <string>
+
+namespace qs {
+
+void Revive::Start() {
+    ReviveOneTime = false;
+    Ref<Revive> self(this);
+    if (Button* b = ReviveBtn.get())
+        b->onClick.AddListener([self] {
+            AdManager::ShowRewarded([self] {
+                if (self)
+                    self->DoRevive();
+            });
+        });
+    if (Button* b = NoThanks.get())
+        b->onClick.AddListener([self] {
+            if (self)
+                self->DoNoThanks();
+        });
+}
+
+void Revive::OnEnable() {
+    if (ReviveOneTime) {
+        DoNoThanks();
+        return;
+    }
+    if (UiImage* fill = ReviveImage.get())
+        fill->fillAmount = 1.f;
+    if (Text* t = ReviveCounterText.get())
+        t->text = std::to_string(ReviveTimer);
+    StartTimer();
+}
+
+void Revive::StartTimer() {
+    StartCoroutine(Countdown());
+}
+
+Routine Revive::Countdown() {
+    co_await RealSeconds(kFirstWaitSeconds);
+    float left = static_cast<float>(ReviveTimer);
+    while (left > 0.f) {
+        if (UiImage* fill = ReviveImage.get())
+            fill->fillAmount = left / static_cast<float>(ReviveTimer);
+        if (Text* t = ReviveCounterText.get())
+            t->text = std::to_string(static_cast<int>(left));
+        co_await NextFrame();
+        left -= Time::deltaTime();
+    }
+    if (UiImage* fill = ReviveImage.get())
+        fill->fillAmount = 0.f;
+    if (Text* t = ReviveCounterText.get())
+        t->text = std::to_string(0);
+    DoNoThanks();
+}
+
+void Revive::DoRevive() {
+    gameObject().SetActive(false);
+    if (InGameManager* manager = InGameManager::instance.get())
+        manager->RevivePlayer();
+    ReviveOneTime = true;
+    StopAllCoroutines();
+}
+
+void Revive::DoNoThanks() {
+    gameObject().SetActive(false);
+    if (GameObject* report = FailedAnalytics.get())
+        report->SetActive(true);
+    MetaScreens::LoadSceneNo(MetaScreens::kMainMenuScene);
+}
+
+} // namespace qs
