@@ -76,6 +76,9 @@ struct LevelPanelsFixture : LevelFixture {
         revive->NoThanks = giveUpButton;
         revive->FailedAnalytics = failedReport;
         engine.EndBatch();
+        // The panels outlive the menu load that ends each test, so the test can look at them afterwards.
+        engine.DontDestroyOnLoad(winPanel->transform().parent()->gameObject());
+        engine.DontDestroyOnLoad(*failedReport);
         engine.RunFrames(1);
     }
 
