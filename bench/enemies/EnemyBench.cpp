@@ -11,6 +11,8 @@
 #include "game/level/InGameManager.h"
 #include "game/player/Player.h"
 
+#include "engine/platform/EngineSetup.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -88,11 +90,9 @@ BENCHMARK(BM_DrawFieldOfView)->Unit(benchmark::kMicrosecond);
 void BM_LevelFrame(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
     KeyValueStore store;
-    Prefs::SetStore(&store);
-    Random::InitState(11);
-    Engine engine;
-    engine.AddSystem<PhysicsSystem>(engine);
-    auto& nav = engine.AddSystem<NavMeshSystem>(engine);
+    auto made = CreateEngine({.seed = 11, .systems = kSystemPhysics | kSystemNavigation, .store = &store});
+    Engine& engine = *made;
+    auto& nav = *engine.GetSystem<NavMeshSystem>();
     const NavGeometry geometry = ThirtyWallLevel();
     nav.Build(geometry, NavBuildSettings{});
 

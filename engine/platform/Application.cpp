@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
+#include "engine/platform/DeviceNetwork.h"
 
 namespace qs {
 
@@ -12,6 +13,8 @@ struct State {
     bool focused = true;
     std::function<NetworkReachability()> reachability;
     std::function<std::chrono::system_clock::time_point()> clock;
+    std::function<void()> back;
+    bool quit = false;
 };
 EngineLocal<State> s_state;
 State& S() {
@@ -45,11 +48,31 @@ void Application::SetSleepTimeout(int timeout) {
 }
 
 NetworkReachability Application::internetReachability() {
-    // Desktop builds are taken as connected unless a provider says otherwise.
-    return S().reachability ? S().reachability() : NetworkReachability::ReachableViaLocalAreaNetwork;
+    return S().reachability ? S().reachability() : DeviceReachability();
 }
 void Application::SetReachabilityProvider(std::function<NetworkReachability()> provider) {
     S().reachability = std::move(provider);
+}
+
+void Application::PressBack() {
+    // A copy: the handler may replace itself.
+    if (auto handler = S().back) {
+        handler();
+        return;
+    }
+    Quit();
+}
+void Application::SetBackHandler(std::function<void()> handler) {
+    S().back = std::move(handler);
+}
+bool Application::hasBackHandler() {
+    return static_cast<bool>(S().back);
+}
+void Application::Quit() {
+    S().quit = true;
+}
+bool Application::quitRequested() {
+    return S().quit;
 }
 
 bool Application::isFocused() {

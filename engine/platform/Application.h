@@ -1,7 +1,8 @@
 #pragma once
 // Facts and switches of the device the game runs on: the target frame rate, the
-// screen's sleep, network reachability, focus and the local clock. Each outside
-// fact comes from a provider that tests can replace.
+// screen's sleep, network reachability, focus, Back and quitting, and the local
+// clock. Each outside fact comes from a provider that tests can replace. All of it is
+// per engine.
 
 #include <chrono>
 #include <functional>
@@ -25,8 +26,19 @@ public:
     static int sleepTimeout();
     static void SetSleepTimeout(int timeout);
 
+    // Without a provider: what the device reports (on Linux, whether an interface other than
+    // loopback is up with an address, asked at most once a second).
     static NetworkReachability internetReachability();
     static void SetReachabilityProvider(std::function<NetworkReachability()> provider);
+
+    // Back (Escape, a phone's back button): runs the game's handler, or quits when there is none.
+    static void PressBack();
+    // An empty handler removes the current one.
+    static void SetBackHandler(std::function<void()> handler);
+    static bool hasBackHandler();
+    // Ends the run after the current frame.
+    static void Quit();
+    static bool quitRequested();
 
     static bool isFocused();
     static void SetFocused(bool focused);

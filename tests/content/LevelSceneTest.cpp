@@ -21,6 +21,8 @@
 #include "game/level/InGameUIHandler.h"
 #include "game/player/Player.h"
 
+#include "engine/platform/EngineSetup.h"
+
 #include <gtest/gtest.h>
 
 namespace qs::test {
@@ -29,27 +31,17 @@ namespace {
 struct LevelSceneFixture : ::testing::Test {
     KeyValueStore store;
     InputSystem input;
-    Engine engine;
+    std::unique_ptr<Engine> made = CreateEngine({.store = &store, .input = &input});
+    Engine& engine = *made;
     LevelScene scene;
 
     void SetUp() override {
-        Prefs::SetStore(&store);
-        InputSystem::SetCurrent(&input);
-        engine.AddSystem<InputUpdateSystem>(input);
-        engine.AddSystem<UiSystem>(engine, &input);
-        engine.AddSystem<PhysicsSystem>(engine);
-        engine.AddSystem<NavMeshSystem>(engine);
-        engine.AddSystem<ViewSystem>(engine);
         auto level = LoadLevelFile(std::filesystem::path(QS_SOURCE_DIR) / "assets/levels/test_wall.json");
         ASSERT_TRUE(level);
         // Keep the guard where the file puts it, so the test knows where it is.
         level->guards[0].tuning["DefaultSpeed"] = 0.f;
         scene = BuildLevelScene(engine, *level);
         engine.Frame(1.f / 60);
-    }
-    void TearDown() override {
-        InputSystem::SetCurrent(nullptr);
-        Prefs::SetStore(nullptr);
     }
     void PressAt(Vector3 world) {
         Vector3 screen = Camera::main()->WorldToScreenPoint(world);

@@ -1,4 +1,5 @@
 #include "engine/storage/Prefs.h"
+#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,9 @@ namespace {
 
 class PrefsTest : public testing::Test {
 protected:
+    // Owns the store's hook-up and the write listener; both go with it.
+    Engine m_engine;
     void SetUp() override { Prefs::SetStore(&m_store); }
-    void TearDown() override {
-        Prefs::SetWriteListener({});
-        Prefs::SetStore(nullptr);
-    }
 
     KeyValueStore m_store;
 };

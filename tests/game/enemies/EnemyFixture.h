@@ -46,10 +46,6 @@ struct EnemyFixture : ::testing::Test {
         physics = &engine.AddSystem<PhysicsSystem>(engine);
         traceSink = Trace::AddSink([this](const nlohmann::json& line) { trace.push_back(line); });
     }
-    void TearDown() override {
-        Trace::RemoveSink(traceSink);
-        Prefs::SetStore(nullptr);
-    }
 
     // The scene's sound manager; what it plays shows in the trace.
     void Sound() { engine.CreateGameObject("SoundManager").AddComponent<SoundManager>(); }

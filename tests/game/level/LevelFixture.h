@@ -33,12 +33,7 @@ struct LevelFixture : ::testing::Test {
     GameObject* revivePanel = nullptr;
     GameObject* tutorialOverlay = nullptr;
 
-    void SetUp() override {
-        Prefs::SetStore(&store);
-        GameAnalytics::ClearRecorded();
-        GameCurrency::DeleteAllListener({});
-    }
-    void TearDown() override { Prefs::SetStore(nullptr); }
+    void SetUp() override { Prefs::SetStore(&store); }
 
     void Build(int enemyCount) {
         engine.BeginBatch();

@@ -32,6 +32,8 @@
 #include "game/shell/SoundManager.h"
 #include "sdk/analytics/GameAnalytics.h"
 
+#include "engine/platform/EngineSetup.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,16 +109,12 @@ struct PlayerFixture : ::testing::Test {
         trace.clear();
         audio.ClearPlays();
         Release();
-        level = std::make_unique<Engine>();
-        // The fresh engine's own state: the test's input, audio, store and trace.
-        InputSystem::SetCurrent(&input);
-        AudioSource::SetBackend(&audio);
-        Prefs::SetStore(&store);
+        level = CreateEngine({.systems = kSystemInput | kSystemPhysics | kSystemNavigation,
+                              .store = &store,
+                              .audio = &audio,
+                              .input = &input});
         traceSink =
             Trace::AddSink([this](const nlohmann::json& l) { trace.push_back(l.value("event", "")); });
-        level->AddSystem<InputUpdateSystem>();
-        level->AddSystem<PhysicsSystem>(*level);
-        level->AddSystem<NavMeshSystem>(*level);
         Engine& engine = *level;
         engine.BeginBatch();
         auto& camObject = engine.CreateGameObject("Main Camera");

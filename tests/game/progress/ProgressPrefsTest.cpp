@@ -1,3 +1,4 @@
+#include "engine/core/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "game/progress/GameDataPrefs.h"
 #include "game/progress/MissionsPrefs.h"
@@ -18,14 +19,12 @@ namespace {
 
 class ProgressPrefsTest : public testing::Test {
 protected:
+    // Owns the store's hook-up and the write listener; both go with it.
+    Engine m_engine;
     void SetUp() override {
         Prefs::SetStore(&m_store);
         Prefs::SetWriteListener(
             [this](std::string_view key, std::string_view value) { m_writes.emplace_back(key, value); });
-    }
-    void TearDown() override {
-        Prefs::SetWriteListener({});
-        Prefs::SetStore(nullptr);
     }
 
     KeyValueStore m_store;

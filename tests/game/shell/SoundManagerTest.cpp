@@ -44,10 +44,6 @@ struct SoundFixture : ::testing::Test {
         Prefs::SetStore(&store);
         engine.AddSystem<AudioSystem>();
     }
-    void TearDown() override {
-        Prefs::SetWriteListener({});
-        Prefs::SetStore(nullptr);
-    }
 
     // Builds the scene, lets `configure` set the manager's fields, then runs the first frame.
     void Build(const std::function<void(SoundManager&)>& configure = {}) {

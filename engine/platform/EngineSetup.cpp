@@ -1,0 +1,64 @@
+#include "engine/platform/EngineSetup.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/InputUpdateSystem.h"
+#include "engine/navigation/NavMeshSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/view/ViewSystem.h"
+
+namespace qs {
+
+std::unique_ptr<Engine> CreateEngine(const EngineSetupDef& def) {
+    auto engine = std::make_unique<Engine>(EngineConfig{def.seed});
+    Services& services = engine->services();
+    if (def.onEngineMade && !def.onEngineMade(*engine))
+        return nullptr;
+
+    if (def.store) {
+        Prefs::SetStore(def.store);
+    } else if (!def.storeFile.empty()) {
+        auto store = std::make_unique<KeyValueStore>();
+        store->Open(def.storeFile);
+        Prefs::SetStore(store.get());
+        services.Provide<KeyValueStore>(std::move(store));
+    }
+
+    if (def.audio) {
+        AudioSource::SetBackend(def.audio);
+    } else if (def.audioKind != AudioBackendKind::Null) {
+        auto audio = CreateAudioBackend(def.audioKind);
+        AudioSource::SetBackend(audio.get());
+        services.Provide<AudioBackend>(std::move(audio));
+    }
+
+    if (def.input)
+        InputSystem::SetCurrent(def.input);
+    InputSystem& input = InputSystem::current();
+
+    if (def.addFirstSystems)
+        def.addFirstSystems(*engine);
+    if (def.systems & kSystemInput)
+        engine->AddSystem<InputUpdateSystem>(input);
+    UiSystem* ui = nullptr;
+    if (def.systems & kSystemUi)
+        ui = &engine->AddSystem<UiSystem>(*engine, &input);
+    if (def.systems & kSystemPhysics)
+        engine->AddSystem<PhysicsSystem>(*engine);
+    if (def.systems & kSystemNavigation)
+        engine->AddSystem<NavMeshSystem>(*engine);
+    if (def.systems & kSystemView) {
+        auto& view = engine->AddSystem<ViewSystem>(*engine);
+        if (ui)
+            view.SetUiAppender([ui](RenderFrame& frame) { ui->AppendDraws(frame); });
+    }
+    if (def.systems & kSystemAudio)
+        engine->AddSystem<AudioSystem>();
+    return engine;
+}
+
+} // namespace qs

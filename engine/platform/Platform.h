@@ -1,0 +1,37 @@
+#pragma once
+// The loop that drives an engine: a window with its events, pacing and focus, or a
+// headless run of fixed 1/60 s frames. The application picks one and hands it the
+// engine; everything after that is the platform's.
+
+#include <functional>
+#include <string>
+
+namespace qs {
+
+class Engine;
+
+// Called on the loop's thread around each frame's work (the engine frame and, in a window, the
+// present), with the frame's number from 1: benchmarks time the work, tests push window events.
+struct FrameHooks {
+    std::function<void(int frame)> beforeFrame;
+    std::function<void(int frame)> afterFrame;
+    // Asked before every frame; a non-zero answer ends the run with that exit code.
+    std::function<int()> stopCode;
+};
+
+struct PlatformRunOptions {
+    // Frames to run; 0 runs until the window closes (a headless run needs a count).
+    int frames = 0;
+    // A PNG of the last frame (window only, with frames).
+    std::string screenshot;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // Runs frames until the count is reached, the player quits, or a hook stops the run. Returns
+    // the process exit code.
+    virtual int Run(Engine& engine, const PlatformRunOptions& options, const FrameHooks& hooks) = 0;
+};
+
+} // namespace qs

@@ -1,0 +1,114 @@
+#include "engine/platform/SdlPlatform.h"
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Application.h"
+#include "engine/render/GlesRenderer.h"
+#include "engine/render/Screen.h"
+#include "engine/view/ViewSystem.h"
+
+#include <chrono>
+#include <thread>
+
+namespace qs {
+
+int SdlPlatform::Run(Engine& engine, const PlatformRunOptions& options, const FrameHooks& hooks) {
+    auto window = SdlWindow::Create(m_window);
+    if (!window) {
+        Log::Error("window: cannot open a window; run with --headless --frames N instead");
+        return 1;
+    }
+    auto renderer = GlesRenderer::Create(*window);
+    if (!renderer) {
+        Log::Error("render: no usable GL ES 3 context; run with --headless --frames N instead");
+        return 1;
+    }
+    auto* view = engine.GetSystem<ViewSystem>();
+    if (view)
+        view->SetRenderer(renderer.get());
+    auto& input = InputSystem::current();
+    auto last = std::chrono::steady_clock::now();
+    bool running = true;
+    auto deadline = std::chrono::steady_clock::now();
+    bool focused = true;
+    int frame = 0;
+    int code = 0;
+    while (running) {
+        for (const WindowEvent& e : window->PollEvents()) {
+            switch (e.type) {
+            case WindowEventType::Quit:
+                running = false;
+                break;
+            case WindowEventType::Back:
+                // The game decides: a level goes back to the menu, the menu asks before quitting.
+                Application::PressBack();
+                break;
+            case WindowEventType::FocusLost:
+                focused = false;
+                Application::SetFocused(false);
+                AudioSource::backend().PauseAll(true);
+                break;
+            case WindowEventType::FocusGained:
+                focused = true;
+                Application::SetFocused(true);
+                AudioSource::backend().PauseAll(false);
+                break;
+            case WindowEventType::PointerDown:
+            case WindowEventType::PointerMove:
+            case WindowEventType::PointerUp:
+                input.mouse().SetPosition(e.position.x, e.position.y);
+                if (e.type != WindowEventType::PointerMove && e.pointerId == 1)
+                    input.mouse().SetButton(MouseButton::Left, e.type == WindowEventType::PointerDown);
+                break;
+            case WindowEventType::TouchDown:
+            case WindowEventType::TouchMove:
+            case WindowEventType::TouchUp:
+                input.touchscreen().SetTouch(e.type != WindowEventType::TouchUp, e.position);
+                break;
+            case WindowEventType::Resized:
+                break;
+            }
+        }
+        if (!running || Application::quitRequested())
+            break;
+        if (hooks.stopCode && (code = hooks.stopCode()) != 0)
+            break;
+        Letterbox box = window->letterbox();
+        Screen::SetSize(glm::vec2(box.screenSize()));
+        auto now = std::chrono::steady_clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (hooks.beforeFrame)
+            hooks.beforeFrame(frame + 1);
+        // A game without focus is paused: no game time passes.
+        engine.Frame(focused ? dt : 0.f);
+        ++frame;
+        if (!options.screenshot.empty() && options.frames > 0 && frame == options.frames)
+            renderer->SaveScreenshot(options.screenshot);
+        // Presenting swaps the window's buffers.
+        renderer->Present();
+        if (hooks.afterFrame)
+            hooks.afterFrame(frame);
+        if (options.frames > 0 && frame >= options.frames)
+            running = false;
+        // The target frame rate paces the loop.
+        // Deadlines follow one another, so a late wake-up does not push every later frame back;
+        // a frame that overran by more than a whole frame starts the schedule afresh.
+        auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(Application::targetFrameSeconds()));
+        deadline += frameTime;
+        auto wake = std::chrono::steady_clock::now();
+        if (wake > deadline + frameTime)
+            deadline = wake;
+        std::this_thread::sleep_until(deadline);
+    }
+    if (view)
+        view->SetRenderer(nullptr);
+    renderer.reset();
+    return code;
+}
+
+} // namespace qs
