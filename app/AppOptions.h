@@ -17,8 +17,9 @@ struct AppOptions {
     std::string trace;
     std::string script;
     bool fullscreen = false;
-    int width = 540;
-    int height = 960;
+    // Window points; 0 fits the default 540 x 960 to the display (0 for one side follows the other).
+    int width = 0;
+    int height = 0;
     std::string screenshot;
     // A level file to play instead of the build list's first scene.
     std::string level;

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     bool windowed = false;
     cli.add_flag("--windowed", windowed, "Open in a window (the default)");
     cli.add_flag("--fullscreen", options.fullscreen, "Open full screen");
-    cli.add_option("--width", options.width, "Window width in points")->check(CLI::Range(90, 8192));
+    cli.add_option("--width", options.width, "Window width in points (default: 540 x 960, smaller where the screen is)")->check(CLI::Range(90, 8192));
     cli.add_option("--height", options.height, "Window height in points")->check(CLI::Range(160, 8192));
     cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame (with --frames)");
     cli.add_flag("--mute", options.mute, "No sound output");

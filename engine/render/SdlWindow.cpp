@@ -1,8 +1,12 @@
 #include "engine/render/SdlWindow.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/WindowFit.h"
 
 #include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace qs {
 
@@ -31,7 +35,8 @@ void ReleaseSdl() {
 
 void SetContextAttributes(bool gles) {
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -43,10 +48,33 @@ void SetContextAttributes(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
+// The default size, or the one asked for, fitted to the usable area of the first display. Before the
+// window exists its frame is not known; a title bar's worth is kept free at the top.
+WindowPlacement PlaceOnDisplay(const WindowOptions& options, float aspect) {
+    constexpr glm::ivec2 kDefaultSize{540, 960};
+    constexpr WindowFrame kLikelyFrame{32, 0, 0, 0};
+    glm::ivec2 requested{options.width, options.height};
+    // One side given: the other follows from the game's shape.
+    if (requested.x > 0 && requested.y == 0)
+        requested.y = static_cast<int>(std::lround(static_cast<float>(requested.x) / aspect));
+    else if (requested.y > 0 && requested.x == 0)
+        requested.x = static_cast<int>(std::lround(static_cast<float>(requested.y) * aspect));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        Log::Debug("window: the display's usable area is unknown: {}", SDL_GetError());
+        WindowPlacement unknown;
+        unknown.size = requested.x > 0 ? requested : kDefaultSize;
+        unknown.position = glm::ivec2(SDL_WINDOWPOS_CENTERED);
+        return unknown;
+    }
+    return FitWindow({usable.x, usable.y}, {usable.w, usable.h}, kLikelyFrame, requested, kDefaultSize,
+                     aspect);
+}
+
 } // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options) {
-    if (options.width <= 0 || options.height <= 0) {
+    if (options.width < 0 || options.height < 0) {
         Log::Error("window: invalid size {}x{}", options.width, options.height);
         return nullptr;
     }
@@ -56,14 +84,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options) {
     std::unique_ptr<SdlWindow> window(new SdlWindow());
     window->m_aspect = options.aspect > 0.f ? options.aspect : 9.f / 16.f;
     window->m_mode = options.mode;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options.mode == WindowMode::Fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
+    const WindowPlacement placement = PlaceOnDisplay(options, window->m_aspect);
     for (bool gles : {true, false}) {
         SetContextAttributes(gles);
-        window->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                            options.width, options.height, flags);
+        window->m_window = SDL_CreateWindow(options.title.c_str(), placement.position.x, placement.position.y,
+                                            placement.size.x, placement.size.y, flags);
         if (!window->m_window) {
             Log::Error("window: cannot open a window: {}", SDL_GetError());
             return nullptr;
@@ -81,6 +110,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options) {
         Log::Error("window: no GL context is available");
         return nullptr;
     }
+    SDL_ShowWindow(window->m_window);
+    window->KeepFrameOnScreen();
     SDL_GL_MakeCurrent(window->m_window, window->m_context);
     if (SDL_GL_SetSwapInterval(options.vsync == VSync::On ? 1 : 0) != 0 && options.vsync == VSync::On) {
         Log::Debug("window: vsync is not available: {}", SDL_GetError());
@@ -109,10 +140,35 @@ void SdlWindow::UpdateLayout() {
     m_letterbox = Letterbox::Fit(drawable, m_aspect);
 }
 
-void SdlWindow::SwapBuffers() { SDL_GL_SwapWindow(m_window); }
+void SdlWindow::KeepFrameOnScreen() {
+    if (m_mode == WindowMode::Fullscreen)
+        return;
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+        return;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(m_window)), &usable) != 0)
+        return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    SDL_GetWindowSize(m_window, &w, &h);
+    WindowPlacement fitted =
+        FitWindow({usable.x, usable.y}, {usable.w, usable.h}, frame, {w, h}, {w, h}, 0.f);
+    if (fitted.size != glm::ivec2(w, h))
+        SDL_SetWindowSize(m_window, fitted.size.x, fitted.size.y);
+    bool outside = x - frame.left < usable.x || y - frame.top < usable.y ||
+                   x + w + frame.right > usable.x + usable.w || y + h + frame.bottom > usable.y + usable.h;
+    if (outside || fitted.size != glm::ivec2(w, h))
+        SDL_SetWindowPosition(m_window, fitted.position.x, fitted.position.y);
+}
+
+void SdlWindow::SwapBuffers() {
+    SDL_GL_SwapWindow(m_window);
+}
 
 void SdlWindow::SetMode(WindowMode mode) {
-    if (SDL_SetWindowFullscreen(m_window, mode == WindowMode::Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (SDL_SetWindowFullscreen(m_window,
+                                mode == WindowMode::Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Error("window: cannot change the fullscreen mode: {}", SDL_GetError());
         return;
     }
@@ -155,8 +211,8 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<WindowEvent>& out)
         }
         if (key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK) {
             out.push_back({WindowEventType::Back});
-        } else if (key == SDL_SCANCODE_F11 ||
-                   ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT))) {
+        } else if (key == SDL_SCANCODE_F11 || ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) &&
+                                               (event.key.keysym.mod & KMOD_ALT))) {
             SetMode(m_mode == WindowMode::Fullscreen ? WindowMode::Windowed : WindowMode::Fullscreen);
             out.push_back({WindowEventType::Resized});
         }
@@ -178,25 +234,28 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<WindowEvent>& out)
         if (event.button.which == SDL_TOUCH_MOUSEID) {
             break;
         }
-        out.push_back({event.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::PointerDown : WindowEventType::PointerUp,
-                       FromWindowPoints(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
-                       event.button.button});
+        out.push_back(
+            {event.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::PointerDown : WindowEventType::PointerUp,
+             FromWindowPoints(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+             event.button.button});
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID) {
             break;
         }
-        out.push_back({WindowEventType::PointerMove,
-                       FromWindowPoints(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)), 0});
+        out.push_back(
+            {WindowEventType::PointerMove,
+             FromWindowPoints(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)), 0});
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        WindowEventType type = event.type == SDL_FINGERDOWN   ? WindowEventType::TouchDown
-                               : event.type == SDL_FINGERUP   ? WindowEventType::TouchUp
-                                                              : WindowEventType::TouchMove;
+        WindowEventType type = event.type == SDL_FINGERDOWN ? WindowEventType::TouchDown
+                               : event.type == SDL_FINGERUP ? WindowEventType::TouchUp
+                                                            : WindowEventType::TouchMove;
         // Finger positions are fractions of the window.
-        glm::vec2 drawable = glm::vec2(event.tfinger.x, event.tfinger.y) * glm::vec2(m_letterbox.drawableSize);
+        glm::vec2 drawable =
+            glm::vec2(event.tfinger.x, event.tfinger.y) * glm::vec2(m_letterbox.drawableSize);
         out.push_back({type, m_letterbox.ToScreen(drawable), static_cast<int64_t>(event.tfinger.fingerId)});
         break;
     }

@@ -14,9 +14,12 @@ namespace qs {
 
 struct WindowOptions {
     std::string title = "Quietstep";
-    // Window points; the drawable may be larger on a high-density display.
-    int width = 540;
-    int height = 960;
+    // Window points; the drawable may be larger on a high-density display. 0 for both asks for the
+    // default, 540 x 960 shrunk to fit the display's usable area with the window's frame; 0 for one
+    // side makes it follow the other at the game's shape. A size that does not fit is scaled down to
+    // fit, keeping its shape.
+    int width = 0;
+    int height = 0;
     WindowMode mode = WindowMode::Windowed;
     VSync vsync = VSync::On;
     // Width / height of the game screen.
@@ -45,6 +48,8 @@ public:
 private:
     SdlWindow() = default;
     void UpdateLayout();
+    // Moves a shown window back inside the usable area once the window manager has framed it.
+    void KeepFrameOnScreen();
     void Translate(const SDL_Event& event, std::vector<WindowEvent>& out);
     glm::vec2 FromWindowPoints(float x, float y) const;
 

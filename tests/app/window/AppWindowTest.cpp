@@ -284,6 +284,24 @@ TEST_F(AppWindow, PressingOnAGuardInTheWindowWalksThePlayerUpToTakeHimDown) {
     EXPECT_GE(std::chrono::duration<float>(killed - pressed).count(), 0.8f * walk / kPlayerSpeed);
 }
 
+// CTest runs this one on a laptop's 1366 x 768 screen, where a 960-high window would not fit.
+TEST_F(AppWindow, TheDefaultWindowFitsTheScreenAtNineBySixteen) {
+    fs::path shot = dir / "screenshot.png";
+    RunResult run = Play("--frames 5 --mute --screenshot " + shot.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Png png;
+    ASSERT_TRUE(png.Load(shot)) << shot;
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    SDL_Quit();
+    // The screenshot is the game screen, which fills the window at the game's shape.
+    EXPECT_LE(png.height, usable.h);
+    EXPECT_LE(png.width, usable.w);
+    EXPECT_EQ(png.height, int(std::lround(png.width * 16.f / 9.f))) << png.width << "x" << png.height;
+    EXPECT_GE(png.height, usable.h * 8 / 10) << "the window need not be that small";
+}
+
 // The headless run of the same script expects the same.
 TEST_F(AppWindow, RetryIsPressedAtItsScreenPointAsHeadless) {
     fs::path script = fs::path(QS_SOURCE_DIR) / "tests/app/scripts/retry_by_point.txt";

@@ -21,9 +21,10 @@ TEST(SdlWindowHeadless, NoDisplayLogsAndReturnsNothing) {
 TEST(SdlWindowHeadless, ABadSizeIsRefused) {
     LogCapture log;
     WindowOptions options;
-    options.width = 0;
+    options.width = -1;
+    options.height = 960;
     EXPECT_EQ(SdlWindow::Create(options), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "window: invalid size 0x960"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "window: invalid size -1x960"));
 }
 
 } // namespace
