@@ -1,6 +1,10 @@
 #include "app/GameApp.h"
+#include "tools/levels/BotCommand.h"
+#include "tools/levels/LevelCheckCommand.h"
 
 #include <CLI/CLI.hpp>
+
+#include <iostream>
 
 int main(int argc, char** argv) {
     qs::AppOptions options;
@@ -24,7 +28,17 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame (with --frames)");
     cli.add_flag("--mute", options.mute, "No sound output");
     cli.add_option("--level", options.level, "Play this level file (see docs/levels.md) instead of --scene");
+    std::vector<std::string> checkLevels;
+    auto* check = cli.add_option("--check-levels", checkLevels,
+                                 "Check these level files (all of the build list when none are named), then quit")
+                      ->expected(0, -1);
+    bool bot = false;
+    cli.add_flag("--bot", bot, "Let the bot play the --level file or --scene headless and print how it went");
     CLI11_PARSE(cli, argc, argv);
+    if (check->count() > 0)
+        return qs::LevelCheckCommand::Run(checkLevels, std::cout);
+    if (bot)
+        return qs::BotCommand::Run(options, std::cout);
     if (windowed)
         options.fullscreen = false;
     return qs::RunGame(options);

@@ -16,18 +16,13 @@ namespace qs {
 
 namespace {
 
-LevelData FallbackLevel(const std::string& name) {
-    LevelData level;
-    level.name = name;
-    level.playerStart = {0.f, 0.f, -10.f};
-    return level;
-}
-
-LevelData LoadOrFallback(const std::filesystem::path& path) {
-    if (auto level = LoadLevelFile(path))
+// A file that cannot be read is reported in one line and a stand-in takes its place.
+LevelData LoadOrStandIn(const std::filesystem::path& path) {
+    std::string error;
+    if (auto level = ReadLevelFile(path, error))
         return *level;
-    Log::Error("level: {} could not be loaded; an empty level stands in for it", path.filename().string());
-    return FallbackLevel(path.stem().string());
+    Log::Error("level: {}; an empty level stands in for it", error);
+    return StandInLevel(path.stem().string());
 }
 
 } // namespace
@@ -56,7 +51,7 @@ int AddLevelScene(Engine& engine, const LevelData& level) {
     for (int i = 0; i < count; ++i)
         entries.push_back(engine.scenes().entry(i));
     entries.push_back(
-        {level.name.empty() ? "Custom" : level.name, [level](Engine& e) { BuildLevelScene(e, level); }});
+        {level.name.empty() ? "Custom" : level.name, [level](Engine& e) { BuildLevelScene(e, level, level.name); }});
     engine.scenes().SetBuildList(std::move(entries));
     return count;
 }
@@ -82,9 +77,10 @@ void RegisterBuildList(Engine& engine, const std::filesystem::path& assetsDir) {
         levels.push_back(path);
     }
     for (size_t i = 0; i < levels.size(); ++i) {
-        LevelData data = LoadOrFallback(levels[i]);
+        LevelData data = LoadOrStandIn(levels[i]);
         std::string name = i == 0 ? "Tutorial" : "Level" + std::to_string(i);
-        entries.push_back({name, [data](Engine& e) { BuildLevelScene(e, data); }});
+        std::string file = levels[i].filename().string();
+        entries.push_back({name, [data, file](Engine& e) { BuildLevelScene(e, data, file); }});
     }
     engine.scenes().SetBuildList(std::move(entries));
     engine.AddStartupHook(&GameCurrency::InitializeOnLoad);

@@ -203,6 +203,14 @@ float GuardTuning(const GuardData& guard, const std::string& name) {
     return 0.f;
 }
 
+LevelData StandInLevel(const std::string& name) {
+    LevelData level;
+    level.name = name;
+    level.playerStart = {0.f, 0.f, -10.f};
+    level.tutorialText = "This level could not be loaded.";
+    return level;
+}
+
 std::optional<LevelData> ParseLevel(const std::string& jsonText, const std::string& sourceName,
                                     std::string& error) {
     json root;

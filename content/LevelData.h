@@ -72,6 +72,10 @@ const std::vector<std::string>& GuardTuningNames();
 // The value of a guard's tuning field: the level's override or the default.
 float GuardTuning(const GuardData& guard, const std::string& name);
 
+// The level that takes a refused file's place, so the build indices stay put: open ground, the
+// player, no guards, and a line saying the level could not be loaded.
+LevelData StandInLevel(const std::string& name);
+
 // Parses a level; on error returns nothing and sets `error` to what is wrong and where.
 std::optional<LevelData> ParseLevel(const std::string& jsonText, const std::string& sourceName,
                                     std::string& error);

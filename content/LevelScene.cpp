@@ -2,6 +2,7 @@
 
 #include "content/CharacterLooks.h"
 #include "content/Layers.h"
+#include "content/LevelDataCheck.h"
 #include "content/LevelHud.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/audio/AudioMixer.h"
@@ -76,28 +77,45 @@ void BuildCameras(Engine& engine, InGameManager& manager, const LevelData& level
         Rect{-level.groundSize.x * 0.5f, -level.groundSize.y * 0.5f, level.groundSize.x, level.groundSize.y};
 }
 
-void BuildGround(Engine& engine, const LevelData& level, NavGeometry& geometry) {
+void BuildGround(Engine& engine, const LevelData& level) {
     auto& ground = MeshObject(engine, "Ground",
                               Primitives::Box({level.groundSize.x, 1.f, level.groundSize.y}), kGroundColor);
     ground.SetLayer(Layers::kGround);
     ground.transform().SetPosition({0.f, -0.5f, 0.f});
     ground.AddComponent<BoxCollider>().size = {level.groundSize.x, 1.f, level.groundSize.y};
-    geometry.groundCenter = {0.f, 0.f, 0.f};
-    geometry.groundSize = level.groundSize;
 
+    // The walls are the navigation mesh's obstacles, so a wall that blocks sight blocks walking.
+    const NavGeometry geometry = LevelDataCheck::Geometry(level);
     for (size_t i = 0; i < level.walls.size(); ++i) {
-        const WallData& w = level.walls[i];
-        // Walls reach a little below the ground so rays cast at floor height meet their sides.
-        Vector3 size{w.size.x, w.size.y + 0.2f, w.size.z};
-        Vector3 center{w.center.x, w.center.y - 0.1f, w.center.z};
-        auto& wall = MeshObject(engine, "Wall " + std::to_string(i), Primitives::Box(size), kWallColor,
+        const NavBox& box = geometry.obstacles[i];
+        auto& wall = MeshObject(engine, "Wall " + std::to_string(i), Primitives::Box(box.size), kWallColor,
                                 Shading::Lit, true);
         wall.SetLayer(Layers::kObstacle);
-        wall.transform().SetPosition(center);
-        wall.transform().SetRotation(Math::Euler(0.f, w.yaw, 0.f));
-        wall.AddComponent<BoxCollider>().size = size;
-        geometry.obstacles.push_back({center, size, w.yaw});
+        wall.transform().SetPosition(box.center);
+        wall.transform().SetRotation(Math::Euler(0.f, box.yawDegrees, 0.f));
+        wall.AddComponent<BoxCollider>().size = box.size;
     }
+}
+
+// Builds the level's mesh and checks the level on it; a refused level is replaced by its stand-in
+// (with its own mesh) after one error line.
+LevelData CheckedLevel(Engine& engine, const LevelData& level, const std::string& sourceName) {
+    auto* nav = engine.GetSystem<NavMeshSystem>();
+    std::vector<std::string> problems = LevelDataCheck::CheckLayout(level, sourceName);
+    if (problems.empty() && nav) {
+        if (!nav->Build(LevelDataCheck::Geometry(level), LevelDataCheck::Settings()))
+            problems.push_back(sourceName + ".ground: the navigation mesh does not build");
+        else
+            problems = LevelDataCheck::CheckOnMesh(level, *nav->mesh(), sourceName);
+    }
+    if (problems.empty())
+        return level;
+    std::string more = problems.size() > 1 ? fmt::format(" (and {} more)", problems.size() - 1) : "";
+    Log::Error("level: {} is refused: {}{}; an empty level stands in for it", sourceName, problems.front(), more);
+    LevelData standIn = StandInLevel(level.name);
+    if (nav)
+        nav->Build(LevelDataCheck::Geometry(standIn), LevelDataCheck::Settings());
+    return standIn;
 }
 
 struct Templates {
@@ -297,18 +315,16 @@ const SoundBank& GameSounds() {
     return bank;
 }
 
-LevelScene BuildLevelScene(Engine& engine, const LevelData& level) {
+LevelScene BuildLevelScene(Engine& engine, const LevelData& checkedLevel, const std::string& sourceName) {
     engine.BeginBatch();
+    const LevelData level = CheckedLevel(engine, checkedLevel, sourceName);
     LevelScene scene;
     auto& managerObject = engine.CreateGameObject("InGameManager");
     auto& manager = managerObject.AddComponent<InGameManager>();
     scene.manager = &manager;
 
     BuildCameras(engine, manager, level);
-    NavGeometry geometry;
-    BuildGround(engine, level, geometry);
-    if (auto* nav = engine.GetSystem<NavMeshSystem>())
-        nav->Build(geometry, NavBuildSettings{});
+    BuildGround(engine, level);
 
     Templates templates = BuildTemplates(engine);
     Player& player = BuildPlayer(engine, level, templates);

@@ -27,6 +27,8 @@ const SoundBank& GameSounds();
 std::shared_ptr<class AudioMixer> GameMixer();
 
 // Builds the level into the engine's current scene. Call inside a scene builder (or a batch).
-LevelScene BuildLevelScene(Engine& engine, const LevelData& level);
+// A level that fails its checks (LevelDataCheck) is refused with one error line naming
+// `sourceName` and the field, and a stand-in level is built in its place.
+LevelScene BuildLevelScene(Engine& engine, const LevelData& level, const std::string& sourceName = "level");
 
 } // namespace qs

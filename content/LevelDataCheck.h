@@ -1,0 +1,37 @@
+#pragma once
+// The soundness checks a level must pass before it is played: its navigation mesh builds, the
+// player and every guard stand on walkable ground inside no wall, every guard can be reached and
+// can walk its patrol, the player starts outside every cone, walls block walking as well as sight,
+// and the level fits the crowd and the mesh builder. Used at scene load and by the level checker.
+
+#include "content/LevelData.h"
+#include "engine/navigation/NavMesh.h"
+
+#include <string>
+#include <vector>
+
+namespace qs {
+
+class LevelDataCheck {
+public:
+    // Metres the player's start must keep clear of every cone, beyond its radius...
+    static constexpr float kConeRadiusMargin = 1.5f;
+    // ...and degrees beyond its half opening.
+    static constexpr float kConeAngleMargin = 10.f;
+    // How far from a standing point the walkable mesh may begin (the agent's radius erodes it).
+    static constexpr float kStandTolerance = 0.2f;
+
+    // The navigation geometry the level scene builds its mesh from.
+    static NavGeometry Geometry(const LevelData& level);
+    static NavBuildSettings Settings();
+
+    // The checks that need no mesh. Each problem is "<source>.<field path>: <what is wrong>".
+    static std::vector<std::string> CheckLayout(const LevelData& level, const std::string& sourceName);
+    // The checks on the built mesh.
+    static std::vector<std::string> CheckOnMesh(const LevelData& level, const NavMesh& mesh,
+                                                const std::string& sourceName);
+    // Everything: the layout, then the mesh build (its failure is a problem), then the mesh checks.
+    static std::vector<std::string> Check(const LevelData& level, const std::string& sourceName);
+};
+
+} // namespace qs

@@ -1,0 +1,172 @@
+// The level checker: broken levels refused with their exact message, the shipped levels passing,
+// and a refused level at scene load reported once while the build list keeps its indices.
+
+#include "content/BuildList.h"
+#include "content/LevelDataCheck.h"
+#include "content/LevelScene.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/InputUpdateSystem.h"
+#include "engine/navigation/NavMeshSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/view/ViewSystem.h"
+#include "tools/levels/LevelCheckCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace qs::test {
+namespace {
+
+// An 18 x 30 level: the player at the bottom, one guard at the top looking down, and `extra`
+// (walls, more guards) spliced in. `guards` replaces the guard list when given.
+std::string Level(const std::string& walls = "[]", const std::string& guards = "",
+                  const std::string& ground = "[18, 30]", const std::string& player = "[0, 0, -12]") {
+    const std::string g = guards.empty() ? R"([{"position": [0, 0, 10], "yaw": 180}])" : guards;
+    return R"({"ground": {"size": )" + ground + R"(}, "walls": )" + walls + R"(, "player": {"position": )" +
+           player + R"(}, "guards": )" + g + "}";
+}
+
+std::vector<std::string> Check(const std::string& text) {
+    std::string error;
+    auto level = ParseLevel(text, "broken.json", error);
+    if (!level)
+        return {error};
+    return LevelDataCheck::Check(*level, "broken.json");
+}
+
+std::string ManyGuards(int n) {
+    std::string out = "[";
+    for (int i = 0; i < n; ++i)
+        out += (i ? "," : "") + std::string(R"({"position": [)") + std::to_string(-8 + (i % 9) * 2) + ", 0, " +
+               std::to_string(14 - (i / 9) * 2) + R"(], "yaw": 0})";
+    return out + "]";
+}
+
+TEST(LevelCheck, BrokenLevelsAreRefusedWithTheirExactMessage) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;
+    };
+    const std::string box = R"([{"center": [0, 1, 10], "size": [4, 2, 4]}])";
+    // A closed room round (6, 0, 8) whose inside is walkable but has no door.
+    const std::string room = R"([{"center": [6, 1, 5], "size": [6, 2, 0.6]}, {"center": [6, 1, 11], "size": [6, 2, 0.6]},
+                                 {"center": [3, 1, 8], "size": [0.6, 2, 6.6]}, {"center": [9, 1, 8], "size": [0.6, 2, 6.6]}])";
+    const Case cases[] = {
+        {"a guard inside a wall", Level(box),
+         "broken.json.guards[0].position: the guard (0, 10) is inside walls[0]"},
+        {"a guard off the ground", Level("[]", R"([{"position": [12, 0, 10]}])"),
+         "broken.json.guards[0].position: the guard (12, 10) is off the ground (18 x 30)"},
+        {"an unreachable guard", Level(room, R"([{"position": [6, 0, 8], "yaw": 180}])"),
+         "broken.json.guards[0].position: the guard cannot be reached from the player's start"},
+        {"the player starting in a cone", Level("[]", R"([{"position": [0, 0, -5], "yaw": 180}])"),
+         "broken.json.player.position: the player starts in the cone of guards[0] (or within 1.5 m and 10 degrees "
+         "of it)"},
+        {"the player just outside the cone's reach", Level("[]", R"([{"position": [0, 0, -3.5], "yaw": 180}])"),
+         "broken.json.player.position: the player starts in the cone of guards[0] (or within 1.5 m and 10 degrees "
+         "of it)"},
+        {"the player inside a wall", Level(R"([{"center": [0, 1, -12], "size": [3, 2, 1]}])"),
+         "broken.json.player.position: the player's start (0, -12) is inside walls[0]"},
+        {"a wall lower than the climb", Level(R"([{"center": [4, 0.15, 0], "size": [4, 0.3, 1]}])"),
+         "broken.json.walls[0].size[1]: 0.3 high is lower than the agent's climb (0.4), so it would block sight "
+         "but not walking"},
+        {"a floating wall", Level(R"([{"center": [4, 3, 0], "size": [4, 2, 1]}])"),
+         "broken.json.walls[0].center[1]: the wall spans y 2 to 4; it must stand on the ground (y 0) and rise "
+         "above the climb"},
+        {"too many guards", Level("[]", ManyGuards(NavMeshSystem::kMaxAgents)),
+         "broken.json.guards: " + std::to_string(NavMeshSystem::kMaxAgents) + " guards, the crowd holds " +
+             std::to_string(NavMeshSystem::kMaxAgents - 1) + " besides the player"},
+        {"no guards", Level("[]", "[]"), "broken.json.guards: no guards, so the level can never be won"},
+        {"a ground too large", Level("[]", "", "[18, 300]"), "broken.json.ground.size[1]: 300 is out of range (2 to 100)"},
+        {"a malformed file", "{\"ground\": ", "broken.json: not valid JSON at byte 12: [json.exception.parse_error.101] "
+                                              "parse error at line 1, column 12: syntax error while parsing value - "
+                                              "unexpected end of input; expected '[', '{', or a literal"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        std::vector<std::string> problems = Check(c.text);
+        ASSERT_FALSE(problems.empty()) << c.name;
+        EXPECT_EQ(problems.front(), c.message) << c.name;
+        EXPECT_EQ(problems.size(), 1u) << c.name << ": " << problems.back();
+    }
+}
+
+TEST(LevelCheck, ASoundLevelPasses) {
+    EXPECT_EQ(Check(Level(R"([{"center": [-4, 1, 0], "size": [8, 2, 1], "yaw": 20}])")), std::vector<std::string>{});
+}
+
+TEST(LevelCheck, EveryShippedLevelPasses) {
+    auto files = LevelCheckCommand::BuildListFiles(std::filesystem::path(QS_SOURCE_DIR) / "assets");
+    EXPECT_EQ(files.size(), 31u);
+    for (const auto& file : files)
+        EXPECT_EQ(LevelCheckCommand::CheckFile(file), std::vector<std::string>{}) << file;
+}
+
+TEST(LevelCheck, TheCommandReportsEachFileAndFailsOnAnyProblem) {
+    auto dir = std::filesystem::path(QS_BINARY_DIR) / "level-check-test";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "good.json") << Level();
+    std::ofstream(dir / "bad.json") << Level("[]", R"([{"position": [12, 0, 10]}])");
+    std::ostringstream out;
+    EXPECT_EQ(LevelCheckCommand::Run({(dir / "good.json").string()}, out), 0);
+    EXPECT_EQ(out.str(), "ok good.json\n1 of 1 levels pass\n");
+    out.str("");
+    EXPECT_EQ(LevelCheckCommand::Run({(dir / "good.json").string(), (dir / "bad.json").string()}, out), 1);
+    EXPECT_EQ(out.str(), "ok good.json\n"
+                         "level: bad.json.guards[0].position: the guard (12, 10) is off the ground (18 x 30)\n"
+                         "refused bad.json (1 problem)\n"
+                         "1 of 2 levels pass\n");
+}
+
+struct RefusedAtLoad : ::testing::Test {
+    KeyValueStore store;
+    InputSystem input;
+    Engine engine;
+
+    void SetUp() override {
+        Prefs::SetStore(&store);
+        InputSystem::SetCurrent(&input);
+        engine.AddSystem<InputUpdateSystem>(input);
+        engine.AddSystem<UiSystem>(engine, &input);
+        engine.AddSystem<PhysicsSystem>(engine);
+        engine.AddSystem<NavMeshSystem>(engine);
+        engine.AddSystem<ViewSystem>(engine);
+    }
+    void TearDown() override {
+        InputSystem::SetCurrent(nullptr);
+        Prefs::SetStore(nullptr);
+    }
+};
+
+TEST_F(RefusedAtLoad, ARefusedLevelSaysSoOnceAndAStandInKeepsTheIndices) {
+    // A copy of the levels with level 2's guard walled in.
+    auto assets = std::filesystem::path(QS_BINARY_DIR) / "refused-level-assets";
+    std::filesystem::remove_all(assets);
+    std::filesystem::create_directories(assets / "levels");
+    for (const auto& file : LevelCheckCommand::BuildListFiles(std::filesystem::path(QS_SOURCE_DIR) / "assets"))
+        std::filesystem::copy_file(file, assets / "levels" / file.filename());
+    std::ofstream(assets / "levels/level2.json", std::ios::trunc)
+        << Level(R"([{"center": [0, 1, 10], "size": [4, 2, 4]}])");
+    RegisterBuildList(engine, assets);
+    ASSERT_EQ(engine.scenes().sceneCountInBuildSettings(), 33);
+    EXPECT_EQ(engine.scenes().entry(5).name, "Level3");
+
+    LogCapture log;
+    engine.scenes().LoadScene(kTutorialScene + 2);
+    for (int i = 0; i < 300; ++i)
+        engine.Frame(1.f / 60);
+    ASSERT_EQ(log.Count(LogLevel::Error, ""), 1) << log.lines().front().second;
+    EXPECT_EQ(log.lines().front().second,
+              "level: level2.json is refused: level2.json.guards[0].position: the guard (0, 10) is inside walls[0]; an "
+              "empty level stands in for it");
+    EXPECT_TRUE(engine.FindObjectsWithTag("Enemy").empty());
+    ASSERT_NE(engine.Find("Player"), nullptr);
+}
+
+} // namespace
+} // namespace qs::test

@@ -1,0 +1,55 @@
+#include "tools/levels/LevelCheckCommand.h"
+
+#include "content/BuildList.h"
+#include "content/LevelDataCheck.h"
+#include "engine/core/Log.h"
+
+namespace qs {
+
+std::vector<std::filesystem::path> LevelCheckCommand::BuildListFiles(const std::filesystem::path& assetsDir) {
+    const auto dir = assetsDir / "levels";
+    std::vector<std::filesystem::path> files{dir / "tutorial.json"};
+    for (int n = 1;; ++n) {
+        auto path = dir / ("level" + std::to_string(n) + ".json");
+        if (!std::filesystem::exists(path))
+            break;
+        files.push_back(path);
+    }
+    return files;
+}
+
+std::vector<std::string> LevelCheckCommand::CheckFile(const std::filesystem::path& path) {
+    std::string error;
+    auto level = ReadLevelFile(path, error);
+    if (!level)
+        return {error};
+    return LevelDataCheck::Check(*level, path.filename().string());
+}
+
+int LevelCheckCommand::Run(const std::vector<std::string>& files, std::ostream& out) {
+    // The mesh builds' debug lines would bury the report.
+    Log::SetConsoleDebugEnabled(false);
+    std::vector<std::filesystem::path> paths;
+    for (const std::string& f : files)
+        if (!f.empty())
+            paths.emplace_back(f);
+    if (paths.empty())
+        paths = BuildListFiles(DefaultAssetsDir());
+    int failed = 0;
+    for (const auto& path : paths) {
+        std::vector<std::string> problems = CheckFile(path);
+        for (const std::string& p : problems)
+            out << "level: " << p << "\n";
+        if (problems.empty()) {
+            out << "ok " << path.filename().string() << "\n";
+        } else {
+            ++failed;
+            out << "refused " << path.filename().string() << " (" << problems.size()
+                << (problems.size() == 1 ? " problem)\n" : " problems)\n");
+        }
+    }
+    out << (paths.size() - static_cast<size_t>(failed)) << " of " << paths.size() << " levels pass\n";
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace qs
