@@ -29,9 +29,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--mute", options.mute, "No sound output");
     cli.add_option("--level", options.level, "Play this level file (see docs/levels.md) instead of --scene");
     std::vector<std::string> checkLevels;
-    auto* check = cli.add_option("--check-levels", checkLevels,
-                                 "Check these level files (all of the build list when none are named), then quit")
-                      ->expected(0, -1);
+    auto* check =
+        cli.add_option("--check-levels", checkLevels,
+                       "Check these level files (all of the build list when none are named), then quit")
+            ->expected(0, -1);
     bool bot = false;
     cli.add_flag("--bot", bot, "Let the bot play the --level file or --scene headless and print how it went");
     CLI11_PARSE(cli, argc, argv);

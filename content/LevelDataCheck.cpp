@@ -17,9 +17,13 @@ constexpr float kWallSink = 0.1f;
 // The radius a guard's patrol step picks its points in.
 constexpr float kPatrolRadius = 10.f;
 
-std::string Field(const std::string& source, const std::string& path) { return source + "." + path; }
+std::string Field(const std::string& source, const std::string& path) {
+    return source + "." + path;
+}
 
-std::string Guard(size_t i) { return fmt::format("guards[{}]", i); }
+std::string Guard(size_t i) {
+    return fmt::format("guards[{}]", i);
+}
 
 // The point in the wall's own frame (x and z along its sides).
 Vector2 ToWall(const WallData& w, Vector2 p) {
@@ -58,7 +62,9 @@ bool SegmentCrossesWall(const WallData& w, Vector2 a, Vector2 b) {
     return true;
 }
 
-Vector2 Flat(Vector3 v) { return {v.x, v.z}; }
+Vector2 Flat(Vector3 v) {
+    return {v.x, v.z};
+}
 
 // A guard at `guard` facing `yaw` with this cone: does it see `target` (with the margins added),
 // walls blocking the view?
@@ -93,15 +99,18 @@ std::string StandingProblem(const LevelData& level, Vector3 p, float radius) {
 
 } // namespace
 
-NavBuildSettings LevelDataCheck::Settings() { return NavBuildSettings{}; }
+NavBuildSettings LevelDataCheck::Settings() {
+    return NavBuildSettings{};
+}
 
 NavGeometry LevelDataCheck::Geometry(const LevelData& level) {
     NavGeometry geometry;
     geometry.groundCenter = {0.f, 0.f, 0.f};
     geometry.groundSize = level.groundSize;
     for (const WallData& w : level.walls)
-        geometry.obstacles.push_back(
-            {{w.center.x, w.center.y - kWallSink, w.center.z}, {w.size.x, w.size.y + 2.f * kWallSink, w.size.z}, w.yaw});
+        geometry.obstacles.push_back({{w.center.x, w.center.y - kWallSink, w.center.z},
+                                      {w.size.x, w.size.y + 2.f * kWallSink, w.size.z},
+                                      w.yaw});
     return geometry;
 }
 
@@ -111,22 +120,25 @@ std::vector<std::string> LevelDataCheck::CheckLayout(const LevelData& level, con
     // The player is an agent of the crowd too.
     const size_t crowdGuards = static_cast<size_t>(NavMeshSystem::kMaxAgents) - 1;
     if (level.guards.size() > crowdGuards)
-        problems.push_back(Field(source, "guards") + fmt::format(": {} guards, the crowd holds {} besides the player",
-                                                                 level.guards.size(), crowdGuards));
+        problems.push_back(Field(source, "guards") +
+                           fmt::format(": {} guards, the crowd holds {} besides the player",
+                                       level.guards.size(), crowdGuards));
     if (level.guards.empty())
         problems.push_back(Field(source, "guards") + ": no guards, so the level can never be won");
     for (size_t i = 0; i < level.walls.size(); ++i) {
         const WallData& w = level.walls[i];
         const std::string where = Field(source, fmt::format("walls[{}]", i));
         if (w.size.y < settings.agentMaxClimb)
-            problems.push_back(where + fmt::format(".size[1]: {:g} high is lower than the agent's climb ({:g}), "
-                                                   "so it would block sight but not walking",
-                                                   w.size.y, settings.agentMaxClimb));
+            problems.push_back(where +
+                               fmt::format(".size[1]: {:g} high is lower than the agent's climb ({:g}), "
+                                           "so it would block sight but not walking",
+                                           w.size.y, settings.agentMaxClimb));
         const float bottom = w.center.y - w.size.y * 0.5f, top = w.center.y + w.size.y * 0.5f;
         if (w.size.y >= settings.agentMaxClimb && (bottom > 0.f || top < settings.agentMaxClimb))
-            problems.push_back(where + fmt::format(".center[1]: the wall spans y {:g} to {:g}; it must stand on "
-                                                   "the ground (y 0) and rise above the climb",
-                                                   bottom, top));
+            problems.push_back(where +
+                               fmt::format(".center[1]: the wall spans y {:g} to {:g}; it must stand on "
+                                           "the ground (y 0) and rise above the climb",
+                                           bottom, top));
     }
     const float radius = settings.agentRadius;
     if (std::string p = StandingProblem(level, level.playerStart, radius); !p.empty())
@@ -136,10 +148,11 @@ std::vector<std::string> LevelDataCheck::CheckLayout(const LevelData& level, con
         if (std::string p = StandingProblem(level, g.position, radius); !p.empty())
             problems.push_back(Field(source, Guard(i) + ".position") + ": the guard " + p);
         if (InCone(level, g, Flat(level.playerStart), kConeRadiusMargin, kConeAngleMargin))
-            problems.push_back(Field(source, "player.position") +
-                               fmt::format(": the player starts in the cone of guards[{}] (or within {:g} m and {:g} "
-                                           "degrees of it)",
-                                           i, kConeRadiusMargin, kConeAngleMargin));
+            problems.push_back(
+                Field(source, "player.position") +
+                fmt::format(": the player starts in the cone of guards[{}] (or within {:g} m and {:g} "
+                            "degrees of it)",
+                            i, kConeRadiusMargin, kConeAngleMargin));
     }
     return problems;
 }
@@ -153,7 +166,8 @@ std::vector<std::string> LevelDataCheck::CheckOnMesh(const LevelData& level, con
     };
     Vector3 start{0.f};
     if (!onMesh(level.playerStart, &start)) {
-        problems.push_back(Field(source, "player.position") + ": the player's start is not on the walkable ground");
+        problems.push_back(Field(source, "player.position") +
+                           ": the player's start is not on the walkable ground");
         return problems;
     }
     std::vector<Vector3> corners;
@@ -165,7 +179,8 @@ std::vector<std::string> LevelDataCheck::CheckOnMesh(const LevelData& level, con
             problems.push_back(where + ": the guard is not on the walkable ground");
             continue;
         }
-        if (!mesh.FindPath(start, at, corners) || corners.empty() || glm::distance(corners.back(), at) > 0.5f) {
+        if (!mesh.FindPath(start, at, corners) || corners.empty() ||
+            glm::distance(corners.back(), at) > 0.5f) {
             problems.push_back(where + ": the guard cannot be reached from the player's start");
             continue;
         }
@@ -176,7 +191,8 @@ std::vector<std::string> LevelDataCheck::CheckOnMesh(const LevelData& level, con
             for (float r : {kPatrolRadius, kPatrolRadius * 0.5f, 2.f}) {
                 Vector3 point{0.f};
                 const Vector3 candidate = at + Vector3(std::sin(a), 0.f, std::cos(a)) * r;
-                if (!mesh.SamplePosition(candidate, kPatrolRadius, 1u, &point) || glm::distance(point, at) < 1.f)
+                if (!mesh.SamplePosition(candidate, kPatrolRadius, 1u, &point) ||
+                    glm::distance(point, at) < 1.f)
                     continue;
                 if (mesh.FindPath(at, point, corners) && !corners.empty() &&
                     glm::distance(corners.back(), point) < 0.5f) {
@@ -187,6 +203,44 @@ std::vector<std::string> LevelDataCheck::CheckOnMesh(const LevelData& level, con
         }
         if (!patrol)
             problems.push_back(where + ": the guard has no patrol point it can walk to");
+    }
+    return problems;
+}
+
+std::vector<std::string> LevelDataCheck::CheckFraming(const LevelData& level, const NavMesh& mesh,
+                                                      const std::string& source) {
+    std::vector<std::string> problems;
+    const Vector2 view{kViewHalfHeight * 2.f * kViewAspect, kViewHalfHeight * 2.f};
+    if (level.groundSize.x > view.x + 0.01f || level.groundSize.y > view.y + 0.01f) {
+        problems.push_back(
+            Field(source, "ground.size") +
+            fmt::format(": {:g} x {:g} does not fit the portrait view at the normal framing ({:g} x {:g})",
+                        level.groundSize.x, level.groundSize.y, view.x, view.y));
+        return problems;
+    }
+    const float hudLine = kViewHalfHeight - kHudDepth;
+    const float radius = mesh.settings().agentRadius;
+    if (level.playerStart.z + radius > hudLine)
+        problems.push_back(Field(source, "player.position") + ": the player starts under the HUD");
+    for (size_t i = 0; i < level.guards.size(); ++i)
+        if (level.guards[i].position.z + radius > hudLine)
+            problems.push_back(Field(source, Guard(i) + ".position") + ": the guard stands under the HUD");
+    // Ground under the HUD that a guard can walk onto would hide him there.
+    const float top = level.groundSize.y * 0.5f;
+    if (top > hudLine) {
+        const float z = (hudLine + top) * 0.5f;
+        for (float x = -level.groundSize.x * 0.5f + radius; x < level.groundSize.x * 0.5f; x += 1.f) {
+            Vector3 found{0.f};
+            if (mesh.SamplePosition({x, 0.f, z}, (top - hudLine) * 0.5f, 1u, &found) &&
+                found.z + radius > hudLine) {
+                problems.push_back(
+                    Field(source, "walls") +
+                    fmt::format(": the ground under the HUD (z above {:g}) is walkable at x {:g}; wall "
+                                "it off",
+                                hudLine, std::round(found.x)));
+                break;
+            }
+        }
     }
     return problems;
 }

@@ -21,6 +21,13 @@ public:
     // How far from a standing point the walkable mesh may begin (the agent's radius erodes it).
     static constexpr float kStandTolerance = 0.2f;
 
+    // The level camera's normal framing: half the visible height, and the view's width over its
+    // height on a 9:16 portrait screen whose bottom tenth is the strip below the level view.
+    static constexpr float kViewHalfHeight = 15.f;
+    static constexpr float kViewAspect = 540.f / 864.f;
+    // World units at the top of the view that the kill counter and the wallet cover.
+    static constexpr float kHudDepth = 3.4f;
+
     // The navigation geometry the level scene builds its mesh from.
     static NavGeometry Geometry(const LevelData& level);
     static NavBuildSettings Settings();
@@ -30,6 +37,10 @@ public:
     // The checks on the built mesh.
     static std::vector<std::string> CheckOnMesh(const LevelData& level, const NavMesh& mesh,
                                                 const std::string& sourceName);
+    // How the level shows at the normal framing: the whole ground in view, and the player, the
+    // guards and any ground they could walk on kept out from under the HUD.
+    static std::vector<std::string> CheckFraming(const LevelData& level, const NavMesh& mesh,
+                                                 const std::string& sourceName);
     // Everything: the layout, then the mesh build (its failure is a problem), then the mesh checks.
     static std::vector<std::string> Check(const LevelData& level, const std::string& sourceName);
 };

@@ -111,7 +111,8 @@ LevelData CheckedLevel(Engine& engine, const LevelData& level, const std::string
     if (problems.empty())
         return level;
     std::string more = problems.size() > 1 ? fmt::format(" (and {} more)", problems.size() - 1) : "";
-    Log::Error("level: {} is refused: {}{}; an empty level stands in for it", sourceName, problems.front(), more);
+    Log::Error("level: {} is refused: {}{}; an empty level stands in for it", sourceName, problems.front(),
+               more);
     LevelData standIn = StandInLevel(level.name);
     if (nav)
         nav->Build(LevelDataCheck::Geometry(standIn), LevelDataCheck::Settings());

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace qs {
 namespace {
@@ -22,10 +24,17 @@ constexpr float kFrame = 1.f / 60.f;
 // Margins the bot keeps from a cone while it moves about: a patrolling guard turns fast.
 constexpr float kRadiusMargin = 1.2f;
 constexpr float kAngleMargin = 25.f;
+// A guard that sees the player this close is fought: he runs at the player anyway, and shots
+// come every FireRate seconds whether the player runs or not.
+constexpr float kFightReach = 8.f;
+// Seconds the bot keeps out of sight after a kill, while the alerted guards converge.
+constexpr float kHideSeconds = 3.f;
 // Close enough behind a guard to strike.
 constexpr float kStrikeDistance = 2.6f;
 
-Vector2 Flat(Vector3 v) { return {v.x, v.z}; }
+Vector2 Flat(Vector3 v) {
+    return {v.x, v.z};
+}
 
 Vector2 ToLocal(Vector2 center, float yaw, Vector2 p) {
     const float c = std::cos(yaw * kDegToRad), s = std::sin(yaw * kDegToRad);
@@ -170,9 +179,8 @@ bool Bot::PathIsSafe(const std::vector<Vector3>& corners, float lookAhead) const
     return true;
 }
 
-int Bot::ChooseTarget() const {
-    int best = -1;
-    float bestScore = 1e9f;
+std::vector<int> Bot::Targets() const {
+    std::vector<std::pair<float, int>> scored;
     std::vector<Vector3> corners;
     for (size_t i = 0; i < m_guards.size(); ++i) {
         const Guard& g = m_guards[i];
@@ -184,13 +192,15 @@ int Bot::ChooseTarget() const {
         }
         // A guard looking this way is a worse first pick than one showing its back.
         const float facing = glm::dot(glm::normalize(m_player - g.position + Vector2(1e-4f)), g.forward);
-        const float score = length + std::max(facing, 0.f) * 4.f + (static_cast<int>(i) == m_target ? -2.f : 0.f);
-        if (score < bestScore) {
-            bestScore = score;
-            best = static_cast<int>(i);
-        }
+        const float score =
+            length + std::max(facing, 0.f) * 4.f + (static_cast<int>(i) == m_target ? -2.f : 0.f);
+        scored.emplace_back(score, static_cast<int>(i));
     }
-    return best;
+    std::sort(scored.begin(), scored.end());
+    std::vector<int> order;
+    for (auto& [score, i] : scored)
+        order.push_back(i);
+    return order;
 }
 
 void Bot::PressAt(Vector3 world) {
@@ -231,45 +241,107 @@ void Bot::Flee(Engine& engine) {
     PressAt(best);
 }
 
+bool Bot::HidingSpot(Vector3& spot) const {
+    float bestScore = -1e9f;
+    bool found = false;
+    std::vector<Vector3> corners;
+    for (int k = 0; k < 24; ++k) {
+        const float a = static_cast<float>(k) * 15.f * kDegToRad;
+        for (float r : {2.5f, 4.5f, 7.f}) {
+            Vector3 onMesh{0.f};
+            if (!m_mesh->SamplePosition(m_playerWorld + Vector3(std::sin(a), 0.f, std::cos(a)) * r, 0.8f, 1u,
+                                        &onMesh))
+                continue;
+            if (!m_mesh->FindPath(m_playerWorld, onMesh, corners) || corners.size() < 2 ||
+                glm::distance(corners.back(), onMesh) > 0.3f)
+                continue;
+            float length = 0.f;
+            for (size_t i = 1; i < corners.size(); ++i)
+                length += glm::length(corners[i] - corners[i - 1]);
+            const Vector2 p = Flat(onMesh);
+            // Out of every line of sight counts most, then distance from the nearest guard.
+            float score = 0.f, nearest = 1e9f;
+            for (const Guard& g : m_guards) {
+                const float d = glm::length(p - g.position);
+                nearest = std::min(nearest, d);
+                if (!Blocked(g.position, p) && d < g.radius + 3.f)
+                    score -= 10.f;
+            }
+            score += std::min(nearest, 10.f) - length * 0.3f;
+            if (score > bestScore) {
+                bestScore = score;
+                spot = onMesh;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+bool Bot::Hide() {
+    if (m_hideFor <= 0.f)
+        return false;
+    m_hideFor -= kFrame;
+    if (!m_hasHideSpot)
+        m_hasHideSpot = HidingSpot(m_hideSpot);
+    if (!m_hasHideSpot)
+        return false;
+    PressAt(m_hideSpot);
+    return true;
+}
+
 void Bot::Act(Engine& engine) {
     if (m_guards.empty()) {
         Release();
         return;
     }
-    // A guard that has seen the player runs at it; one that comes close is taken down at once.
+    const int alive = static_cast<int>(m_guards.size());
+    if (m_lastAlive >= 0 && alive < m_lastAlive) {
+        m_hideFor = kHideSeconds;
+        m_hasHideSpot = false;
+    }
+    m_lastAlive = alive;
+    // A guard that has seen the player runs at it; it is taken down rather than run from.
     for (size_t i = 0; i < m_guards.size(); ++i) {
         const Guard& g = m_guards[i];
         const float d = glm::length(g.position - m_player);
-        if (d < 4.5f && Sees(g, m_player, 0.f, 0.f)) {
+        if (d < kFightReach && Sees(g, m_player, 0.f, 0.f)) {
             m_target = static_cast<int>(i);
             PressAt(g.world + Vector3(0.f, 1.f, 0.f));
             return;
         }
     }
-    m_target = ChooseTarget();
-    const Guard& g = m_guards[static_cast<size_t>(m_target)];
-    const float d = glm::length(g.position - m_player);
-    const bool behind = !Sees(g, m_player, 0.5f, 15.f);
-    // Near and unseen: strike, tapping the guard itself so the player chases it down.
-    if (d < kStrikeDistance && behind && Clearance(m_player, 0.f, 0.f, m_target) > 0.f) {
-        PressAt(g.world + Vector3(0.f, 1.f, 0.f));
-        m_waited = 0.f;
+    if (Hide())
         return;
-    }
-    // Otherwise make for a point behind it, if the way there keeps out of the cones.
-    Vector3 behindPoint = g.world - Vector3(g.forward.x, 0.f, g.forward.y) * 1.4f;
-    Vector3 onMesh{0.f};
-    if (!m_mesh->SamplePosition(behindPoint, 1.5f, 1u, &onMesh))
-        onMesh = g.world;
+    // The guards in order of preference; the first whose back can be reached unseen is the target.
+    std::vector<int> order = Targets();
     std::vector<Vector3> corners;
-    const bool path = m_mesh->FindPath(m_playerWorld, onMesh, corners) && corners.size() >= 2;
-    const bool safe = path && PathIsSafe(corners, 5.f);
-    // After a long wait the bot goes anyway: patrols do not always turn away.
-    if (path && (safe || m_waited > 6.f)) {
-        PressAt(corners[1]);
-        if (m_waited > 6.f && !safe)
-            m_waited = std::max(0.f, m_waited - kFrame * 4.f);
-        return;
+    for (int pick : order) {
+        const Guard& g = m_guards[static_cast<size_t>(pick)];
+        const float d = glm::length(g.position - m_player);
+        const bool behind = !Sees(g, m_player, 0.5f, 15.f);
+        // Near and unseen: strike, tapping the guard itself so the player chases it down.
+        if (d < kStrikeDistance && behind && Clearance(m_player, 0.f, 0.f, pick) > 0.f) {
+            m_target = pick;
+            PressAt(g.world + Vector3(0.f, 1.f, 0.f));
+            m_waited = 0.f;
+            return;
+        }
+        // Otherwise make for a point behind it, if the way there keeps out of the cones.
+        Vector3 behindPoint = g.world - Vector3(g.forward.x, 0.f, g.forward.y) * 1.4f;
+        Vector3 onMesh{0.f};
+        if (!m_mesh->SamplePosition(behindPoint, 1.5f, 1u, &onMesh))
+            onMesh = g.world;
+        if (!m_mesh->FindPath(m_playerWorld, onMesh, corners) || corners.size() < 2)
+            continue;
+        // After a long wait the bot goes for the first pick anyway: patrols do not always turn away.
+        if (PathIsSafe(corners, 5.f) || (m_waited > 20.f && pick == order.front())) {
+            m_target = pick;
+            PressAt(corners[1]);
+            if (m_waited > 22.f)
+                m_waited = 0.f;
+            return;
+        }
     }
     m_waited += kFrame;
     if (Clearance(m_player, kRadiusMargin * 0.5f, kAngleMargin * 0.5f) < 0.f) {
@@ -291,6 +363,16 @@ void Bot::BeforeFrame(Engine& engine) {
     m_started = true;
     m_time += kFrame;
     Act(engine);
+    // QS_BOT_DEBUG=1 prints what the bot sees and does, a line a frame.
+    static const bool debug = std::getenv("QS_BOT_DEBUG") != nullptr;
+    if (debug) {
+        int seeing = 0;
+        for (const Guard& g : m_guards)
+            seeing += Sees(g, m_player, 0.f, 0.f) ? 1 : 0;
+        std::fprintf(
+            stderr, "bot %.2f p(%.1f,%.1f) hp %d alive %zu seeing %d hide %.1f wait %.1f target %d\n", m_time,
+            m_player.x, m_player.y, m_lastHealth, m_guards.size(), seeing, m_hideFor, m_waited, m_target);
+    }
 }
 
 } // namespace qs

@@ -55,10 +55,15 @@ private:
     bool Blocked(Vector2 a, Vector2 b) const;
     bool PathIsSafe(const std::vector<Vector3>& corners, float lookAhead) const;
     bool Sees(const Guard& g, Vector2 p, float radiusMargin, float angleMargin) const;
-    int ChooseTarget() const;
+    // Every guard, the best first pick first.
+    std::vector<int> Targets() const;
     void PressAt(Vector3 world);
     void Release();
     void Flee(Engine& engine);
+    // After a kill every guard runs at the player: the bot slips out of sight until it calms down.
+    bool Hide();
+    // The spot within reach that the fewest guards see and the furthest from them; false if none.
+    bool HidingSpot(Vector3& spot) const;
 
     std::vector<Guard> m_guards;
     std::vector<Wall> m_walls;
@@ -70,6 +75,10 @@ private:
     float m_waited = 0.f;
     float m_time = 0.f;
     int m_lastHealth = 100;
+    int m_lastAlive = -1;
+    float m_hideFor = 0.f;
+    Vector3 m_hideSpot{0.f};
+    bool m_hasHideSpot = false;
     bool m_started = false;
     bool m_finished = false;
     bool m_pressed = false;

@@ -14,8 +14,8 @@ namespace qs {
 
 std::string BotCommand::Line(const std::string& level, const BotResult& r, uint64_t seed) {
     const char* outcome = r.won ? "won" : r.timedOut ? "lost (out of time)" : "lost";
-    return fmt::format("{}: {} in {:.1f} s, health {}, {} shot{} taken (seed {})", level, outcome, r.seconds, r.health,
-                       r.shotsTaken, r.shotsTaken == 1 ? "" : "s", seed);
+    return fmt::format("{}: {} in {:.1f} s, health {}, {} shot{} taken (seed {})", level, outcome, r.seconds,
+                       r.health, r.shotsTaken, r.shotsTaken == 1 ? "" : "s", seed);
 }
 
 int BotCommand::Run(AppOptions options, std::ostream& out) {
@@ -27,7 +27,8 @@ int BotCommand::Run(AppOptions options, std::ostream& out) {
         // A bot's wins are not the player's: it keeps its progress apart and throws it away.
         std::string pattern = (std::filesystem::temp_directory_path() / "quietstep-bot-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
-            Log::Error("bot: cannot make a data directory under {}", std::filesystem::temp_directory_path().string());
+            Log::Error("bot: cannot make a data directory under {}",
+                       std::filesystem::temp_directory_path().string());
             return 2;
         }
         tempDir = pattern;
@@ -48,8 +49,9 @@ int BotCommand::Run(AppOptions options, std::ostream& out) {
     }
     if (code != 0)
         return code;
-    const std::string level = !options.level.empty() ? std::filesystem::path(options.level).filename().string()
-                                                      : fmt::format("scene {}", options.scene);
+    const std::string level = !options.level.empty()
+                                  ? std::filesystem::path(options.level).filename().string()
+                                  : fmt::format("scene {}", options.scene);
     if (!bot.finished()) {
         out << level << ": not played (no level scene came up)\n";
         return 2;

@@ -23,7 +23,20 @@ std::vector<std::string> LevelCheckCommand::CheckFile(const std::filesystem::pat
     auto level = ReadLevelFile(path, error);
     if (!level)
         return {error};
-    return LevelDataCheck::Check(*level, path.filename().string());
+    const std::string source = path.filename().string();
+    std::vector<std::string> problems = LevelDataCheck::CheckLayout(*level, source);
+    if (!problems.empty())
+        return problems;
+    LogCapture quiet;
+    auto mesh = NavMesh::Build(LevelDataCheck::Geometry(*level), LevelDataCheck::Settings());
+    if (!mesh)
+        return {source + ".ground: the navigation mesh does not build" +
+                (quiet.lines().empty() ? "" : ": " + quiet.lines().back().second)};
+    problems = LevelDataCheck::CheckOnMesh(*level, *mesh, source);
+    // Sound levels are also held to the shipped framing.
+    if (problems.empty())
+        problems = LevelDataCheck::CheckFraming(*level, *mesh, source);
+    return problems;
 }
 
 int LevelCheckCommand::Run(const std::vector<std::string>& files, std::ostream& out) {

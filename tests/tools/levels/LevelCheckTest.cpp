@@ -42,8 +42,8 @@ std::vector<std::string> Check(const std::string& text) {
 std::string ManyGuards(int n) {
     std::string out = "[";
     for (int i = 0; i < n; ++i)
-        out += (i ? "," : "") + std::string(R"({"position": [)") + std::to_string(-8 + (i % 9) * 2) + ", 0, " +
-               std::to_string(14 - (i / 9) * 2) + R"(], "yaw": 0})";
+        out += (i ? "," : "") + std::string(R"({"position": [)") + std::to_string(-8 + (i % 9) * 2) +
+               ", 0, " + std::to_string(14 - (i / 9) * 2) + R"(], "yaw": 0})";
     return out + "]";
 }
 
@@ -55,7 +55,8 @@ TEST(LevelCheck, BrokenLevelsAreRefusedWithTheirExactMessage) {
     };
     const std::string box = R"([{"center": [0, 1, 10], "size": [4, 2, 4]}])";
     // A closed room round (6, 0, 8) whose inside is walkable but has no door.
-    const std::string room = R"([{"center": [6, 1, 5], "size": [6, 2, 0.6]}, {"center": [6, 1, 11], "size": [6, 2, 0.6]},
+    const std::string room =
+        R"([{"center": [6, 1, 5], "size": [6, 2, 0.6]}, {"center": [6, 1, 11], "size": [6, 2, 0.6]},
                                  {"center": [3, 1, 8], "size": [0.6, 2, 6.6]}, {"center": [9, 1, 8], "size": [0.6, 2, 6.6]}])";
     const Case cases[] = {
         {"a guard inside a wall", Level(box),
@@ -65,27 +66,34 @@ TEST(LevelCheck, BrokenLevelsAreRefusedWithTheirExactMessage) {
         {"an unreachable guard", Level(room, R"([{"position": [6, 0, 8], "yaw": 180}])"),
          "broken.json.guards[0].position: the guard cannot be reached from the player's start"},
         {"the player starting in a cone", Level("[]", R"([{"position": [0, 0, -5], "yaw": 180}])"),
-         "broken.json.player.position: the player starts in the cone of guards[0] (or within 1.5 m and 10 degrees "
+         "broken.json.player.position: the player starts in the cone of guards[0] (or within 1.5 m and 10 "
+         "degrees "
          "of it)"},
-        {"the player just outside the cone's reach", Level("[]", R"([{"position": [0, 0, -3.5], "yaw": 180}])"),
-         "broken.json.player.position: the player starts in the cone of guards[0] (or within 1.5 m and 10 degrees "
+        {"the player just outside the cone's reach",
+         Level("[]", R"([{"position": [0, 0, -3.5], "yaw": 180}])"),
+         "broken.json.player.position: the player starts in the cone of guards[0] (or within 1.5 m and 10 "
+         "degrees "
          "of it)"},
         {"the player inside a wall", Level(R"([{"center": [0, 1, -12], "size": [3, 2, 1]}])"),
          "broken.json.player.position: the player's start (0, -12) is inside walls[0]"},
         {"a wall lower than the climb", Level(R"([{"center": [4, 0.15, 0], "size": [4, 0.3, 1]}])"),
-         "broken.json.walls[0].size[1]: 0.3 high is lower than the agent's climb (0.4), so it would block sight "
+         "broken.json.walls[0].size[1]: 0.3 high is lower than the agent's climb (0.4), so it would block "
+         "sight "
          "but not walking"},
         {"a floating wall", Level(R"([{"center": [4, 3, 0], "size": [4, 2, 1]}])"),
-         "broken.json.walls[0].center[1]: the wall spans y 2 to 4; it must stand on the ground (y 0) and rise "
+         "broken.json.walls[0].center[1]: the wall spans y 2 to 4; it must stand on the ground (y 0) and "
+         "rise "
          "above the climb"},
         {"too many guards", Level("[]", ManyGuards(NavMeshSystem::kMaxAgents)),
          "broken.json.guards: " + std::to_string(NavMeshSystem::kMaxAgents) + " guards, the crowd holds " +
              std::to_string(NavMeshSystem::kMaxAgents - 1) + " besides the player"},
         {"no guards", Level("[]", "[]"), "broken.json.guards: no guards, so the level can never be won"},
-        {"a ground too large", Level("[]", "", "[18, 300]"), "broken.json.ground.size[1]: 300 is out of range (2 to 100)"},
-        {"a malformed file", "{\"ground\": ", "broken.json: not valid JSON at byte 12: [json.exception.parse_error.101] "
-                                              "parse error at line 1, column 12: syntax error while parsing value - "
-                                              "unexpected end of input; expected '[', '{', or a literal"},
+        {"a ground too large", Level("[]", "", "[18, 300]"),
+         "broken.json.ground.size[1]: 300 is out of range (2 to 100)"},
+        {"a malformed file", "{\"ground\": ",
+         "broken.json: not valid JSON at byte 12: [json.exception.parse_error.101] "
+         "parse error at line 1, column 12: syntax error while parsing value - "
+         "unexpected end of input; expected '[', '{', or a literal"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -97,7 +105,8 @@ TEST(LevelCheck, BrokenLevelsAreRefusedWithTheirExactMessage) {
 }
 
 TEST(LevelCheck, ASoundLevelPasses) {
-    EXPECT_EQ(Check(Level(R"([{"center": [-4, 1, 0], "size": [8, 2, 1], "yaw": 20}])")), std::vector<std::string>{});
+    EXPECT_EQ(Check(Level(R"([{"center": [-4, 1, 0], "size": [8, 2, 1], "yaw": 20}])")),
+              std::vector<std::string>{});
 }
 
 TEST(LevelCheck, EveryShippedLevelPasses) {
@@ -110,17 +119,28 @@ TEST(LevelCheck, EveryShippedLevelPasses) {
 TEST(LevelCheck, TheCommandReportsEachFileAndFailsOnAnyProblem) {
     auto dir = std::filesystem::path(QS_BINARY_DIR) / "level-check-test";
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "good.json") << Level();
-    std::ofstream(dir / "bad.json") << Level("[]", R"([{"position": [12, 0, 10]}])");
+    // The shipped framing also wants the ground under the HUD walled off.
+    const std::string band = R"([{"center": [0, 1, 13.3], "size": [18, 2, 3.4]}])";
+    std::ofstream(dir / "good.json") << Level(band);
+    std::ofstream(dir / "bad.json") << Level(band, R"([{"position": [12, 0, 10]}])");
+    std::ofstream(dir / "open.json") << Level();
     std::ostringstream out;
     EXPECT_EQ(LevelCheckCommand::Run({(dir / "good.json").string()}, out), 0);
     EXPECT_EQ(out.str(), "ok good.json\n1 of 1 levels pass\n");
     out.str("");
     EXPECT_EQ(LevelCheckCommand::Run({(dir / "good.json").string(), (dir / "bad.json").string()}, out), 1);
-    EXPECT_EQ(out.str(), "ok good.json\n"
-                         "level: bad.json.guards[0].position: the guard (12, 10) is off the ground (18 x 30)\n"
-                         "refused bad.json (1 problem)\n"
-                         "1 of 2 levels pass\n");
+    EXPECT_EQ(out.str(),
+              "ok good.json\n"
+              "level: bad.json.guards[0].position: the guard (12, 10) is off the ground (18 x 30)\n"
+              "refused bad.json (1 problem)\n"
+              "1 of 2 levels pass\n");
+    out.str("");
+    EXPECT_EQ(LevelCheckCommand::Run({(dir / "open.json").string()}, out), 1);
+    EXPECT_EQ(
+        out.str(),
+        "level: open.json.walls: the ground under the HUD (z above 11.6) is walkable at x -8; wall it off\n"
+        "refused open.json (1 problem)\n"
+        "0 of 1 levels pass\n");
 }
 
 struct RefusedAtLoad : ::testing::Test {
@@ -148,7 +168,8 @@ TEST_F(RefusedAtLoad, ARefusedLevelSaysSoOnceAndAStandInKeepsTheIndices) {
     auto assets = std::filesystem::path(QS_BINARY_DIR) / "refused-level-assets";
     std::filesystem::remove_all(assets);
     std::filesystem::create_directories(assets / "levels");
-    for (const auto& file : LevelCheckCommand::BuildListFiles(std::filesystem::path(QS_SOURCE_DIR) / "assets"))
+    for (const auto& file :
+         LevelCheckCommand::BuildListFiles(std::filesystem::path(QS_SOURCE_DIR) / "assets"))
         std::filesystem::copy_file(file, assets / "levels" / file.filename());
     std::ofstream(assets / "levels/level2.json", std::ios::trunc)
         << Level(R"([{"center": [0, 1, 10], "size": [4, 2, 4]}])");
@@ -161,9 +182,9 @@ TEST_F(RefusedAtLoad, ARefusedLevelSaysSoOnceAndAStandInKeepsTheIndices) {
     for (int i = 0; i < 300; ++i)
         engine.Frame(1.f / 60);
     ASSERT_EQ(log.Count(LogLevel::Error, ""), 1) << log.lines().front().second;
-    EXPECT_EQ(log.lines().front().second,
-              "level: level2.json is refused: level2.json.guards[0].position: the guard (0, 10) is inside walls[0]; an "
-              "empty level stands in for it");
+    EXPECT_EQ(log.lines().front().second, "level: level2.json is refused: level2.json.guards[0].position: "
+                                          "the guard (0, 10) is inside walls[0]; an "
+                                          "empty level stands in for it");
     EXPECT_TRUE(engine.FindObjectsWithTag("Enemy").empty());
     ASSERT_NE(engine.Find("Player"), nullptr);
 }
