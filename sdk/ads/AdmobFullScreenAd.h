@@ -30,19 +30,19 @@ public:
     SdkEvent<AdmobAdError> OnAdFullScreenContentFailed;
 };
 
-class AdmobInterstitialAd : public AdmobFullScreenAd {
+class AdmobInterstitial : public AdmobFullScreenAd {
 public:
     virtual void Show() = 0;
 };
 
-class AdmobRewardedAd : public AdmobFullScreenAd {
+class AdmobRewarded : public AdmobFullScreenAd {
 public:
     // `onUserEarnedReward` runs when the network signals the reward (which a misbehaving
     // network can do more than once); it is dropped if `owner` is gone by then.
     virtual void Show(std::function<void(AdmobReward)> onUserEarnedReward, const Object* owner = nullptr) = 0;
 };
 
-class AdmobAppOpenAd : public AdmobFullScreenAd {
+class AdmobAppOpen : public AdmobFullScreenAd {
 public:
     virtual void Show() = 0;
 };

@@ -31,13 +31,13 @@ public:
 
     // Each load answers exactly once: an ad and no error, or no ad and an error.
     virtual void LoadInterstitialAd(const std::string& adUnitId, const AdmobAdRequest& request,
-                                    AdmobLoadCompletion<AdmobInterstitialAd> completion,
+                                    AdmobLoadCompletion<AdmobInterstitial> completion,
                                     const Object* owner = nullptr) = 0;
     virtual void LoadRewardedAd(const std::string& adUnitId, const AdmobAdRequest& request,
-                                AdmobLoadCompletion<AdmobRewardedAd> completion,
+                                AdmobLoadCompletion<AdmobRewarded> completion,
                                 const Object* owner = nullptr) = 0;
     virtual void LoadAppOpenAd(const std::string& adUnitId, const AdmobAdRequest& request,
-                               AdmobLoadCompletion<AdmobAppOpenAd> completion,
+                               AdmobLoadCompletion<AdmobAppOpen> completion,
                                const Object* owner = nullptr) = 0;
 
     // A new view, not loaded yet. Banner(), MediumRectangle() or an anchored adaptive size.

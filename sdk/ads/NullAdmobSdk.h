@@ -37,10 +37,10 @@ public:
     void Initialize(std::function<void(AdmobInitializationStatus)>, const Object*) override {}
     bool IsInitialized() const override { return false; }
     void LoadInterstitialAd(const std::string&, const AdmobAdRequest&,
-                            AdmobLoadCompletion<AdmobInterstitialAd>, const Object*) override {}
-    void LoadRewardedAd(const std::string&, const AdmobAdRequest&, AdmobLoadCompletion<AdmobRewardedAd>,
+                            AdmobLoadCompletion<AdmobInterstitial>, const Object*) override {}
+    void LoadRewardedAd(const std::string&, const AdmobAdRequest&, AdmobLoadCompletion<AdmobRewarded>,
                         const Object*) override {}
-    void LoadAppOpenAd(const std::string&, const AdmobAdRequest&, AdmobLoadCompletion<AdmobAppOpenAd>,
+    void LoadAppOpenAd(const std::string&, const AdmobAdRequest&, AdmobLoadCompletion<AdmobAppOpen>,
                        const Object*) override {}
     std::shared_ptr<AdmobBannerView> CreateBannerView(const std::string& adUnitId, AdmobAdSize size,
                                                       AdmobPosition position) override {

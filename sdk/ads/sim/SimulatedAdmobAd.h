@@ -61,19 +61,19 @@ private:
     bool m_destroyed = false;
 };
 
-class SimulatedAdmobInterstitialAd : public SimulatedAdmobAd<AdmobInterstitialAd> {
+class SimulatedAdmobInterstitial : public SimulatedAdmobAd<AdmobInterstitial> {
 public:
     using SimulatedAdmobAd::SimulatedAdmobAd;
     void Show() override { Present({}); }
 };
 
-class SimulatedAdmobAppOpenAd : public SimulatedAdmobAd<AdmobAppOpenAd> {
+class SimulatedAdmobAppOpen : public SimulatedAdmobAd<AdmobAppOpen> {
 public:
     using SimulatedAdmobAd::SimulatedAdmobAd;
     void Show() override { Present({}); }
 };
 
-class SimulatedAdmobRewardedAd : public SimulatedAdmobAd<AdmobRewardedAd> {
+class SimulatedAdmobRewarded : public SimulatedAdmobAd<AdmobRewarded> {
 public:
     using SimulatedAdmobAd::SimulatedAdmobAd;
     void Show(std::function<void(AdmobReward)> onUserEarnedReward, const Object* owner) override {

@@ -42,21 +42,21 @@ void SimulatedAdmobSdk::Load(AdFormat format, const std::string& adUnitId, Admob
 }
 
 void SimulatedAdmobSdk::LoadInterstitialAd(const std::string& adUnitId, const AdmobAdRequest&,
-                                           AdmobLoadCompletion<AdmobInterstitialAd> completion,
+                                           AdmobLoadCompletion<AdmobInterstitial> completion,
                                            const Object* owner) {
-    Load<AdmobInterstitialAd, SimulatedAdmobInterstitialAd>(AdFormat::Interstitial, adUnitId,
+    Load<AdmobInterstitial, SimulatedAdmobInterstitial>(AdFormat::Interstitial, adUnitId,
                                                             std::move(completion), owner);
 }
 
 void SimulatedAdmobSdk::LoadRewardedAd(const std::string& adUnitId, const AdmobAdRequest&,
-                                       AdmobLoadCompletion<AdmobRewardedAd> completion, const Object* owner) {
-    Load<AdmobRewardedAd, SimulatedAdmobRewardedAd>(AdFormat::Rewarded, adUnitId, std::move(completion),
+                                       AdmobLoadCompletion<AdmobRewarded> completion, const Object* owner) {
+    Load<AdmobRewarded, SimulatedAdmobRewarded>(AdFormat::Rewarded, adUnitId, std::move(completion),
                                                     owner);
 }
 
 void SimulatedAdmobSdk::LoadAppOpenAd(const std::string& adUnitId, const AdmobAdRequest&,
-                                      AdmobLoadCompletion<AdmobAppOpenAd> completion, const Object* owner) {
-    Load<AdmobAppOpenAd, SimulatedAdmobAppOpenAd>(AdFormat::AppOpen, adUnitId, std::move(completion), owner);
+                                      AdmobLoadCompletion<AdmobAppOpen> completion, const Object* owner) {
+    Load<AdmobAppOpen, SimulatedAdmobAppOpen>(AdFormat::AppOpen, adUnitId, std::move(completion), owner);
 }
 
 std::shared_ptr<AdmobBannerView>

@@ -16,12 +16,12 @@ public:
     void Initialize(std::function<void(AdmobInitializationStatus)> completion, const Object* owner) override;
     bool IsInitialized() const override { return m_initialized; }
     void LoadInterstitialAd(const std::string& adUnitId, const AdmobAdRequest& request,
-                            AdmobLoadCompletion<AdmobInterstitialAd> completion,
+                            AdmobLoadCompletion<AdmobInterstitial> completion,
                             const Object* owner) override;
     void LoadRewardedAd(const std::string& adUnitId, const AdmobAdRequest& request,
-                        AdmobLoadCompletion<AdmobRewardedAd> completion, const Object* owner) override;
+                        AdmobLoadCompletion<AdmobRewarded> completion, const Object* owner) override;
     void LoadAppOpenAd(const std::string& adUnitId, const AdmobAdRequest& request,
-                       AdmobLoadCompletion<AdmobAppOpenAd> completion, const Object* owner) override;
+                       AdmobLoadCompletion<AdmobAppOpen> completion, const Object* owner) override;
     std::shared_ptr<AdmobBannerView> CreateBannerView(const std::string& adUnitId, AdmobAdSize size,
                                                       AdmobPosition position) override;
     AdmobAdSize CurrentOrientationAnchoredAdaptiveSize(int width) const override {

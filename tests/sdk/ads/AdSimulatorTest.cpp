@@ -29,7 +29,7 @@ protected:
     // Loads one AdMob rewarded ad and returns what came back.
     struct LoadResult {
         int frame = -1;
-        std::shared_ptr<AdmobRewardedAd> ad;
+        std::shared_ptr<AdmobRewarded> ad;
         std::optional<AdmobAdError> error;
         std::thread::id thread;
     };
@@ -37,7 +37,7 @@ protected:
         LoadResult r;
         ads->admob().LoadRewardedAd(
             "ca-app-pub-1234567890123456/1234567890", {},
-            [&](std::shared_ptr<AdmobRewardedAd> ad, std::optional<AdmobAdError> e) {
+            [&](std::shared_ptr<AdmobRewarded> ad, std::optional<AdmobAdError> e) {
                 r.frame = int(engine->timeState().frameCount);
                 r.ad = ad;
                 r.error = e;

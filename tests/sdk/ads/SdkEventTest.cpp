@@ -72,7 +72,7 @@ TEST(AdSdksTest, NullNetworksAcceptEverythingAndNeverHaveAnAd) {
     admob.Initialize([&](AdmobInitializationStatus) { answered = true; });
     admob.LoadRewardedAd(
         "ca-app-pub-0000000000000000/0000000000", {},
-        [&](std::shared_ptr<AdmobRewardedAd>, std::optional<AdmobAdError>) { answered = true; });
+        [&](std::shared_ptr<AdmobRewarded>, std::optional<AdmobAdError>) { answered = true; });
     EXPECT_FALSE(answered);
     auto view = admob.CreateBannerView("id", AdmobAdSize::Banner(), AdmobPosition::Bottom);
     view->Hide();

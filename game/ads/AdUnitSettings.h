@@ -1,0 +1,38 @@
+#pragma once
+// The ad accounts' SDK key and ad-unit ids, provisioned with the game in a settings file
+// (assets/ads/ad_units.json) rather than built into the code. The ad service takes them when
+// it is made. A missing or broken file is reported once on the error log and leaves the ids
+// empty: no ad loads, and the game goes on.
+
+#include <filesystem>
+#include <string>
+
+namespace qs {
+
+struct AdUnitSettings {
+    std::string AppLovinSdkKey;
+    std::string AppLovinOpenAppID;
+    std::string AppLovinInterstitialID;
+    std::string AppLovinRewardedID;
+    std::string AppLovinBannerID;
+    std::string AppLovinMRECID;
+    std::string AdmobOpenAppID;
+    std::string AdmobInterstitialID;
+    std::string AdmobRewardedID;
+    std::string AdmobBannerID;
+    std::string AdmobBannerID_Right = "ca-app-pub-3940256099942544/6300978111";
+    std::string AdmobMRECID;
+
+    // The file the game ships with: $QUIETSTEP_ASSETS/ads/ad_units.json, or the source tree's.
+    static std::filesystem::path DefaultFile();
+    // Read once and kept; Use() replaces them (the app with another file, tests with their own).
+    static const AdUnitSettings& Provisioned();
+    static void Use(const AdUnitSettings& settings);
+    // Reads a settings file; on an error says what and where on the error log and returns false.
+    static bool Load(const std::filesystem::path& path, AdUnitSettings& out);
+    // Checks the id forms: an 86-character key, 16 lowercase hex digits for AppLovin units,
+    // "ca-app-pub-" + 16 digits + "/" + 10 digits for AdMob units. Empty when all are well.
+    std::string Validate() const;
+};
+
+} // namespace qs

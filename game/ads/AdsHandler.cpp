@@ -1,0 +1,473 @@
+#include "game/ads/AdsHandler.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "game/ads/AdUnitSettings.h"
+#include "game/ads/MemoryChecker.h"
+#include "sdk/ads/AdSdks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qs {
+
+namespace {
+Ref<AdsHandler> s_singleton;
+
+AppLovinSdk& AppLovin() {
+    return AdSdks::appLovin();
+}
+AdmobSdk& Admob() {
+    return AdSdks::admob();
+}
+
+// 2, 4, 8, 16, 32, then 64 s for every further consecutive failure.
+float RetryDelay(int attempt) {
+    return static_cast<float>(std::pow(2.0, std::min(6, attempt)));
+}
+} // namespace
+
+AdsHandler* AdsHandler::Singleton() {
+    return s_singleton.get();
+}
+
+void AdsHandler::ResetSwitches() {
+    EnableAllAds = true;
+    AdsPriority_Reward = 1;
+    AdsPriority_Interstitial = 1;
+    AdsPriority_MREC = 1;
+    AdsPriority_Banner = 1;
+    Collapsible_Banner = false;
+    useInternetCheck = true;
+    EnableTestIDS = false;
+    CanAppOpen = false;
+}
+
+AdsHandler::AdsHandler() {
+    const AdUnitSettings& ids = AdUnitSettings::Provisioned();
+    AppLovinSdkKey = ids.AppLovinSdkKey;
+    AppLovinOpenAppID = ids.AppLovinOpenAppID;
+    AppLovinInterstitialID = ids.AppLovinInterstitialID;
+    AppLovinRewardedID = ids.AppLovinRewardedID;
+    AppLovinBannerID = ids.AppLovinBannerID;
+    AppLovinMRECID = ids.AppLovinMRECID;
+    AdmobOpenAppID = ids.AdmobOpenAppID;
+    AdmobInterstitialID = ids.AdmobInterstitialID;
+    AdmobRewardedID = ids.AdmobRewardedID;
+    AdmobBannerID = ids.AdmobBannerID;
+    AdmobBannerID_Right = ids.AdmobBannerID_Right;
+    AdmobMRECID = ids.AdmobMRECID;
+    RewardEvent = m_ownRewardEvent.get();
+    RegisterInvoke("LoadAppLovinInterstitialAd", &AdsHandler::LoadAppLovinInterstitialAd);
+    RegisterInvoke("LoadAppLovinInterstitialAdWithCheck", &AdsHandler::LoadAppLovinInterstitialAdWithCheck);
+    RegisterInvoke("LoadAppLovinRewardedAd", &AdsHandler::LoadAppLovinRewardedAd);
+    RegisterInvoke("LoadAppLovinRewardedAdWithCheck", &AdsHandler::LoadAppLovinRewardedAdWithCheck);
+    RegisterInvoke("EnableReward", &AdsHandler::EnableReward);
+}
+
+bool AdsHandler::NotEnoughMemory() {
+    return MemoryChecker::NotEnoughMemory();
+}
+
+void AdsHandler::Start() {
+    StartCoroutine(StartRoutine());
+}
+
+Routine AdsHandler::StartRoutine() {
+    MakeSingleton();
+    if (Singleton() != this)
+        co_return;
+    co_await Seconds(2.f);
+    ApplovinInitialyze();
+    AdmobInitialyze();
+    canEnableTestIDS();
+}
+
+void AdsHandler::MakeSingleton() {
+    AdsHandler* live = Singleton();
+    if (live && live != this) {
+        // Only this component goes; the object that carries it stays.
+        Engine::current().Destroy(*this);
+        return;
+    }
+    s_singleton = this;
+    Engine::current().DontDestroyOnLoad(gameObject());
+}
+
+void AdsHandler::ApplovinInitialyze() {
+    if (NotEnoughMemory())
+        return;
+    AppLovin().OnSdkInitializedEvent.Subscribe(
+        this, [this](AppLovinSdkConfiguration) { OnAppLovinSdkInitialized(); });
+    AppLovin().SetSdkKey(AppLovinSdkKey);
+    AppLovin().InitializeSdk();
+}
+
+void AdsHandler::AdmobInitialyze() {
+    Admob().Initialize([this](AdmobInitializationStatus) { OnAdmobInitialized(); }, this);
+}
+
+void AdsHandler::canEnableTestIDS() {
+    if (!EnableTestIDS)
+        return;
+    AdmobOpenAppID = "ca-app-pub-3940256099942544/9257395921";
+    AdmobInterstitialID = "ca-app-pub-3940256099942544/1033173712";
+    AdmobRewardedID = "ca-app-pub-3940256099942544/5224354917";
+    AdmobBannerID = "ca-app-pub-3940256099942544/6300978111";
+    AdmobBannerID_Right = "ca-app-pub-3940256099942544/6300978111";
+    AdmobMRECID = "ca-app-pub-3940256099942544/6300978111";
+}
+
+void AdsHandler::OnAppLovinSdkInitialized() {
+    AppLovin().AppOpen.OnAdHiddenEvent.Subscribe(
+        this, [this](std::string, AppLovinAdInfo) { AppLovin().LoadAppOpenAd(AppLovinOpenAppID); });
+    InitializeAppLovinInterstitialAds();
+    InitializeAppLovinRewardedAds();
+    InitializeAppLovinBannerAds();
+    // The AppLovin MREC is made here too, so that an MREC request routed to AppLovin has one to show.
+    InitializeAppLovinMRecAds();
+}
+
+void AdsHandler::OnAdmobInitialized() {
+    LoadAdmobAppOpenAd();
+    LoadAdmobInterstitialAd();
+    LoadAdmobRewardedAd();
+    CreateBanner(BannerPosition::Bottom);
+}
+
+// AppLovin interstitial.
+
+void AdsHandler::InitializeAppLovinInterstitialAds() {
+    if (NotEnoughMemory())
+        return;
+    auto& events = AppLovin().Interstitial;
+    events.OnAdLoadedEvent.Subscribe(
+        this, [this](std::string id, AppLovinAdInfo info) { OnAppLovinInterstitialLoadedEvent(id, info); });
+    events.OnAdLoadFailedEvent.Subscribe(this, [this](std::string id, AppLovinErrorInfo error) {
+        OnAppLovinInterstitialLoadFailedEvent(id, error);
+    });
+    events.OnAdHiddenEvent.Subscribe(
+        this, [this](std::string id, AppLovinAdInfo info) { OnAppLovinInterstitialHiddenEvent(id, info); });
+    events.OnAdDisplayFailedEvent.Subscribe(
+        this, [this](std::string id, AppLovinErrorInfo error, AppLovinAdInfo info) {
+            OnAppLovinInterstitialAdFailedToDisplayEvent(id, error, info);
+        });
+    LoadAppLovinInterstitialAd();
+}
+
+void AdsHandler::LoadAppLovinInterstitialAd() {
+    AppLovin().LoadInterstitial(AppLovinInterstitialID);
+}
+
+void AdsHandler::OnAppLovinInterstitialLoadedEvent(const std::string&, const AppLovinAdInfo&) {
+    AppLovinInterstitialRetryAttempt = 0;
+}
+
+void AdsHandler::OnAppLovinInterstitialLoadFailedEvent(const std::string&, const AppLovinErrorInfo&) {
+    ++AppLovinInterstitialRetryAttempt;
+    Invoke("LoadAppLovinInterstitialAd", RetryDelay(AppLovinInterstitialRetryAttempt));
+}
+
+void AdsHandler::OnAppLovinInterstitialAdFailedToDisplayEvent(const std::string&, const AppLovinErrorInfo&,
+                                                              const AppLovinAdInfo&) {
+    LoadAppLovinInterstitialAd();
+}
+
+void AdsHandler::OnAppLovinInterstitialHiddenEvent(const std::string&, const AppLovinAdInfo&) {
+    LoadAppLovinInterstitialAd();
+}
+
+bool AdsHandler::canShowAppLovinInterstitial() {
+    bool ready = AppLovin().IsInterstitialReady(AppLovinInterstitialID);
+    if (!ready)
+        Invoke("LoadAppLovinInterstitialAdWithCheck", 2.f);
+    return ready;
+}
+
+void AdsHandler::ShowAppLovinInterstitial() {
+    AppLovin().ShowInterstitial(AppLovinInterstitialID);
+}
+
+void AdsHandler::LoadAppLovinInterstitialAdWithCheck() {
+    if (!AppLovin().IsInterstitialReady(AppLovinInterstitialID))
+        LoadAppLovinInterstitialAd();
+}
+
+// AppLovin rewarded.
+
+void AdsHandler::InitializeAppLovinRewardedAds() {
+    if (NotEnoughMemory())
+        return;
+    auto& events = AppLovin().Rewarded;
+    events.OnAdLoadedEvent.Subscribe(
+        this, [this](std::string id, AppLovinAdInfo info) { OnAppLovinRewardedAdLoadedEvent(id, info); });
+    events.OnAdLoadFailedEvent.Subscribe(this, [this](std::string id, AppLovinErrorInfo error) {
+        OnAppLovinRewardedAdLoadFailedEvent(id, error);
+    });
+    events.OnAdHiddenEvent.Subscribe(
+        this, [this](std::string id, AppLovinAdInfo info) { OnAppLovinRewardedAdHiddenEvent(id, info); });
+    events.OnAdDisplayFailedEvent.Subscribe(
+        this, [this](std::string id, AppLovinErrorInfo error, AppLovinAdInfo info) {
+            OnAppLovinRewardedAdFailedToDisplayEvent(id, error, info);
+        });
+    events.OnAdReceivedRewardEvent.Subscribe(
+        this, [this](std::string id, AppLovinReward reward, AppLovinAdInfo info) {
+            OnAppLovinRewardedAdReceivedRewardEvent(id, reward, info);
+        });
+    LoadAppLovinRewardedAd();
+}
+
+void AdsHandler::LoadAppLovinRewardedAd() {
+    AppLovin().LoadRewardedAd(AppLovinRewardedID);
+}
+
+void AdsHandler::OnAppLovinRewardedAdLoadedEvent(const std::string&, const AppLovinAdInfo&) {
+    AppLovinRewardedRetryAttempt = 0;
+}
+
+void AdsHandler::OnAppLovinRewardedAdLoadFailedEvent(const std::string&, const AppLovinErrorInfo&) {
+    ++AppLovinRewardedRetryAttempt;
+    Invoke("LoadAppLovinRewardedAd", RetryDelay(AppLovinRewardedRetryAttempt));
+}
+
+void AdsHandler::OnAppLovinRewardedAdFailedToDisplayEvent(const std::string&, const AppLovinErrorInfo&,
+                                                          const AppLovinAdInfo&) {
+    LoadAppLovinRewardedAd();
+}
+
+void AdsHandler::OnAppLovinRewardedAdHiddenEvent(const std::string&, const AppLovinAdInfo&) {
+    LoadAppLovinRewardedAd();
+}
+
+void AdsHandler::OnAppLovinRewardedAdReceivedRewardEvent(const std::string&, const AppLovinReward&,
+                                                         const AppLovinAdInfo&) {
+    GiveReward();
+}
+
+bool AdsHandler::canShowAppLovinRewarded() {
+    bool ready = AppLovin().IsRewardedAdReady(AppLovinRewardedID);
+    if (!ready)
+        Invoke("LoadAppLovinRewardedAdWithCheck", 2.f);
+    return ready;
+}
+
+void AdsHandler::ShowAppLovinRewarded_() {
+    AppLovin().ShowRewardedAd(AppLovinRewardedID);
+}
+
+void AdsHandler::LoadAppLovinRewardedAdWithCheck() {
+    if (!AppLovin().IsRewardedAdReady(AppLovinRewardedID))
+        LoadAppLovinRewardedAd();
+}
+
+// AdMob full-screen ads.
+
+void AdsHandler::LoadAdmobAppOpenAd() {
+    if (!CanAppOpen)
+        return;
+    if (AdmobOpenAppAd) {
+        AdmobOpenAppAd->Destroy();
+        AdmobOpenAppAd.reset();
+    }
+    Admob().LoadAppOpenAd(
+        AdmobOpenAppID, AdmobAdRequest{},
+        [this](std::shared_ptr<AdmobAppOpen> ad, std::optional<AdmobAdError> error) {
+            // A failed app-open load is not retried in this run.
+            if (!ad || error)
+                return;
+            AdmobOpenAppAd = ad;
+            if (ad->CanShowAd())
+                ad->Show();
+        },
+        this);
+}
+
+void AdsHandler::LoadAdmobInterstitialAd() {
+    if (NotEnoughMemory())
+        return;
+    if (AdmobInterstitialAd) {
+        AdmobInterstitialAd->Destroy();
+        AdmobInterstitialAd.reset();
+    }
+    Admob().LoadInterstitialAd(
+        AdmobInterstitialID, AdmobAdRequest{},
+        [this](std::shared_ptr<AdmobInterstitial> ad, std::optional<AdmobAdError> error) {
+            if (!ad || error) {
+                LoadAdmobInterstitialAd();
+                return;
+            }
+            AdmobInterstitialAd = ad;
+            ad->OnAdFullScreenContentClosed.Subscribe(this, [this] { LoadAdmobInterstitialAd(); });
+            ad->OnAdFullScreenContentFailed.Subscribe(this,
+                                                      [this](AdmobAdError) { LoadAdmobInterstitialAd(); });
+        },
+        this);
+}
+
+bool AdsHandler::canShowAdmobInterstitialAd() {
+    if (AdmobInterstitialAd && AdmobInterstitialAd->CanShowAd())
+        return true;
+    LoadAdmobInterstitialAd();
+    return false;
+}
+
+void AdsHandler::ShowAdmobInterstitialAd() {
+    if (AdmobInterstitialAd)
+        AdmobInterstitialAd->Show();
+}
+
+void AdsHandler::LoadAdmobRewardedAd() {
+    if (NotEnoughMemory())
+        return;
+    if (AdmobRewardedAd) {
+        AdmobRewardedAd->Destroy();
+        AdmobRewardedAd.reset();
+    }
+    Admob().LoadRewardedAd(
+        AdmobRewardedID, AdmobAdRequest{},
+        [this](std::shared_ptr<AdmobRewarded> ad, std::optional<AdmobAdError> error) {
+            // No delay and no count: the chain ends when a load succeeds or the memory gate closes.
+            if (!ad || error) {
+                LoadAdmobRewardedAd();
+                return;
+            }
+            AdmobRewardedAd = ad;
+            ad->OnAdFullScreenContentClosed.Subscribe(this, [this] { LoadAdmobRewardedAd(); });
+            ad->OnAdFullScreenContentFailed.Subscribe(this, [this](AdmobAdError) { LoadAdmobRewardedAd(); });
+        },
+        this);
+}
+
+bool AdsHandler::canShowAdmobRewardedAd() {
+    if (AdmobRewardedAd && AdmobRewardedAd->CanShowAd())
+        return true;
+    LoadAdmobRewardedAd();
+    return false;
+}
+
+void AdsHandler::ShowAdmobRewardedAd_() {
+    if (AdmobRewardedAd)
+        AdmobRewardedAd->Show([this](AdmobReward) { GiveReward(); }, this);
+}
+
+// Choice of network.
+
+void AdsHandler::ShowReward() {
+    switch (AdsPriority_Reward) {
+    case 2:
+        if (canShowAppLovinRewarded()) {
+            ShowAppLovinRewarded_();
+            return;
+        }
+        if (canShowAdmobRewardedAd())
+            ShowAdmobRewardedAd_();
+        return;
+    case 1:
+        if (canShowAdmobRewardedAd()) {
+            ShowAdmobRewardedAd_();
+            return;
+        }
+        if (canShowAppLovinRewarded())
+            ShowAppLovinRewarded_();
+        return;
+    default:
+        return;
+    }
+}
+
+void AdsHandler::ShowInterstitial() {
+    switch (AdsPriority_Interstitial) {
+    case 2:
+        if (canShowAppLovinInterstitial()) {
+            ShowAppLovinInterstitial();
+            return;
+        }
+        if (canShowAdmobInterstitialAd())
+            ShowAdmobInterstitialAd();
+        return;
+    case 1:
+        if (canShowAdmobInterstitialAd()) {
+            ShowAdmobInterstitialAd();
+            return;
+        }
+        if (canShowAppLovinInterstitial())
+            ShowAppLovinInterstitial();
+        return;
+    default:
+        return;
+    }
+}
+
+// The reward.
+
+void AdsHandler::SetReward(std::function<void()> rewardFunction) {
+    if (m_rewardEventOwned && !(m_rewardEventOwner && m_rewardEventOwner->alive)) {
+        // The handed-over event went with its owner; fall back to the service's own.
+        RewardEvent = m_ownRewardEvent.get();
+        m_rewardEventOwned = false;
+        m_rewardEventOwner.reset();
+    }
+    RewardEvent->RemoveAllListeners();
+    if (rewardFunction)
+        RewardEvent->AddListener(std::move(rewardFunction));
+}
+
+void AdsHandler::SetReward(SimpleEvent* rewardEvent, const Object* owner) {
+    SetReward(std::function<void()>{});
+    if (!rewardEvent)
+        return;
+    RewardEvent->RemoveAllListeners();
+    RewardEvent = rewardEvent;
+    m_rewardEventOwned = owner != nullptr;
+    m_rewardEventOwner = owner ? owner->lifeBlock() : nullptr;
+}
+
+void AdsHandler::GiveReward() {
+    if (!CanReward) {
+        if (Trace::enabled())
+            Trace::Emit("ad_reward", {{"paid", false}});
+        return;
+    }
+    if (m_rewardEventOwned && !(m_rewardEventOwner && m_rewardEventOwner->alive)) {
+        RewardEvent = m_ownRewardEvent.get();
+        RewardEvent->RemoveAllListeners();
+        m_rewardEventOwned = false;
+        m_rewardEventOwner.reset();
+    }
+    if (Trace::enabled())
+        Trace::Emit("ad_reward", {{"paid", true}});
+    RewardEvent->Invoke();
+    CanReward = false;
+    Invoke("EnableReward", 0.1f);
+}
+
+void AdsHandler::EnableReward() {
+    CanReward = true;
+}
+
+// AppLovin app-open ads and the unused bulk load.
+
+void AdsHandler::LoadAppLovinOpenAppAd() {
+    AppLovin().LoadAppOpenAd(AppLovinOpenAppID);
+}
+
+void AdsHandler::ShowApplovinAppOpen() {
+    if (AppLovin().IsAppOpenAdReady(AppLovinOpenAppID)) {
+        Log::Debug("AppLovin Open App");
+        AppLovin().ShowAppOpenAd(AppLovinOpenAppID);
+    }
+}
+
+void AdsHandler::ApplovinOnPause(bool status) {
+    if (!status)
+        ShowApplovinAppOpen();
+}
+
+void AdsHandler::LoadAdRequest() {
+    LoadAppLovinInterstitialAd();
+    LoadAppLovinRewardedAd();
+    LoadAdmobInterstitialAd();
+    LoadAdmobRewardedAd();
+}
+
+} // namespace qs
