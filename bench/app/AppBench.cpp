@@ -98,7 +98,7 @@ fs::path WritePlayScript(const fs::path& dir, int frames) {
             out << "press world " << tap << "\nrelease\nwait 120\n";
             frame += 122;
         }
-        out << "click RetryButton\n";
+        out << "click GiveUpButton\n";
         frame += 1;
     }
     return path;

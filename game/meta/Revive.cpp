@@ -11,6 +11,11 @@ namespace qs {
 
 void Revive::Start() {
     ReviveOneTime = false;
+}
+
+void Revive::Awake() {
+    // The buttons are wired at creation: the UI takes a frame's clicks before that frame's starts,
+    // and the panel must answer a click in the very frame it first shows.
     Ref<Revive> self(this);
     if (Button* b = ReviveBtn.get())
         b->onClick.AddListener([self] {

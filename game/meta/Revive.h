@@ -30,6 +30,7 @@ public:
     void StartTimer();
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void Start() override;
     void OnDisable() override { StopAllCoroutines(); }

@@ -47,6 +47,10 @@ void WinAdVideoBonus::OnEnable() {
 
 void WinAdVideoBonus::Start() {
     stop = false;
+}
+
+void WinAdVideoBonus::Awake() {
+    // Wired at creation, so that a click in the frame the panel first shows is answered.
     Ref<WinAdVideoBonus> self(this);
     if (Button* b = BonusButton.get())
         b->onClick.AddListener([self] {

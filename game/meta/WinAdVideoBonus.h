@@ -52,6 +52,7 @@ public:
     static std::optional<int> Multiplier(float v);
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void Start() override;
     void FixedUpdate() override;

@@ -118,7 +118,7 @@ TEST_F(LevelSceneFixture, AWorldPointReachesTheButtonOverItAndNoneOffTheScreen) 
     auto* ui = engine.GetSystem<UiSystem>();
     EXPECT_EQ(ui->screenSize(), Camera::screenSize());
     InGameUIHandler::instance->OpenRevivePenel();
-    auto& retry = *engine.Find("RetryButton")->GetComponent<qs::Button>();
+    auto& retry = *engine.Find("GiveUpButton")->GetComponent<qs::Button>();
     int clicks = 0;
     retry.onClick.AddListener([&] { ++clicks; });
     engine.Frame(1.f / 60);

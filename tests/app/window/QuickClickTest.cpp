@@ -88,7 +88,7 @@ public:
             ui.OpenRevivePenel();
         else
             ui.OpenWinPanel(0);
-        const char* name = retry ? "RetryButton" : "NextButton";
+        const char* name = retry ? "GiveUpButton" : "PlayerUnlockButton";
         Engine& engine = Engine::current();
         GameObject* button = engine.Find(name);
         ASSERT_NE(button, nullptr) << name;
@@ -102,7 +102,7 @@ public:
 
     void Report() const {
         ASSERT_EQ(attempts.size(), 2u * kPerButton) << "the run ended before every click was tried";
-        for (const char* button : {"RetryButton", "NextButton"}) {
+        for (const char* button : {"GiveUpButton", "PlayerUnlockButton"}) {
             int taken = 0;
             for (const Attempt& a : attempts)
                 if (a.button == button) {

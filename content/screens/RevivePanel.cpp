@@ -1,0 +1,68 @@
+#include "content/screens/RevivePanel.h"
+
+#include "content/screens/MetaLook.h"
+#include "game/meta/Revive.h"
+#include "game/shell/TovikAnimator.h"
+
+namespace qs {
+
+using namespace MetaLook;
+
+GameObject& BuildRevivePanel(Engine& engine, GameObject& canvas) {
+    auto& panel = UiFactory::Panel(engine, canvas, "RevivePanel", UiRect::Stretch(), kDim);
+    auto& card = Card(engine, panel.gameObject(), "ReviveCard", {880.f, 1180.f}, {0.f, 20.f});
+    GameObject& c = card.gameObject();
+
+    Text& title =
+        UiFactory::Label(engine, c, "ReviveTitle", UiRect::At({0.5f, 1.f}, {0.f, -130.f}, {800.f, 140.f}),
+                         "SPOTTED!", 104.f, kRed);
+    title.bold = true;
+    UiFactory::Label(engine, c, "ReviveHint", UiRect::At({0.5f, 1.f}, {0.f, -240.f}, {780.f, 80.f}),
+                     "Keep going from where you fell", 48.f, kMuted);
+
+    // The countdown: a ring that empties clockwise around the seconds left.
+    auto& dial =
+        UiFactory::Image(engine, c, "ReviveDial", UiRect::At({0.5f, 0.5f}, {0.f, 60.f}, {420.f, 420.f}),
+                         glm::vec4(0.88f, 0.86f, 0.82f, 1.f), SpriteShape::Circle);
+    dial.raycastTarget = false;
+    auto& fill = UiFactory::Image(engine, dial.gameObject(), "ReviveImage", UiRect::Stretch(), kRed,
+                                  SpriteShape::Circle);
+    fill.fillMethod = FillMethod::Radial360;
+    fill.raycastTarget = false;
+    auto& face = UiFactory::Image(engine, dial.gameObject(), "ReviveFace", UiRect::Stretch(42, 42, 42, 42),
+                                  kCard, SpriteShape::Circle);
+    face.raycastTarget = false;
+    Text& counter = UiFactory::Label(engine, face.gameObject(), "ReviveCounterText", UiRect::Stretch(), "10",
+                                     180.f, kInk);
+    counter.bold = true;
+
+    auto& revive = BigButton(engine, c, "ReviveButton", UiRect::At({0.5f, 0.f}, {0.f, 330.f}, {620.f, 180.f}),
+                             kGreen, "REVIVE", 80.f);
+    AdBadge(engine, revive.gameObject());
+    auto& pulse = revive.gameObject().AddComponent<TovikAnimator>();
+    TovikAnimator::AnimationData d;
+    d.Scale = true;
+    d.loopType = TovikAnimator::LoopType::PingPong;
+    d.ScaleTo = 1.06f;
+    d.Speed = 1.6f;
+    pulse.animationData = {d};
+
+    auto& giveUp = TextButton(engine, c, "GiveUpButton",
+                              UiRect::At({0.5f, 0.f}, {0.f, 140.f}, {520.f, 110.f}), "No, thanks");
+
+    // Activating this object sends the level-failed report. It sits beside the panel, not in it,
+    // because giving up hides the panel first.
+    auto& failed = UiFactory::Group(engine, canvas, "FailedAnalytics", UiRect::Stretch()).gameObject();
+    failed.SetActive(false);
+
+    auto& logic = panel.gameObject().AddComponent<Revive>();
+    logic.ReviveImage = &fill;
+    logic.ReviveCounterText = &counter;
+    logic.ReviveBtn = &revive;
+    logic.NoThanks = &giveUp;
+    logic.FailedAnalytics = &failed;
+    panel.gameObject().SetActive(false);
+    return panel.gameObject();
+}
+
+} // namespace qs

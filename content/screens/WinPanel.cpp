@@ -1,0 +1,159 @@
+#include "content/screens/WinPanel.h"
+
+#include "content/CharacterLooks.h"
+#include "content/screens/MetaLook.h"
+#include "game/meta/CharacterPortrait.h"
+#include "game/meta/NeedleView.h"
+#include "game/meta/WinAdVideoBonus.h"
+#include "game/shell/TovikAnimator.h"
+
+namespace qs {
+
+using namespace MetaLook;
+
+namespace {
+
+constexpr float kGaugeWidth = 780.f;
+
+void Pulse(GameObject& object, float to, float speed) {
+    auto& pulse = object.AddComponent<TovikAnimator>();
+    TovikAnimator::AnimationData d;
+    d.Scale = true;
+    d.loopType = TovikAnimator::LoopType::PingPong;
+    d.ScaleTo = to;
+    d.Speed = speed;
+    d.curve = AnimationCurve::EaseInOut(0.f, 0.f, 1.f, 1.f);
+    pulse.animationData = {d};
+}
+
+} // namespace
+
+WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
+    WinPanelParts parts;
+    auto& win = UiFactory::Panel(engine, canvas, "WinPanel", UiRect::Stretch(), kDim);
+    parts.panel = &win.gameObject();
+    auto& card = Card(engine, win.gameObject(), "WinCard", {920.f, 1360.f}, {0.f, 20.f});
+    GameObject& c = card.gameObject();
+
+    // Title on a gold ribbon over the card's top edge.
+    auto& ribbon =
+        UiFactory::Image(engine, c, "WinRibbon", UiRect::At({0.5f, 1.f}, {0.f, 0.f}, {760.f, 150.f}), kGold);
+    ribbon.cornerRadius = 40.f;
+    ribbon.outlineWidth = 8.f;
+    ribbon.outlineColor = kGoldDark;
+    Text& title = UiFactory::Label(engine, ribbon.gameObject(), "WinTitle", UiRect::Stretch(),
+                                   "LEVEL CLEARED", 84.f, kWhite);
+    title.bold = true;
+    title.outlineWidth = 4.f;
+    title.outlineColor = kGoldDark;
+
+    // The coins already paid for the win.
+    Coin(engine, c, "WinCoinIcon", {-150.f, -200.f}, 110.f, {0.5f, 1.f});
+    Text& coins = UiFactory::Label(engine, c, "WinCoins",
+                                   UiRect::At({0.5f, 1.f}, {60.f, -200.f}, {320.f, 140.f}), "0", 112.f, kInk);
+    coins.bold = true;
+    coins.alignment = TextAlignment::Left;
+    parts.winCoins = &coins;
+
+    // The gauge: five zones and a needle that sweeps over them.
+    auto& gauge = UiFactory::Group(engine, c, "BonusGauge",
+                                   UiRect::At({0.5f, 1.f}, {0.f, -420.f}, {kGaugeWidth, 120.f}));
+    auto& frame =
+        UiFactory::Image(engine, gauge.gameObject(), "GaugeFrame", UiRect::Stretch(-10, -10, -10, -10), kInk);
+    frame.cornerRadius = 30.f;
+    frame.raycastTarget = false;
+    struct Zone {
+        const char* label;
+        glm::vec4 color;
+    } zones[] = {{"x2", kGreen}, {"x3", kBlue}, {"x5", kRed}, {"x3", kBlue}, {"x2", kGreen}};
+    float zoneWidth = kGaugeWidth / 5.f;
+    for (int i = 0; i < 5; ++i) {
+        auto& zone = UiFactory::Image(
+            engine, gauge.gameObject(), std::string("Zone") + std::to_string(i),
+            UiRect::At({0.f, 0.5f}, {zoneWidth * (i + 0.5f), 0.f}, {zoneWidth - 8.f, 104.f}), zones[i].color);
+        zone.cornerRadius = i == 0 || i == 4 ? 22.f : 8.f;
+        zone.raycastTarget = false;
+        Text& label = UiFactory::Label(engine, zone.gameObject(), "ZoneText", UiRect::Stretch(),
+                                       zones[i].label, i == 2 ? 64.f : 54.f, kWhite);
+        label.bold = true;
+        label.outlineWidth = 3.f;
+        label.outlineColor = glm::vec4(0.f, 0.f, 0.f, 0.45f);
+    }
+    auto& slider =
+        UiFactory::Slider(engine, gauge.gameObject(), "BonusSlider", UiRect::Stretch(), 0.f, 5.f, 0.f);
+    slider.interactable = false;
+    slider.showHandle = false;
+    slider.backgroundColor = glm::vec4(0.f);
+    slider.fillColor = glm::vec4(0.f);
+    // The needle: a long dark pointer with a white core, pivoting on a hub under the gauge.
+    auto& needle = UiFactory::Group(engine, gauge.gameObject(), "Needle",
+                                    UiRect::At({0.5f, 0.5f}, {0.f, 10.f}, {60.f, 220.f}));
+    auto& shadow = UiFactory::Image(engine, needle.gameObject(), "NeedleBody",
+                                    UiRect::At({0.5f, 0.5f}, {}, {56.f, 220.f}), kInk, SpriteShape::Diamond);
+    shadow.raycastTarget = false;
+    auto& core = UiFactory::Image(engine, needle.gameObject(), "NeedleCore",
+                                  UiRect::At({0.5f, 0.5f}, {}, {30.f, 180.f}), kWhite, SpriteShape::Diamond);
+    core.raycastTarget = false;
+    auto& hub =
+        UiFactory::Image(engine, needle.gameObject(), "NeedleHub",
+                         UiRect::At({0.5f, 0.f}, {0.f, 4.f}, {56.f, 56.f}), kInk, SpriteShape::Circle);
+    hub.raycastTarget = false;
+    auto& view = gauge.gameObject().AddComponent<NeedleView>();
+    view.slider = &slider;
+    view.needle = &needle;
+    view.travel = kGaugeWidth;
+
+    // Claim the multiplied coins after an ad.
+    auto& bonus = BigButton(engine, c, "BonusButton", UiRect::At({0.5f, 1.f}, {0.f, -640.f}, {700.f, 180.f}),
+                            kGreen, "");
+    Coin(engine, bonus.gameObject(), "BonusCoin", {90.f, 0.f}, 96.f, {0.f, 0.5f});
+    Text& multiplied =
+        UiFactory::Label(engine, bonus.gameObject(), "ShowMultiplyerText",
+                         UiRect::At({0.5f, 0.5f}, {-30.f, 0.f}, {260.f, 150.f}), "0", 84.f, kWhite);
+    multiplied.bold = true;
+    multiplied.outlineWidth = 3.f;
+    multiplied.outlineColor = glm::vec4(0.1f, 0.35f, 0.18f, 1.f);
+    Text& claim =
+        UiFactory::Label(engine, bonus.gameObject(), "ClaimText",
+                         UiRect::At({1.f, 0.5f}, {-150.f, 0.f}, {220.f, 150.f}), "CLAIM", 62.f, kWhite);
+    claim.bold = true;
+    AdBadge(engine, bonus.gameObject());
+    Pulse(bonus.gameObject(), 1.05f, 1.4f);
+
+    // Try the next character after an ad, and go on to the next level.
+    auto& offer =
+        UiFactory::Image(engine, c, "TryFrame", UiRect::At({0.5f, 0.f}, {-250.f, 400.f}, {230.f, 230.f}),
+                         glm::vec4(0.86f, 0.9f, 1.f, 1.f), SpriteShape::Circle);
+    offer.outlineWidth = 8.f;
+    offer.outlineColor = kPurple;
+    offer.raycastTarget = false;
+    auto& portrait =
+        CharacterPortrait::Create(engine, offer.gameObject(), "TryPortrait", UiRect::Stretch(), 200.f, 1);
+    portrait.source = &offer;
+    auto& tryButton =
+        BigButton(engine, c, "PlayerUnlockButton", UiRect::At({0.5f, 0.f}, {130.f, 400.f}, {440.f, 160.f}),
+                  kPurple, "TRY IT", 64.f);
+    AdBadge(engine, tryButton.gameObject());
+    Text& tryHint =
+        UiFactory::Label(engine, c, "TryHint", UiRect::At({0.5f, 0.f}, {130.f, 520.f}, {440.f, 60.f}),
+                         "Play the next level as a new hero", 34.f, kMuted);
+    (void)tryHint;
+
+    auto& noThanks = TextButton(engine, c, "NoThanksButton",
+                                UiRect::At({0.5f, 0.f}, {0.f, 160.f}, {520.f, 110.f}), "No, thanks");
+
+    auto& bonusLogic = win.gameObject().AddComponent<WinAdVideoBonus>();
+    bonusLogic.ShowMultiplyerText = &multiplied;
+    bonusLogic.slider = &slider;
+    bonusLogic.BonusButton = &bonus;
+    bonusLogic.PlayerUnlockButton = &tryButton;
+    bonusLogic.NoThanksButton = &noThanks;
+    bonusLogic.playerImageCom = &offer;
+    bonusLogic.MaxLevel = maxLevel;
+    for (int i = 0; i < CharacterLooks::kPlayableCount; ++i)
+        bonusLogic.PlayerImages.push_back(CharacterPortrait::SpriteName(i));
+    win.gameObject().SetActive(false);
+    return parts;
+}
+
+} // namespace qs
