@@ -24,6 +24,8 @@ struct AppOptions {
     // A level file to play instead of the build list's first scene.
     std::string level;
     bool mute = false;
+    // Where the remote settings come from (an http:// URL or a file); wins over the settings file.
+    std::string remoteConfig;
 };
 
 } // namespace qs

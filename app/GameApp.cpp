@@ -12,6 +12,8 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/platform/Application.h"
+#include "sdk/SdkSettings.h"
 #include "sdk/analytics/GameAnalytics.h"
 
 namespace qs {
@@ -66,6 +68,9 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
         return 2;
     if (dataDir)
         GameAnalytics::SetOutputDirectory(*dataDir);
+    SdkSettings::Apply(
+        {dataDir ? *dataDir : std::filesystem::path(), DefaultAssetsDir(), options.remoteConfig, options.headless,
+         [] { return Application::internetReachability() != NetworkReachability::NotReachable; }});
     if (auto* player = engine->GetSystem<ScriptPlayer>()) {
         auto* ui = engine->GetSystem<UiSystem>();
         player->clickHandler = [ui](const std::string& name) { return ui->ClickByName(name); };

@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
             ->expected(0, -1);
     bool bot = false;
     cli.add_flag("--bot", bot, "Let the bot play the --level file or --scene headless and print how it went");
+    cli.add_option(
+        "--remote-config", options.remoteConfig,
+        "Fetch the remote settings from this http:// URL or file (default: settings.json, then built in)");
     CLI11_PARSE(cli, argc, argv);
     if (check->count() > 0)
         return qs::LevelCheckCommand::Run(checkLevels, std::cout);

@@ -28,6 +28,8 @@ add_library(qs_stb INTERFACE)
 target_include_directories(qs_stb INTERFACE ${STB_INCLUDE_DIR}/stb)
 
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian builds cpp-httplib as a compiled library; its header only declares the client and server.
+find_library(HTTPLIB_LIB cpp-httplib REQUIRED)
 add_library(qs_httplib INTERFACE)
 target_include_directories(qs_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(qs_httplib INTERFACE Threads::Threads)
+target_link_libraries(qs_httplib INTERFACE ${HTTPLIB_LIB} Threads::Threads)

@@ -2,6 +2,7 @@
 
 #include "content/LevelData.h"
 #include "content/LevelScene.h"
+#include "content/OutsideServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
@@ -61,6 +62,7 @@ void RegisterBuildList(Engine& engine, const std::filesystem::path& assetsDir) {
     entries.push_back({"Boot", [](Engine& e) {
                            GameAnalytics::Initialize();
                            e.CreateGameObject("GameInitializer");
+                           BuildOutsideServices(e);
                            e.scenes().LoadScene(NextLevelBuildIndex(e));
                        }});
     entries.push_back({"MainMenu", [](Engine& e) {

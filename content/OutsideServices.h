@@ -1,0 +1,11 @@
+#pragma once
+// The boot scene's object that lives for the whole run and talks to outside
+// services: the remote settings check and the consent form with its overlay.
+
+namespace qs {
+
+class Engine;
+
+void BuildOutsideServices(Engine& engine);
+
+} // namespace qs

@@ -1,0 +1,31 @@
+#pragma once
+// Points the outside-service stand-ins at the game's settings file
+// (settings.json in the data directory) and the command line: where the remote
+// configuration comes from, the consent stand-in's settings and its status file.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace qs {
+
+struct SdkSettingsInput {
+    // Empty when the game runs without a data directory.
+    std::filesystem::path dataDir;
+    std::filesystem::path assetsDir;
+    // --remote-config, which wins over the settings file.
+    std::string remoteConfigUrl;
+    // Headless runs wait for the remote answer (within its time-outs) so they replay exactly.
+    bool headless = false;
+    // Whether the device has a network connection.
+    std::function<bool()> reachable;
+};
+
+class SdkSettings {
+public:
+    static constexpr const char* kFileName = "settings.json";
+    // An unreadable file or value is named on the error log; the rest applies and the game goes on.
+    static void Apply(const SdkSettingsInput& input);
+};
+
+} // namespace qs

@@ -1,0 +1,123 @@
+// Headless runs of the game binary against a remote-settings server on 127.0.0.1.
+
+#include "tests/app/GameRun.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using qs::test::RunResult;
+
+class RemoteSettingsRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("qs-remote-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        server.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
+            res.status = status;
+            res.set_content(body, "application/json");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::sleep_for(1ms);
+    }
+    void TearDown() override {
+        server.stop();
+        thread.join();
+        fs::remove_all(dir);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/config"; }
+    RunResult Play(const std::string& args) {
+        fs::path trace = dir / "trace.jsonl";
+        std::string cmd = std::string(QS_GAME_BINARY) + " --headless --frames 240 --data-dir " +
+                          (dir / "data").string() + " --trace " + trace.string() + " " + args;
+        return qs::test::RunGame(cmd, trace, dir / "out.txt");
+    }
+    static int Errors(const RunResult& run) {
+        int n = 0;
+        for (auto& line : run.Events("log"))
+            n += line["level"] == "error";
+        return n;
+    }
+
+    fs::path dir;
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::string body = "{}";
+    int status = 200;
+};
+
+TEST_F(RemoteSettingsRun, TheServersRewardOrderReachesTheGame) {
+    body = R"({"AdsPriority_Reward": 2})";
+    RunResult run = Play("--remote-config " + Url());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto applied = run.Events("remote_config");
+    ASSERT_EQ(applied.size(), 1u) << run.output;
+    EXPECT_EQ(applied[0]["status"], "success");
+    EXPECT_EQ(applied[0]["AdsPriority_Reward"], 2);
+    EXPECT_EQ(applied[0]["AdsPriority_Interstitial"], 1);
+    EXPECT_EQ(applied[0]["AppOpen"], true);
+    EXPECT_EQ(applied[0]["EnableAllAds"], true);
+    EXPECT_EQ(Errors(run), 0) << run.output;
+    EXPECT_EQ(run.Events("run_end").size(), 1u);
+}
+
+TEST_F(RemoteSettingsRun, TheSettingsFileNamesTheServerAndTheCommandLineWins) {
+    body = R"({"AdsPriority_MREC": 2})";
+    std::ofstream(dir / "data" / "settings.json") << "{\"remoteConfigUrl\": \"" << Url() << "\"}";
+    RunResult fromFile = Play("");
+    ASSERT_EQ(fromFile.Events("remote_config").size(), 1u) << fromFile.output;
+    EXPECT_EQ(fromFile.Events("remote_config")[0]["AdsPriority_MREC"], 2);
+
+    RunResult overridden =
+        Play("--remote-config " + (fs::path(QS_SOURCE_DIR) / "assets/remoteconfig/default.json").string());
+    ASSERT_EQ(overridden.Events("remote_config").size(), 1u) << overridden.output;
+    EXPECT_EQ(overridden.Events("remote_config")[0]["AdsPriority_MREC"], 1);
+}
+
+TEST_F(RemoteSettingsRun, ABadAnswerIsOneErrorLineAndTheGamePlaysOn) {
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"server error", 500, "{}"}, {"garbage", 200, "}{"}, {"wrong type", 200, R"({"EnableAllAds": 0})"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        status = c.status;
+        body = c.body;
+        RunResult run = Play("--remote-config " + Url());
+        EXPECT_EQ(run.exitCode, 0);
+        auto applied = run.Events("remote_config");
+        ASSERT_EQ(applied.size(), 1u) << run.output;
+        EXPECT_EQ(applied[0]["EnableAllAds"], true);
+        EXPECT_EQ(Errors(run), 1) << run.output;
+        EXPECT_TRUE(run.HasLog("error", "remoteconfig: " + Url()));
+        EXPECT_EQ(run.Events("run_end").size(), 1u);
+        // The progress the run made is kept.
+        EXPECT_TRUE(fs::exists(dir / "data" / "prefs.sqlite"));
+    }
+}
+
+TEST_F(RemoteSettingsRun, WithNothingConfiguredTheBundledSettingsApply) {
+    RunResult run = Play("");
+    auto applied = run.Events("remote_config");
+    ASSERT_EQ(applied.size(), 1u) << run.output;
+    EXPECT_EQ(applied[0]["status"], "success");
+    EXPECT_EQ(Errors(run), 0) << run.output;
+}
+
+} // namespace
