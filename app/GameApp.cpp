@@ -6,13 +6,13 @@
 #include "content/LevelData.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/EngineSetup.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/platform/Application.h"
 #include "sdk/SdkSettings.h"
 #include "sdk/analytics/GameAnalytics.h"
 
@@ -68,9 +68,10 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
         return 2;
     if (dataDir)
         GameAnalytics::SetOutputDirectory(*dataDir);
-    SdkSettings::Apply(
-        {dataDir ? *dataDir : std::filesystem::path(), DefaultAssetsDir(), options.remoteConfig, options.headless,
-         [] { return Application::internetReachability() != NetworkReachability::NotReachable; }});
+    SdkSettings::Apply({dataDir ? *dataDir : std::filesystem::path(), DefaultAssetsDir(),
+                        options.remoteConfig, options.headless, [] {
+                            return Application::internetReachability() != NetworkReachability::NotReachable;
+                        }});
     if (auto* player = engine->GetSystem<ScriptPlayer>()) {
         auto* ui = engine->GetSystem<UiSystem>();
         player->clickHandler = [ui](const std::string& name) { return ui->ClickByName(name); };

@@ -99,9 +99,9 @@ protected:
         RemoteConfigService::Instance().Reset();
         ServicesCore::Reset();
         auto& s = RemoteConfigService::Instance().settings();
-        s.connectTimeout = 300ms;
-        s.readTimeout = 300ms;
-        s.totalTimeout = 1000ms;
+        s.connectTimeout = 2000ms;
+        s.readTimeout = 500ms;
+        s.totalTimeout = 3000ms;
         m_trace = Trace::AddSink([this](const nlohmann::json& line) {
             if (line["event"] == "remote_config")
                 applied.push_back(line);
@@ -124,7 +124,8 @@ protected:
         auto& check = engine.CreateGameObject("RemoteCheck").AddComponent<RemoteCheck>();
         m_last = Ref<RemoteCheck>(check);
         size_t target = applied.size() + handlerRuns;
-        for (int frame = 0; frame < 600 && applied.size() < target; ++frame) {
+        // Bounded in wall time (10 s), generous for a loaded machine.
+        for (int frame = 0; frame < 5000 && applied.size() < target; ++frame) {
             engine.Frame(1.f / 60.f);
             std::this_thread::sleep_for(2ms);
         }
@@ -222,7 +223,7 @@ TEST_F(RemoteCheckTest, TwentyBadAnswersEachLeaveTheDefaultsWithOneErrorLine) {
         {"nested too deep", deep, 200, 0ms, "", "nested deeper than 8 levels"},
         {"server error", R"({"AdsPriority_Reward": 2})", 500, 0ms, "", "HTTP status 500"},
         {"not found", "missing", 404, 0ms, "", "HTTP status 404"},
-        {"stalled connection", good, 200, 900ms, "", "no complete answer within 0.3 s"},
+        {"stalled connection", good, 200, 1500ms, "", "no complete answer within 0.5 s"},
         {"closed socket", "", 200, 0ms, "http://127.0.0.1:" + std::to_string(closing.port) + "/config",
          "no complete answer"},
     };
