@@ -113,12 +113,12 @@ void AdManager::ShowRewarded(std::function<void()> RewardFunction, const Object*
 #endif
 }
 
-void AdManager::ShowRewarded(SimpleEvent& RewardEvent) {
+void AdManager::ShowRewarded(SimpleEvent& RewardEvent, const Object* owner) {
 #ifdef QS_HAS_ADS_HANDLER
     AdsHandler* service = ShowGate(false);
     if (!service)
         return;
-    service->SetReward(&RewardEvent);
+    service->SetReward(&RewardEvent, owner);
     service->ShowReward();
     Report([](auto& front) { front.RewardedAdImpression(); });
 #endif

@@ -27,7 +27,8 @@ public:
     // With an owner, the callback is dropped if the owner is gone by the time the reward comes.
     static void ShowRewarded(std::function<void()> RewardFunction, const Object* owner = nullptr);
     // The service keeps this very event (not a copy) and fires it on the reward, scene listeners included.
-    static void ShowRewarded(SimpleEvent& RewardEvent);
+    // Give the event's owner: the service lets go of the event once the owner is gone.
+    static void ShowRewarded(SimpleEvent& RewardEvent, const Object* owner = nullptr);
 };
 
 } // namespace qs

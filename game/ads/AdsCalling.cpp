@@ -27,7 +27,7 @@ void AdsCalling::CallAd() {
         AdManager::ShowInterstitial();
         break;
     case AdType::Reward:
-        AdManager::ShowRewarded(adCallingType.RewardEvent);
+        AdManager::ShowRewarded(adCallingType.RewardEvent, this);
         break;
     case AdType::AdapdiveBanner:
         // The adaptive banner is always shown, whatever bannerCall says.

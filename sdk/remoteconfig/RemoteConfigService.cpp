@@ -154,6 +154,8 @@ RemoteConfigService::FetchResult RemoteConfigService::Fetch(const RemoteConfigSe
                 result.error =
                     fmt::format("no complete answer within {} s (the connection stalled or closed)",
                                 Seconds(settings.readTimeout));
+            else if (err == httplib::Error::Write)
+                result.error = "the connection closed before the request was sent";
             else if (err == httplib::Error::Connection)
                 result.error = "cannot connect";
             else

@@ -225,7 +225,7 @@ TEST_F(RemoteCheckTest, TwentyBadAnswersEachLeaveTheDefaultsWithOneErrorLine) {
         {"not found", "missing", 404, 0ms, "", "HTTP status 404"},
         {"stalled connection", good, 200, 1500ms, "", "no complete answer within 0.5 s"},
         {"closed socket", "", 200, 0ms, "http://127.0.0.1:" + std::to_string(closing.port) + "/config",
-         "no complete answer"},
+         "closed"},
     };
     static_assert(std::size(cases) == 20);
     for (const Bad& c : cases) {
