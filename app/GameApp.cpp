@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/ScriptPlayer.h"
+#include "app/StopSignals.h"
 #include "app/TraceWriter.h"
 #include "content/BuildList.h"
 #include "content/LevelData.h"
@@ -12,13 +13,74 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 #include "sdk/SdkSettings.h"
 #include "sdk/analytics/GameAnalytics.h"
 
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace qs {
 
 namespace {
+
+// The same file, by name or (for names that exist) by identity: a link reaches the same bytes.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    if (std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec) && !ec)
+        return true;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// An output must not land on what the run reads or keeps: truncating the store, one of its journal
+// files, the script or the level would lose them. Says which and returns false.
+bool OutputsAreSafe(const AppOptions& options) {
+    std::filesystem::path store = DataDirectory::Resolve(options.dataDir) / KeyValueStore::kFileName;
+    std::vector<std::pair<std::filesystem::path, std::string>> kept = {{store, "the progress store"}};
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        kept.emplace_back(store.string() + suffix,
+                          std::string("the progress store's ") + (suffix + 1) + " file");
+    if (!options.script.empty())
+        kept.emplace_back(options.script, "the --script file");
+    if (!options.level.empty())
+        kept.emplace_back(options.level, "the --level file");
+    std::vector<std::pair<std::string, std::string>> outputs;
+    if (!options.trace.empty())
+        outputs.emplace_back("--trace", options.trace);
+    if (!options.screenshot.empty())
+        outputs.emplace_back("--screenshot", options.screenshot);
+    if (outputs.size() == 2 && SameFile(outputs[0].second, outputs[1].second)) {
+        Log::Error("app: --trace and --screenshot name the same file {}", options.trace);
+        return false;
+    }
+    for (const auto& [flag, output] : outputs) {
+        for (const auto& [path, what] : kept) {
+            if (SameFile(output, path)) {
+                Log::Error("app: {} {} is {} ({}); writing there would destroy it", flag, output, what,
+                           path.string());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether the named object's button could be clicked now.
+bool CanClick(Engine& engine, const std::string& name) {
+    for (auto& object : engine.objects()) {
+        if (object->name() != name)
+            continue;
+        if (auto* b = object->GetComponent<Button>(); b && b->isActiveAndEnabled() && b->interactable)
+            return true;
+        if (auto* t = object->GetComponent<Toggle>(); t && t->isActiveAndEnabled() && t->interactable)
+            return true;
+    }
+    return false;
+}
 
 std::unique_ptr<Platform> PickPlatform(const AppOptions& options) {
     if (options.headless)
@@ -33,6 +95,13 @@ std::unique_ptr<Platform> PickPlatform(const AppOptions& options) {
 } // namespace
 
 int RunGame(const AppOptions& options, const FrameHooks& hooks) {
+    if (!OutputsAreSafe(options))
+        return 2;
+    // Headless, a stop signal ends the run between frames, start-up included; a window's loop
+    // hears it as a quit.
+    std::optional<StopSignals> signals;
+    if (options.headless)
+        signals.emplace();
     std::unique_ptr<ScriptPlayer> script;
     if (!options.script.empty()) {
         auto commands = ScriptPlayer::Load(options.script);
@@ -72,9 +141,11 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
                         options.remoteConfig, options.headless, [] {
                             return Application::internetReachability() != NetworkReachability::NotReachable;
                         }});
-    if (auto* player = engine->GetSystem<ScriptPlayer>()) {
+    auto* player = engine->GetSystem<ScriptPlayer>();
+    if (player) {
         auto* ui = engine->GetSystem<UiSystem>();
         player->clickHandler = [ui](const std::string& name) { return ui->ClickByName(name); };
+        player->canClick = [e = engine.get()](const std::string& name) { return CanClick(*e, name); };
     }
 
     RegisterBuildList(*engine, DefaultAssetsDir());
@@ -95,7 +166,22 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     PlatformRunOptions run;
     run.frames = options.frames;
     run.screenshot = options.screenshot;
-    return PickPlatform(options)->Run(*engine, run, hooks);
+    FrameHooks runHooks = hooks;
+    // A script that cannot act ends the run with 3; a stop signal with 128 + its number.
+    runHooks.stopCode = [player, frames = 0, outer = hooks.stopCode]() mutable {
+        if (outer)
+            if (int code = outer())
+                return code;
+        if (player && player->failed())
+            return 3;
+        if (int signal = StopSignals::received()) {
+            Log::Debug("headless: {} after {} frames; stopping", StopSignals::Name(signal), frames);
+            return 128 + signal;
+        }
+        ++frames;
+        return 0;
+    };
+    return PickPlatform(options)->Run(*engine, run, runHooks);
 }
 
 } // namespace qs

@@ -100,79 +100,117 @@ std::optional<std::vector<ScriptCommand>> ScriptPlayer::Parse(const std::string&
 }
 
 std::optional<std::vector<ScriptCommand>> ScriptPlayer::Load(const std::filesystem::path& path) {
-    std::ifstream in(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        Log::Error("script: {}: is a directory, not a script", path.string());
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::Error("script: cannot read {}", path.string());
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    // Read at most one byte past the limit, so an endless file (/dev/zero) stops at once.
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+        Log::Error("script: {}: larger than {} MiB, not a script", path.string(), kMaxFileBytes >> 20);
+        return std::nullopt;
+    }
     std::string error;
-    auto commands = Parse(text.str(), error);
+    auto commands = Parse(text, error);
     if (!commands)
         Log::Error("script: {}: {}", path.string(), error);
     return commands;
 }
 
 void ScriptPlayer::BeginFrame() {
+    if (m_failed)
+        return;
     if (m_wait > 0) {
         --m_wait;
         return;
     }
     // Run commands until one asks to wait; press, move and release take effect this frame.
     while (m_next < m_commands.size()) {
-        const ScriptCommand& c = m_commands[m_next++];
-        if (!Run(c))
-            break;
+        const ScriptCommand& c = m_commands[m_next];
+        if (std::string blocker = Blocker(c); !blocker.empty()) {
+            if (++m_blockedFrames > kMaxWaitFrames) {
+                Log::Error("script: line {}: {} after waiting {} frames", c.line, blocker, kMaxWaitFrames);
+                m_failed = true;
+            }
+            return;
+        }
+        m_blockedFrames = 0;
+        ++m_next;
+        Outcome outcome = Run(c);
+        if (outcome == Outcome::Failed) {
+            m_failed = true;
+            return;
+        }
+        if (outcome != Outcome::Next)
+            return;
     }
 }
 
-bool ScriptPlayer::Run(const ScriptCommand& c) {
+std::string ScriptPlayer::Blocker(const ScriptCommand& c) const {
+    switch (c.kind) {
+    case ScriptCommand::Kind::Press:
+    case ScriptCommand::Kind::Move:
+        if (!Engine::hasCurrent() || !Engine::current().scenes().GetActiveScene().IsValid())
+            return "no scene is active";
+        if (c.world && !Camera::main())
+            return "no main camera to aim a world point through";
+        return {};
+    case ScriptCommand::Kind::Click:
+        if (!Engine::hasCurrent() || !clickHandler)
+            return "no UI to click \"" + c.name + "\" on";
+        if (canClick && !canClick(c.name))
+            return "no active, interactable button on an object named \"" + c.name + "\"";
+        return {};
+    case ScriptCommand::Kind::Release:
+    case ScriptCommand::Kind::Wait:
+        return {};
+    }
+    return {};
+}
+
+ScriptPlayer::Outcome ScriptPlayer::Run(const ScriptCommand& c) {
     auto& mouse = InputSystem::current().mouse();
-    auto toScreen = [&](const ScriptCommand& cmd) -> std::optional<Vector2> {
-        // Screen points are given on the 540 x 960 screen, whatever size the window has.
-        if (!cmd.world)
-            return Screen::FromReference(Vector2(cmd.point));
-        Camera* cam = Camera::main();
-        if (!cam) {
-            Log::Error("script: line {}: no main camera to aim a world point through", cmd.line);
-            return std::nullopt;
-        }
-        return Vector2(cam->WorldToScreenPoint(cmd.point));
-    };
     switch (c.kind) {
     case ScriptCommand::Kind::Press:
     case ScriptCommand::Kind::Move: {
-        auto p = toScreen(c);
-        if (!p)
-            return true;
-        mouse.SetPosition(p->x, p->y);
+        // Blocker() saw the camera a world point needs.
+        // Screen points are given on the 540 x 960 screen, whatever size the window has.
+        Vector2 p = c.world ? Vector2(Camera::main()->WorldToScreenPoint(c.point))
+                            : Screen::FromReference(Vector2(c.point));
+        mouse.SetPosition(p.x, p.y);
         if (c.kind == ScriptCommand::Kind::Press) {
             mouse.SetButton(MouseButton::Left, true);
             m_pressed = true;
         }
         Trace::Emit(c.kind == ScriptCommand::Kind::Press ? "input_press" : "input_move",
-                    {{"x", p->x}, {"y", p->y}});
+                    {{"x", p.x}, {"y", p.y}});
         // One pointer change per frame so every step is seen by the game.
-        return false;
+        return Outcome::NextFrame;
     }
     case ScriptCommand::Kind::Release:
         mouse.SetButton(MouseButton::Left, false);
         m_pressed = false;
         Trace::Emit("input_release");
-        return false;
+        return Outcome::NextFrame;
     case ScriptCommand::Kind::Wait:
         m_wait = c.frames > 0 ? c.frames - 1 : 0;
-        return c.frames == 0;
+        return c.frames == 0 ? Outcome::Next : Outcome::NextFrame;
     case ScriptCommand::Kind::Click:
-        if (!Engine::hasCurrent() || !clickHandler) {
-            Log::Error("script: line {}: no UI to click \"{}\" on", c.line, c.name);
-            return true;
+        if (!clickHandler(c.name)) {
+            Log::Error("script: line {}: the click on \"{}\" did not take", c.line, c.name);
+            return Outcome::Failed;
         }
-        clickHandler(c.name);
-        return false;
+        return Outcome::NextFrame;
     }
-    return true;
+    return Outcome::Next;
 }
 
 } // namespace qs

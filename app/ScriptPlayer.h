@@ -28,23 +28,38 @@ class ScriptPlayer : public EngineSystem {
 public:
     // Parses the text; on error returns nothing and sets `error` to the line and what is wrong.
     static std::optional<std::vector<ScriptCommand>> Parse(const std::string& text, std::string& error);
+    // Reads at most kMaxFileBytes; a directory, a larger file or an endless one is an error line.
     static std::optional<std::vector<ScriptCommand>> Load(const std::filesystem::path& path);
+    static constexpr size_t kMaxFileBytes = size_t{4} << 20;
 
     explicit ScriptPlayer(std::vector<ScriptCommand> commands) : m_commands(std::move(commands)) {}
 
+    // A command that cannot act yet (no scene, no camera for a world point, its button not there,
+    // inactive or not interactable) waits for up to this many frames; then the run fails.
+    static constexpr int kMaxWaitFrames = 600;
+
     void BeginFrame() override;
     bool finished() const { return m_next >= m_commands.size() && m_wait == 0; }
+    // Set when a command could not act in time or did not take; the error log names its line.
+    bool failed() const { return m_failed; }
 
     // Clicks the button on the named object; the app wires it to the UI.
     std::function<bool(const std::string&)> clickHandler;
+    // Whether the named object's button could be clicked now, without a word to the log.
+    std::function<bool(const std::string&)> canClick;
 
 private:
-    bool Run(const ScriptCommand& command);
+    enum class Outcome { Next, NextFrame, Blocked, Failed };
+    Outcome Run(const ScriptCommand& command);
+    // Why the command cannot act yet; empty when it can.
+    std::string Blocker(const ScriptCommand& command) const;
 
     std::vector<ScriptCommand> m_commands;
     size_t m_next = 0;
     int m_wait = 0;
+    int m_blockedFrames = 0;
     bool m_pressed = false;
+    bool m_failed = false;
 };
 
 } // namespace qs

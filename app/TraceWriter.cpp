@@ -5,15 +5,20 @@
 #include "engine/core/Trace.h"
 #include "engine/storage/Prefs.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qs {
 
 bool TraceWriter::Open(const std::filesystem::path& path, Engine& engine) {
-    m_out.open(path, std::ios::trunc);
-    if (!m_out) {
-        Log::Error("trace: cannot write {}", path.string());
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (m_fd < 0) {
+        Log::Error("trace: cannot write {}: {}", path.string(), std::strerror(errno));
         return false;
     }
-    m_traceSink = Trace::AddSink([this](const nlohmann::json& line) { m_out << line.dump() << '\n'; });
+    m_traceSink = Trace::AddSink([this](const nlohmann::json& line) { WriteLine(line.dump() + '\n'); });
     m_logSink = Log::AddSink([](LogLevel level, std::string_view text) {
         Trace::Emit("log",
                     {{"level", level == LogLevel::Error ? "error" : "debug"}, {"text", std::string(text)}});
@@ -27,13 +32,38 @@ bool TraceWriter::Open(const std::filesystem::path& path, Engine& engine) {
     return true;
 }
 
+void TraceWriter::WriteLine(const std::string& line) {
+    if (m_fd < 0 || m_failed)
+        return;
+    // Straight to the file, so it is in the system's hands before the next line is made.
+    const char* data = line.data();
+    size_t left = line.size();
+    while (left > 0) {
+        ssize_t written = ::write(m_fd, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            // Said once, on the console only: a trace line about the trace would come back here.
+            m_failed = true;
+            int error = errno;
+            Log::RemoveSink(m_logSink);
+            m_logSink = 0;
+            Log::Error("trace: writing stopped: {}", written < 0 ? std::strerror(error) : "nothing written");
+            return;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
 TraceWriter::~TraceWriter() {
     if (m_logSink)
         Log::RemoveSink(m_logSink);
     if (m_traceSink)
         Trace::RemoveSink(m_traceSink);
     Prefs::SetWriteListener({});
-    m_out.flush();
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 } // namespace qs

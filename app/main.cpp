@@ -4,28 +4,58 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <iostream>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A whole decimal number within [low, high], or nothing with `error` saying what was expected.
+template <class T>
+std::optional<T> ParseWhole(const std::string& name, const std::string& text, T low, T high,
+                            std::string& error) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [rest, code] = std::from_chars(text.data(), end, value);
+    // from_chars takes no "+" and, for an unsigned type, no "-": both are refused with the rest.
+    if (text.empty() || code != std::errc() || rest != end || value < low || value > high) {
+        error = name + ": expected a whole number from " + std::to_string(low) + " to " +
+                std::to_string(high) + ", not \"" + text + "\"";
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     qs::AppOptions options;
     CLI::App cli{"Quietstep: a one-finger stealth game"};
+    std::string frames, seed, scene, width, height;
     cli.add_flag("--headless", options.headless, "Run the game loop without a window, 1/60 s per frame");
-    cli.add_option("--frames", options.frames, "Frames to run, then quit (needed headless)")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--seed", options.seed, "Seed of the random source, so a run replays exactly");
+    cli.add_option("--frames", frames, "Frames to run, then quit (needed headless)");
+    cli.add_option("--seed", seed,
+                   "Seed of the random source, 0 to 2^64-1; a headless run replays exactly (a window's frame "
+                   "times vary, so its runs do not)");
     cli.add_option("--data-dir", options.dataDir,
                    "Where progress is kept (default $XDG_DATA_HOME/quietstep)");
-    cli.add_option("--scene", options.scene,
-                   "Build index of the first scene: 0 boot, 1 menu, 2 tutorial, 2+n level n")
-        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--scene", scene,
+                   "Build index of the first scene: 0 boot, 1 menu, 2 tutorial, 2+n level n");
     cli.add_option("--trace", options.trace, "Write one JSON line per notable event to this file");
     cli.add_option("--script", options.script, "Play input from this script (see docs/script.md)");
     bool windowed = false;
     cli.add_flag("--windowed", windowed, "Open in a window (the default)");
     cli.add_flag("--fullscreen", options.fullscreen, "Open full screen");
-    cli.add_option("--width", options.width, "Window width in points (default: 540 x 960, smaller where the screen is)")->check(CLI::Range(90, 8192));
-    cli.add_option("--height", options.height, "Window height in points")->check(CLI::Range(160, 8192));
-    cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame (with --frames)");
+    cli.add_option("--width", width,
+                   "Window width in points, 90 to 8192 (default: 540 x 960, smaller where the screen is)");
+    cli.add_option("--height", height, "Window height in points, 160 to 8192");
+    cli.add_option("--screenshot", options.screenshot,
+                   "Write a PNG of frame N (with --frames N, in a window: the headless run draws nothing)");
     cli.add_flag("--mute", options.mute, "No sound output");
     cli.add_option("--level", options.level, "Play this level file (see docs/levels.md) instead of --scene");
     std::vector<std::string> checkLevels;
@@ -41,9 +71,37 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
     if (check->count() > 0)
         return qs::LevelCheckCommand::Run(checkLevels, std::cout);
-    if (bot)
-        return qs::BotCommand::Run(options, std::cout);
     if (windowed)
         options.fullscreen = false;
+
+    std::string error;
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    auto whole = [&](const char* name, const std::string& text, int low, int high, int& out) {
+        if (text.empty() || !error.empty())
+            return;
+        if (auto value = ParseWhole<int>(name, text, low, high, error))
+            out = *value;
+    };
+    whole("--frames", frames, 0, kIntMax, options.frames);
+    whole("--scene", scene, 0, kIntMax, options.scene);
+    whole("--width", width, 90, 8192, options.width);
+    whole("--height", height, 160, 8192, options.height);
+    if (!seed.empty() && error.empty()) {
+        if (auto value = ParseWhole<std::uint64_t>("--seed", seed, 0,
+                                                   std::numeric_limits<std::uint64_t>::max(), error))
+            options.seed = *value;
+    }
+    if (error.empty() && !options.screenshot.empty()) {
+        if (options.headless)
+            error = "--screenshot: the headless run draws nothing; leave out --headless to take a screenshot";
+        else if (options.frames <= 0)
+            error = "--screenshot: give --frames N to say which frame to take";
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s\nRun with --help for more information.\n", error.c_str());
+        return 2;
+    }
+    if (bot)
+        return qs::BotCommand::Run(options, std::cout);
     return qs::RunGame(options);
 }

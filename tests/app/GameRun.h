@@ -45,6 +45,13 @@ inline std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& path) 
     return lines;
 }
 
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // Runs `command` through the shell with its output in `outputFile`, then reads the trace file.
 inline RunResult RunGame(const std::string& command, const std::filesystem::path& trace,
                          const std::filesystem::path& outputFile) {

@@ -191,4 +191,143 @@ TEST_F(HeadlessRun, BadInputIsReportedWithWhatAndWhere) {
     }
 }
 
+// The example of docs/script.md, read from the doc itself: its first press comes before the scene is
+// built, so it waits for the scene instead of being lost.
+TEST_F(HeadlessRun, TheScriptDocsExamplePlaysEveryCommand) {
+    std::ifstream doc(fs::path(QS_SOURCE_DIR) / "docs/script.md");
+    std::string line, example;
+    bool inside = false;
+    while (std::getline(doc, line)) {
+        if (line == "```") {
+            inside = !inside;
+            continue;
+        }
+        if (inside)
+            example += line + "\n";
+    }
+    ASSERT_NE(example.find("press world"), std::string::npos);
+    std::ofstream(dir / "example.txt") << example;
+    RunResult run = Play("--frames 500 --level " + Level("test_wall.json") + " --script " +
+                         (dir / "example.txt").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.Events("input_press").size(), 2u);
+    EXPECT_EQ(run.Events("input_release").size(), 2u);
+    EXPECT_EQ(run.Events("win").size(), 1u);
+    EXPECT_FALSE(run.HasLog("error", "script:"));
+    // Frames count from 1; only what start-up writes before the first frame has frame 0.
+    int last = 0;
+    bool started = false;
+    for (auto& l : run.trace) {
+        int frame = l["frame"];
+        EXPECT_GE(frame, last) << l.dump();
+        started |= frame > 0;
+        EXPECT_TRUE(frame > 0 || !started) << l.dump();
+        last = frame;
+    }
+}
+
+struct WaitCase {
+    const char* name;
+    const char* script;
+    int exitCode;
+    const char* error; // expected on the error log, or nullptr for none
+};
+
+TEST_F(HeadlessRun, ACommandWaitsUntilItCanActOrTheRunFailsNamingItsLine) {
+    const WaitCase cases[] = {
+        // TRY IT only appears with the win panel, 2 s after the win: the click waits for it.
+        {"click waits for its button", "press world 0 1 6\nrelease\nclick PlayerUnlockButton\nwait 5\n", 0,
+         nullptr},
+        {"no such button", "wait 2\nclick NoSuchButton\nwait 5\n", 3,
+         "script: line 2: no active, interactable button on an object named \"NoSuchButton\" after waiting"},
+    };
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "wait.txt") << c.script;
+        RunResult run = Play("--frames 1000 --level " + Level("test_wall.json") + " --script " +
+                             (dir / "wait.txt").string());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        if (c.error) {
+            EXPECT_TRUE(run.HasLog("error", c.error)) << run.output;
+            auto end = run.Events("run_end");
+            ASSERT_EQ(end.size(), 1u);
+            // The run stops when the script fails instead of playing on without it.
+            EXPECT_LT(end[0]["frames"].get<int>(), 1000);
+        } else {
+            auto scenes = run.Events("scene_loaded");
+            ASSERT_EQ(scenes.size(), 2u);
+            EXPECT_EQ(scenes[1]["index"], 3);
+        }
+    }
+}
+
+// Command-line mistakes get one short line saying what was expected, and the run does not start.
+TEST_F(HeadlessRun, CommandLineMistakesAreRefusedWithAShortClearError) {
+    fs::create_directories(dir / "a-directory");
+    struct Case {
+        std::string args, error;
+    } cases[] = {
+        {"--frames abc", "--frames: expected a whole number from 0 to 2147483647, not \"abc\""},
+        {"--frames 10 --seed -1",
+         "--seed: expected a whole number from 0 to 18446744073709551615, not \"-1\""},
+        {"--frames 10 --seed 18446744073709551616", "not \"18446744073709551616\""},
+        {"--frames 10 --screenshot " + (dir / "shot.png").string(),
+         "--screenshot: the headless run draws nothing"},
+        {"--frames 10 --script " + (dir / "a-directory").string(), "is a directory, not a script"},
+        {"--frames 10 --script /dev/zero", "script: /dev/zero: larger than 4 MiB, not a script"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string cmd =
+            std::string(QS_GAME_BINARY) + " --headless --data-dir " + (dir / "data").string() + " " + c.args;
+        RunResult run = qs::test::RunGame(cmd, dir / "none.jsonl", dir / "out.txt");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find(c.error), std::string::npos) << run.output;
+        EXPECT_LT(run.output.size(), 300u) << run.output;
+    }
+    // The highest seed is a seed like any other.
+    RunResult top = Play("--frames 5 --seed 18446744073709551615");
+    EXPECT_EQ(top.exitCode, 0) << top.output;
+}
+
+// A trace, screenshot or other output aimed at the store, its journals or an input is refused before
+// anything is written, so the progress won before stays.
+TEST_F(HeadlessRun, AnOutputThatWouldDestroyTheStoreOrAnInputIsRefused) {
+    RunResult win =
+        Play("--frames 400 --level " + Level("test_wall.json") + " --script " + Script("win_wall.txt"));
+    ASSERT_EQ(win.exitCode, 0) << win.output;
+    fs::path store = dir / "data" / "prefs.sqlite";
+    ASSERT_TRUE(fs::exists(store));
+    std::ofstream(dir / "walk.txt") << "wait 2\n";
+    fs::create_hard_link(store, dir / "linked");
+    struct Case {
+        fs::path output;
+        const char* what;
+    } cases[] = {
+        {store, "is the progress store"},
+        {dir / "data" / "." / "prefs.sqlite-wal", "is the progress store's wal file"},
+        {store.string() + "-shm", "is the progress store's shm file"},
+        {store.string() + "-journal", "is the progress store's journal file"},
+        {dir / "linked", "is the progress store"},
+        {dir / "walk.txt", "is the --script file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output.string());
+        std::string cmd = std::string(QS_GAME_BINARY) + " --headless --frames 5 --data-dir " +
+                          (dir / "data").string() + " --script " + (dir / "walk.txt").string() + " --trace " +
+                          c.output.string();
+        RunResult run = qs::test::RunGame(cmd, dir / "none.jsonl", dir / "out.txt");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find(c.what), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(qs::test::ReadFile(dir / "walk.txt"), "wait 2\n");
+    // The coins and the tutorial are still there on the next boot.
+    RunResult next = Play("--frames 5 --scene 0", "next.jsonl");
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_TRUE(next.HasLog("debug", "store: opened"));
+    auto scenes = next.Events("scene_loaded");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[1]["index"], 3);
+}
+
 } // namespace
