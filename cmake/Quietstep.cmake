@@ -88,14 +88,14 @@ if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
 endif()
 set(QS_XVFB_SCREEN 1280x1024)
 
-# qs_add_window_test(name COMMAND ... [LABELS ...] [SCREEN WxH]): a CTest test run under xvfb-run,
+# qs_add_window_test(name COMMAND ... [LABELS ...] [SCREEN WxH]): a CTest test run under a private Xvfb,
 # on a screen of 1280 x 1024 unless SCREEN says otherwise.
 function(qs_add_window_test name)
     cmake_parse_arguments(ARG "" "SCREEN" "COMMAND;LABELS" ${ARGN})
     if(NOT ARG_SCREEN)
         set(ARG_SCREEN ${QS_XVFB_SCREEN})
     endif()
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 ${ARG_SCREEN}x24" ${ARG_COMMAND})
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/tools/with-xvfb.sh ${ARG_SCREEN} ${ARG_COMMAND})
     set_tests_properties(${name} PROPERTIES LABELS "window;${ARG_LABELS}" TIMEOUT 180
                          ENVIRONMENT "${QS_WINDOW_TEST_ENV}")
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TMPDIR=${QS_TEST_TMPDIR}")
