@@ -71,4 +71,35 @@ Button& TextButton(Engine& engine, GameObject& parent, const std::string& name, 
     return button;
 }
 
+Button& CloseButton(Engine& engine, GameObject& card) {
+    auto& close = UiFactory::Button(engine, card, "CloseButton",
+                                    UiRect::At({1.f, 1.f}, {-20.f, -20.f}, {110.f, 110.f}), kRed, "X");
+    if (UiImage* image = close.image()) {
+        image->shape = SpriteShape::Circle;
+        image->outlineWidth = 6.f;
+        image->outlineColor = kWhite;
+    }
+    if (Transform* t = close.transform().Find("Text"))
+        if (auto* text = t->gameObject().GetComponent<Text>()) {
+            text->bold = true;
+            text->fontSize = 60.f;
+        }
+    return close;
+}
+
+UiImage& Ribbon(Engine& engine, GameObject& card, const std::string& name, const std::string& title,
+                glm::vec4 color) {
+    auto& ribbon =
+        UiFactory::Image(engine, card, name, UiRect::At({0.5f, 1.f}, {0.f, 0.f}, {700.f, 140.f}), color);
+    ribbon.cornerRadius = 40.f;
+    ribbon.outlineWidth = 8.f;
+    ribbon.outlineColor = glm::vec4(glm::vec3(color) * 0.7f, 1.f);
+    Text& text =
+        UiFactory::Label(engine, ribbon.gameObject(), "Title", UiRect::Stretch(), title, 80.f, kWhite);
+    text.bold = true;
+    text.outlineWidth = 4.f;
+    text.outlineColor = glm::vec4(glm::vec3(color) * 0.55f, 1.f);
+    return ribbon;
+}
+
 } // namespace qs::MetaLook

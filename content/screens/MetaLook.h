@@ -36,4 +36,10 @@ void AdBadge(Engine& engine, GameObject& button);
 Button& TextButton(Engine& engine, GameObject& parent, const std::string& name, const UiRect& rect,
                    const std::string& label);
 
+// The round red close button in a card's top-right corner.
+Button& CloseButton(Engine& engine, GameObject& card);
+// A title on a coloured ribbon over a card's top edge.
+UiImage& Ribbon(Engine& engine, GameObject& card, const std::string& name, const std::string& title,
+                glm::vec4 color);
+
 } // namespace qs::MetaLook

@@ -1,0 +1,96 @@
+#include "content/screens/MenuPanels.h"
+#include "content/screens/MetaLook.h"
+#include "game/meta/Missions.h"
+#include "game/shell/TovikAnimator.h"
+
+namespace qs {
+
+using namespace MetaLook;
+
+namespace {
+
+struct MissionRow {
+    GameObject* row;
+    Text* task;
+    Button* claim;
+};
+
+MissionRow Row(Engine& engine, GameObject& card, const std::string& name, float y, glm::vec4 accent,
+               SpriteShape icon, int prize) {
+    auto& row = UiFactory::Image(engine, card, name, UiRect::At({0.5f, 1.f}, {0.f, y}, {880.f, 400.f}),
+                                 glm::vec4(1.f, 1.f, 1.f, 1.f));
+    row.cornerRadius = 44.f;
+    row.outlineWidth = 6.f;
+    row.outlineColor = glm::vec4(glm::vec3(accent) * 0.9f, 1.f);
+    row.raycastTarget = false;
+    auto& badge = UiFactory::Image(engine, row.gameObject(), "Badge",
+                                   UiRect::At({0.f, 1.f}, {110.f, -110.f}, {150.f, 150.f}), accent,
+                                   SpriteShape::Circle);
+    badge.raycastTarget = false;
+    auto& mark =
+        UiFactory::Image(engine, badge.gameObject(), "Mark", UiRect::Stretch(36, 36, 36, 36), kWhite, icon);
+    mark.raycastTarget = false;
+    Text& task = UiFactory::Label(engine, row.gameObject(), "Task",
+                                  UiRect::At({0.f, 1.f}, {500.f, -80.f}, {620.f, 110.f}), "", 52.f, kInk);
+    task.bold = true;
+    task.wrap = true;
+    task.alignment = TextAlignment::Left;
+    // The reward.
+    Coin(engine, row.gameObject(), "RewardCoin", {90.f, 90.f}, 80.f, {0.f, 0.f});
+    Text& reward = UiFactory::Label(engine, row.gameObject(), "Reward",
+                                    UiRect::At({0.f, 0.f}, {230.f, 90.f}, {180.f, 90.f}),
+                                    std::to_string(prize), 60.f, kGoldDark);
+    reward.bold = true;
+    reward.alignment = TextAlignment::Left;
+    auto& claim = BigButton(engine, row.gameObject(), "Claim",
+                            UiRect::At({1.f, 0.f}, {-200.f, 90.f}, {330.f, 130.f}), kGreen, "CLAIM", 58.f);
+    claim.disabledColor = glm::vec4(0.75f, 0.75f, 0.75f, 0.55f);
+    // The claim button pulses while the reward can be taken.
+    auto& pulse = claim.gameObject().AddComponent<TovikAnimator>();
+    TovikAnimator::AnimationData d;
+    d.Scale = true;
+    d.loopType = TovikAnimator::LoopType::PingPong;
+    d.ScaleTo = 1.1f;
+    d.Speed = 1.8f;
+    d.curve = AnimationCurve::EaseInOut(0.f, 0.f, 1.f, 1.f);
+    pulse.animationData = {d};
+    return {&row.gameObject(), &task, &claim};
+}
+
+} // namespace
+
+MissionsPanelParts BuildMissionsPanel(Engine& engine, GameObject& panel) {
+    MissionsPanelParts parts;
+    auto& card = Card(engine, panel, "MissionsCard", {980.f, 1260.f}, {0.f, -40.f});
+    GameObject& c = card.gameObject();
+    Ribbon(engine, c, "MissionsRibbon", "MISSIONS", kGreen);
+    parts.closeButton = &CloseButton(engine, c);
+    UiFactory::Label(engine, c, "MissionsHint", UiRect::At({0.5f, 1.f}, {0.f, -150.f}, {860.f, 70.f}),
+                     "Complete missions to earn coins", 46.f, kMuted);
+
+    MissionRow kill = Row(engine, c, "Mission1", -420.f, kRed, SpriteShape::Diamond, Missions::Mission1Prize);
+    kill.claim->gameObject().SetName("Mission1ClaimButton");
+    // The kill mission's progress: a bar-like pill with the count.
+    auto& pill = UiFactory::Image(engine, *kill.row, "ProgressPill",
+                                  UiRect::At({0.f, 1.f}, {330.f, -190.f}, {300.f, 70.f}),
+                                  glm::vec4(0.9f, 0.88f, 0.84f, 1.f));
+    pill.cornerRadius = 35.f;
+    pill.raycastTarget = false;
+    Text& count = UiFactory::Label(engine, pill.gameObject(), "Mission1KillCountText", UiRect::Stretch(),
+                                   "0/5", 46.f, kInk);
+    count.bold = true;
+
+    MissionRow levels = Row(engine, c, "Mission2", -860.f, kBlue, SpriteShape::Star, Missions::Mission2Prize);
+    levels.claim->gameObject().SetName("Mission2ClaimButton");
+
+    auto& missions = panel.AddComponent<Missions>();
+    missions.Mission1EnemiesKillText = kill.task;
+    missions.Mission1KillCountText = &count;
+    missions.Mission1ClaimButton = kill.claim;
+    missions.Mission2Text = levels.task;
+    missions.Mission2ClaimButton = levels.claim;
+    parts.missions = &missions;
+    return parts;
+}
+
+} // namespace qs
