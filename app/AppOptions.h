@@ -26,6 +26,8 @@ struct AppOptions {
     bool mute = false;
     // Where the remote settings come from (an http:// URL or a file); wins over the settings file.
     std::string remoteConfig;
+    // The device clock's start, a local date-time (--now); empty keeps the system clock.
+    std::string now;
 };
 
 } // namespace qs

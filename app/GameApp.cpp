@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/DeviceClock.h"
 #include "app/ScriptPlayer.h"
 #include "app/StopSignals.h"
 #include "app/TraceWriter.h"
@@ -135,6 +136,13 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     auto engine = CreateEngine(def);
     if (!engine)
         return 2;
+    if (!options.now.empty()) {
+        std::string error;
+        if (auto start = DeviceClock::Parse(options.now, error))
+            DeviceClock::Install(*start);
+        else
+            Log::Error("{}", error);
+    }
     if (dataDir)
         GameAnalytics::SetOutputDirectory(*dataDir);
     SdkSettings::Apply({dataDir ? *dataDir : std::filesystem::path(), DefaultAssetsDir(),

@@ -1,3 +1,4 @@
+#include "app/DeviceClock.h"
 #include "app/GameApp.h"
 #include "tools/levels/BotCommand.h"
 #include "tools/levels/LevelCheckCommand.h"
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
     cli.add_option(
         "--remote-config", options.remoteConfig,
         "Fetch the remote settings from this http:// URL or file (default: settings.json, then built in)");
+    cli.add_option(
+        "--now", options.now,
+        "Start the device clock at this local date-time, e.g. 2026-03-14T09:30:00 (Z or +hh:mm for "
+        "another zone); it runs on with the game");
     CLI11_PARSE(cli, argc, argv);
     if (check->count() > 0)
         return qs::LevelCheckCommand::Run(checkLevels, std::cout);
@@ -91,6 +96,8 @@ int main(int argc, char** argv) {
                                                    std::numeric_limits<std::uint64_t>::max(), error))
             options.seed = *value;
     }
+    if (error.empty() && !options.now.empty())
+        qs::DeviceClock::Parse(options.now, error);
     if (error.empty() && !options.screenshot.empty()) {
         if (options.headless)
             error = "--screenshot: the headless run draws nothing; leave out --headless to take a screenshot";
