@@ -19,10 +19,12 @@ void Revive::Awake() {
     Ref<Revive> self(this);
     if (Button* b = ReviveBtn.get())
         b->onClick.AddListener([self] {
-            AdManager::ShowRewarded([self] {
-                if (self)
-                    self->DoRevive();
-            });
+            AdManager::ShowRewarded(
+                [self] {
+                    if (self)
+                        self->DoRevive();
+                },
+                self.get());
         });
     if (Button* b = NoThanks.get())
         b->onClick.AddListener([self] {

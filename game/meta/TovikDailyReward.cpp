@@ -22,10 +22,12 @@ void Show(Ref<Button>& button, bool shown) {
 void TovikDailyReward::Awake() {
     if (Button* ad = SpinAdBtn.get())
         ad->onClick.AddListener([self = Ref<TovikDailyReward>(this)] {
-            AdManager::ShowRewarded([self] {
-                if (TovikDailyReward* reward = self.get())
-                    reward->AddSpin();
-            });
+            AdManager::ShowRewarded(
+                [self] {
+                    if (TovikDailyReward* reward = self.get())
+                        reward->AddSpin();
+                },
+                self.get());
         });
 }
 

@@ -105,25 +105,30 @@ void WinAdVideoBonus::GoToNextScene() {
 }
 
 void WinAdVideoBonus::PlayerUnlockReward() {
-    Ref<WinAdVideoBonus> self(this);
-    AdManager::ShowRewarded([self] {
-        if (self)
-            self->GivePlayerReward();
-    });
+    // The same click starts loading the next level, so the payout must not depend on this panel
+    // still being there when the ad ends: it only writes the store.
+    int offer = PlayerToUnlockNo;
+    AdManager::ShowRewarded([offer] { GiveTry(offer); });
 }
 
 void WinAdVideoBonus::GivePlayerReward() {
-    PlayerSelectionPrefs::SetSelectedPlayer(PlayerToUnlockNo);
-    PlayerSelectionPrefs::SetTryPlayer(PlayerToUnlockNo);
+    GiveTry(PlayerToUnlockNo);
+}
+
+void WinAdVideoBonus::GiveTry(int character) {
+    PlayerSelectionPrefs::SetSelectedPlayer(character);
+    PlayerSelectionPrefs::SetTryPlayer(character);
 }
 
 void WinAdVideoBonus::GiveReward() {
     stop = true;
     Ref<WinAdVideoBonus> self(this);
-    AdManager::ShowRewarded([self] {
-        if (self)
-            self->Reward();
-    });
+    AdManager::ShowRewarded(
+        [self] {
+            if (self)
+                self->Reward();
+        },
+        this);
 }
 
 void WinAdVideoBonus::Reward() {

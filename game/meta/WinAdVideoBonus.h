@@ -56,6 +56,9 @@ protected:
     void OnEnable() override;
     void Start() override;
     void FixedUpdate() override;
+
+private:
+    static void GiveTry(int character);
 };
 
 } // namespace qs

@@ -1,0 +1,146 @@
+// The meta panels' rewarded ads through the real facade and ad service, over the simulated
+// networks in scripted mode: the test says when the network rewards or the player closes.
+
+#include "LevelPanelsFixture.h"
+#include "game/ads/AdUnitSettings.h"
+#include "game/ads/AdsHandler.h"
+#include "game/ads/MemoryChecker.h"
+#include "game/meta/SpinWheel.h"
+#include "game/meta/TovikDailyReward.h"
+#include "game/progress/PlayerSelectionPrefs.h"
+#include "sdk/ads/sim/SimulatedAds.h"
+#include "sdk/bridge/FakeJavaBridge.h"
+#include "tests/game/ads/AdsFixture.h"
+
+#include <memory>
+
+namespace qs::test {
+namespace {
+
+struct RewardedPanels : LevelPanelsFixture {
+    FakeJavaBridge bridge;
+    std::unique_ptr<SimulatedAds> ads;
+
+    void SetUp() override {
+        LevelPanelsFixture::SetUp();
+        Log::SetConsoleEnabled(false);
+        bridge.SetHeapMiB(512, 100);
+        bridge.SetRamMiB(4000, 2000);
+        MemoryChecker::SetBridge(&bridge);
+        AdUnitSettings::Use(TestAdUnits());
+        AdsHandler::ResetSwitches();
+        ads = std::make_unique<SimulatedAds>(AdInventory{}, AdDriverMode::Scripted);
+        ads->Install();
+        ads->AttachTo(engine);
+        GameObject& service = engine.CreateGameObject("AdsHandler");
+        service.AddComponent<AdsHandler>();
+        engine.DontDestroyOnLoad(service);
+        // Past the service's start-up, with a rewarded ad ready on both networks.
+        engine.RunFrames(125);
+        for (AdNetwork n : {AdNetwork::AppLovin, AdNetwork::Admob})
+            net().CompleteAll(n, AdFormat::Rewarded);
+        engine.RunFrames(1);
+    }
+    void TearDown() override {
+        MemoryChecker::SetBridge(nullptr);
+        AdsHandler::ResetSwitches();
+        LevelPanelsFixture::TearDown();
+    }
+    ScriptedAdController& net() { return ads->controller(); }
+    // The ad on screen pays out and is closed.
+    void WatchToTheEnd() {
+        ASSERT_TRUE(net().presenting());
+        net().Reward();
+        engine.RunFrames(1);
+        net().Close();
+        engine.RunFrames(1);
+    }
+};
+
+TEST_F(RewardedPanels, TheBonusAtTimesFivePaysEightHundredOnTwoHundredThenTheMenu) {
+    BuildWithPanels(1);
+    WinAndOpenPanel();
+    // Stop the needle inside the x5 zone: watch it until the text reads five times the win.
+    for (int f = 0; f < 120 && multiplied->text != "1000"; ++f)
+        engine.RunFrames(1);
+    ASSERT_EQ(multiplied->text, "1000");
+    ASSERT_TRUE(bonusButton->Click());
+    engine.RunFrames(1);
+    float frozen = needle->value();
+    EXPECT_GE(frozen, 2.f);
+    EXPECT_LT(frozen, 3.f);
+    GameAnalytics::ClearRecorded();
+    WatchToTheEnd();
+    EXPECT_EQ(GameCurrency::GetTotalCurrency(), 1000);
+    EXPECT_EQ(winCoins->text, "1000");
+    ASSERT_EQ(GameAnalytics::recorded().size(), 1u);
+    EXPECT_FLOAT_EQ(GameAnalytics::recorded()[0].amount, 800.f);
+    EXPECT_EQ(GameAnalytics::recorded()[0].itemType, "Video_Reward");
+    EXPECT_EQ(loads, std::vector<int>{1});
+}
+
+TEST_F(RewardedPanels, AnAdClosedWithoutItsRewardPaysNothingAndKeepsTheNeedleFrozen) {
+    BuildWithPanels(1);
+    WinAndOpenPanel();
+    Frames(0.3f);
+    ASSERT_TRUE(bonusButton->Click());
+    engine.RunFrames(1);
+    float frozen = needle->value();
+    ASSERT_TRUE(net().presenting());
+    net().Close();
+    Frames(1.f);
+    EXPECT_EQ(GameCurrency::GetTotalCurrency(), 200);
+    EXPECT_EQ(needle->value(), frozen);
+    EXPECT_TRUE(bonusButton->interactable);
+    EXPECT_TRUE(loads.empty());
+}
+
+TEST_F(RewardedPanels, TheTryIsPaidEvenThoughTheNextLevelIsAlreadyLoading) {
+    PlayerSelectionPrefs::SetTryPlayer(2);
+    BuildWithPanels(1);
+    WinAndOpenPanel();
+    ASSERT_TRUE(tryButton->Click());
+    engine.RunFrames(1);
+    ASSERT_FALSE(loads.empty());
+    WatchToTheEnd();
+    EXPECT_EQ(PlayerSelectionPrefs::GetSelectedPlayer(), 3);
+    EXPECT_EQ(PlayerSelectionPrefs::TotalPlayerTry(), 3);
+}
+
+TEST_F(RewardedPanels, AWatchedReviveBringsThePlayerBack) {
+    BuildWithPanels(2);
+    Die();
+    Frames(2.f);
+    ASSERT_TRUE(reviveButton->Click());
+    engine.RunFrames(1);
+    WatchToTheEnd();
+    EXPECT_FALSE(revivePanel->activeSelf());
+    EXPECT_TRUE(player->gameObject().activeSelf());
+    EXPECT_EQ(player->Health, 100);
+    Frames(10.f);
+    EXPECT_TRUE(loads.empty());
+}
+
+TEST_F(RewardedPanels, TheExtraSpinAfterTheAdShowsTheFreeSpinAtOnce) {
+    engine.BeginBatch();
+    auto& canvas = engine.CreateGameObject("SpinCanvas");
+    auto& free = engine.CreateGameObject("SpinButton").AddComponent<Button>();
+    auto& ad = engine.CreateGameObject("SpinAdButton").AddComponent<Button>();
+    free.transform().SetParent(&canvas.transform());
+    ad.transform().SetParent(&canvas.transform());
+    auto& daily = canvas.AddComponent<TovikDailyReward>();
+    daily.SpinBtn = &free;
+    daily.SpinAdBtn = &ad;
+    engine.EndBatch();
+    daily.GetReward(); // a spin was just taken
+    engine.RunFrames(1);
+    ASSERT_FALSE(free.gameObject().activeSelf());
+    ASSERT_TRUE(ad.Click());
+    engine.RunFrames(1);
+    WatchToTheEnd();
+    EXPECT_TRUE(free.gameObject().activeSelf());
+    EXPECT_FALSE(ad.gameObject().activeSelf());
+}
+
+} // namespace
+} // namespace qs::test
