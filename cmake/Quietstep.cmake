@@ -64,8 +64,11 @@ function(qs_add_test name)
     target_compile_definitions(${name} PRIVATE QS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                QS_BINARY_DIR="${PROJECT_BINARY_DIR}")
     include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}"
-                         ENVIRONMENT "TMPDIR=${QS_TEST_TMPDIR}")
+    set(properties ENVIRONMENT "TMPDIR=${QS_TEST_TMPDIR}")
+    if(ARG_LABELS)
+        list(APPEND properties LABELS "${ARG_LABELS}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # qs_add_bench(name SOURCES ... LIBS ...): a Google Benchmark program (not run by CTest).
