@@ -1,28 +1,46 @@
 #include "sdk/ads/AdSdks.h"
 
+#include "engine/core/EngineLocal.h"
 #include "sdk/ads/NullAdmobSdk.h"
 #include "sdk/ads/NullAppLovinSdk.h"
 
 namespace qs {
 
 namespace {
-NullAppLovinSdk s_nullAppLovin;
-NullAdmobSdk s_nullAdmob;
-AppLovinSdk* s_appLovin = nullptr;
-AdmobSdk* s_admob = nullptr;
+struct Installed {
+    AppLovinSdk* appLovin = nullptr;
+    AdmobSdk* admob = nullptr;
+};
+EngineLocal<Installed> s_installed;
 } // namespace
 
+std::unique_ptr<AppLovinSdk> AppLovinSdk::MakeNull() {
+    return std::make_unique<NullAppLovinSdk>();
+}
+
+std::unique_ptr<AdmobSdk> AdmobSdk::MakeNull() {
+    return std::make_unique<NullAdmobSdk>();
+}
+
 AppLovinSdk& AdSdks::appLovin() {
-    return s_appLovin ? *s_appLovin : s_nullAppLovin;
+    if (AppLovinSdk* sdk = s_installed->appLovin)
+        return *sdk;
+    return Services::Current().Get<AppLovinSdk>();
 }
 
 AdmobSdk& AdSdks::admob() {
-    return s_admob ? *s_admob : s_nullAdmob;
+    if (AdmobSdk* sdk = s_installed->admob)
+        return *sdk;
+    return Services::Current().Get<AdmobSdk>();
 }
 
 void AdSdks::Install(AppLovinSdk* appLovin, AdmobSdk* admob) {
-    s_appLovin = appLovin;
-    s_admob = admob;
+    Install(Services::Current(), appLovin, admob);
+}
+
+void AdSdks::Install(Services& services, AppLovinSdk* appLovin, AdmobSdk* admob) {
+    s_installed.in(services).appLovin = appLovin;
+    s_installed.in(services).admob = admob;
 }
 
 } // namespace qs

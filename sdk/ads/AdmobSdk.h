@@ -24,6 +24,8 @@ using AdmobLoadCompletion = std::function<void(std::shared_ptr<Ad>, std::optiona
 class AdmobSdk {
 public:
     virtual ~AdmobSdk() = default;
+    // The null SDK that the engine's Services hand out when nothing was provided.
+    static std::unique_ptr<AdmobSdk> MakeNull();
 
     virtual void Initialize(std::function<void(AdmobInitializationStatus)> completion,
                             const Object* owner = nullptr) = 0;

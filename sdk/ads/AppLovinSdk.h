@@ -11,6 +11,7 @@
 #include "sdk/ads/AppLovinTypes.h"
 #include "sdk/ads/SdkEvent.h"
 
+#include <memory>
 #include <string>
 
 namespace qs {
@@ -34,6 +35,8 @@ struct AppLovinViewEvents {
 class AppLovinSdk {
 public:
     virtual ~AppLovinSdk() = default;
+    // The null SDK that the engine's Services hand out when nothing was provided.
+    static std::unique_ptr<AppLovinSdk> MakeNull();
 
     // The 86-character key of the game's account; set before InitializeSdk.
     virtual void SetSdkKey(const std::string& sdkKey) = 0;

@@ -36,8 +36,8 @@ class NullAdmobSdk : public AdmobSdk {
 public:
     void Initialize(std::function<void(AdmobInitializationStatus)>, const Object*) override {}
     bool IsInitialized() const override { return false; }
-    void LoadInterstitialAd(const std::string&, const AdmobAdRequest&,
-                            AdmobLoadCompletion<AdmobInterstitial>, const Object*) override {}
+    void LoadInterstitialAd(const std::string&, const AdmobAdRequest&, AdmobLoadCompletion<AdmobInterstitial>,
+                            const Object*) override {}
     void LoadRewardedAd(const std::string&, const AdmobAdRequest&, AdmobLoadCompletion<AdmobRewarded>,
                         const Object*) override {}
     void LoadAppOpenAd(const std::string&, const AdmobAdRequest&, AdmobLoadCompletion<AdmobAppOpen>,

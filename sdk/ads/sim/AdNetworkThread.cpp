@@ -1,6 +1,6 @@
 #include "sdk/ads/sim/AdNetworkThread.h"
 
-#include "engine/core/MainThreadDispatcher.h"
+#include "engine/core/Services.h"
 
 namespace qs {
 
@@ -19,6 +19,7 @@ void AdNetworkThread::PostFromNetwork(std::vector<std::function<void()>> work) {
     if (work.empty())
         return;
     std::unique_lock lock(m_mutex);
+    m_queue = Services::Current().sharedDispatcher();
     m_batch = std::move(work);
     m_busy = true;
     m_wake.notify_one();
@@ -31,8 +32,9 @@ void AdNetworkThread::Run() {
         m_wake.wait(lock, [this] { return m_stop || m_busy; });
         if (m_busy) {
             for (auto& w : m_batch)
-                MainThreadDispatcher::Post(std::move(w));
+                m_queue->Post(std::move(w));
             m_batch.clear();
+            m_queue.reset();
             m_busy = false;
             m_done.notify_all();
         }

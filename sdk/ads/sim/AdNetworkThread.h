@@ -4,6 +4,8 @@
 // waits until it has, so an answer due in one frame reaches the game at the start of the next,
 // headless or in a window alike.
 
+#include "engine/core/DispatchQueue.h"
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -19,7 +21,8 @@ public:
     AdNetworkThread(const AdNetworkThread&) = delete;
     AdNetworkThread& operator=(const AdNetworkThread&) = delete;
 
-    // Posts every piece of work to the dispatcher from the network thread; returns once it has.
+    // Posts every piece of work to the current engine's dispatcher from the network thread;
+    // returns once it has. Called on the main thread.
     void PostFromNetwork(std::vector<std::function<void()>> work);
     std::thread::id id() const { return m_thread.get_id(); }
 
@@ -30,6 +33,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::vector<std::function<void()>> m_batch;
+    std::shared_ptr<DispatchQueue> m_queue;
     bool m_busy = false;
     bool m_stop = false;
     std::thread m_thread;

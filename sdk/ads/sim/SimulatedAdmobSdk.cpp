@@ -45,13 +45,12 @@ void SimulatedAdmobSdk::LoadInterstitialAd(const std::string& adUnitId, const Ad
                                            AdmobLoadCompletion<AdmobInterstitial> completion,
                                            const Object* owner) {
     Load<AdmobInterstitial, SimulatedAdmobInterstitial>(AdFormat::Interstitial, adUnitId,
-                                                            std::move(completion), owner);
+                                                        std::move(completion), owner);
 }
 
 void SimulatedAdmobSdk::LoadRewardedAd(const std::string& adUnitId, const AdmobAdRequest&,
                                        AdmobLoadCompletion<AdmobRewarded> completion, const Object* owner) {
-    Load<AdmobRewarded, SimulatedAdmobRewarded>(AdFormat::Rewarded, adUnitId, std::move(completion),
-                                                    owner);
+    Load<AdmobRewarded, SimulatedAdmobRewarded>(AdFormat::Rewarded, adUnitId, std::move(completion), owner);
 }
 
 void SimulatedAdmobSdk::LoadAppOpenAd(const std::string& adUnitId, const AdmobAdRequest&,

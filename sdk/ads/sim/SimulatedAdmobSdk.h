@@ -16,8 +16,7 @@ public:
     void Initialize(std::function<void(AdmobInitializationStatus)> completion, const Object* owner) override;
     bool IsInitialized() const override { return m_initialized; }
     void LoadInterstitialAd(const std::string& adUnitId, const AdmobAdRequest& request,
-                            AdmobLoadCompletion<AdmobInterstitial> completion,
-                            const Object* owner) override;
+                            AdmobLoadCompletion<AdmobInterstitial> completion, const Object* owner) override;
     void LoadRewardedAd(const std::string& adUnitId, const AdmobAdRequest& request,
                         AdmobLoadCompletion<AdmobRewarded> completion, const Object* owner) override;
     void LoadAppOpenAd(const std::string& adUnitId, const AdmobAdRequest& request,

@@ -9,18 +9,11 @@ SimulatedAds::SimulatedAds(AdInventory inventory, AdDriverMode mode)
     : m_simulator(std::make_unique<AdSimulator>(inventory, mode)), m_appLovin(*m_simulator),
       m_admob(*m_simulator), m_controller(*m_simulator) {}
 
-SimulatedAds::~SimulatedAds() {
-    if (m_installed && &AdSdks::appLovin() == &m_appLovin)
-        AdSdks::Reset();
-}
+SimulatedAds::~SimulatedAds() = default;
 
-void SimulatedAds::Install() {
-    AdSdks::Install(&m_appLovin, &m_admob);
-    m_installed = true;
-}
-
-void SimulatedAds::AttachTo(Engine& engine) {
+void SimulatedAds::Install(Engine& engine) {
     engine.AddSystem<AdSimulatorSystem>(*m_simulator);
+    AdSdks::Install(engine.services(), &m_appLovin, &m_admob);
 }
 
 void AdSimulatorSystem::EndFrame() {

@@ -1,7 +1,7 @@
 #pragma once
 // Both simulated networks in one place: the simulator, the two SDK stand-ins over it, and the
-// engine system that ticks it at the end of every frame. Install() makes them the SDKs that
-// the game finds; the destructor puts the null SDKs back.
+// engine system that ticks it at the end of every frame. Install(engine) makes them the SDKs
+// that the game finds in that engine; they must outlive it (make them before the engine).
 
 #include "engine/core/EngineSystem.h"
 #include "sdk/ads/sim/AdSimulator.h"
@@ -22,9 +22,8 @@ public:
     SimulatedAds(const SimulatedAds&) = delete;
     SimulatedAds& operator=(const SimulatedAds&) = delete;
 
-    void Install();
-    // Adds the system that ticks the simulator to this engine.
-    void AttachTo(Engine& engine);
+    // Installs both SDKs for this engine and adds the system that ticks the simulator.
+    void Install(Engine& engine);
 
     AdSimulator& simulator() { return *m_simulator; }
     SimulatedAppLovinSdk& appLovin() { return m_appLovin; }
@@ -36,7 +35,6 @@ private:
     SimulatedAppLovinSdk m_appLovin;
     SimulatedAdmobSdk m_admob;
     ScriptedAdController m_controller;
-    bool m_installed = false;
 };
 
 // Ticks a simulator at the end of each frame with the frame's real time.

@@ -45,9 +45,8 @@ protected:
         AdsHandler::ResetSwitches();
         MainThreadDispatcher::Drain();
         ads = std::make_unique<SimulatedAds>(AdInventory{}, mode);
-        ads->Install();
         engine = std::make_unique<Engine>();
-        ads->AttachTo(*engine);
+        ads->Install(*engine);
     }
     void TearDown() override {
         engine.reset();

@@ -22,7 +22,7 @@ protected:
         engine.reset();
         ads = std::make_unique<SimulatedAds>(AdInventory(settings, seed), mode);
         engine = std::make_unique<Engine>();
-        ads->AttachTo(*engine);
+        ads->Install(*engine);
         MainThreadDispatcher::Drain();
     }
     void Frames(int n) { engine->RunFrames(n); }

@@ -1,4 +1,5 @@
 #include "sdk/ads/SdkEvent.h"
+#include "engine/core/Engine.h"
 #include "sdk/ads/AdSdks.h"
 #include "sdk/ads/NullAdmobSdk.h"
 #include "sdk/ads/NullAppLovinSdk.h"
@@ -58,7 +59,7 @@ TEST(SdkEventTest, CallbackRunsOnlyWhileItsOwnerLives) {
 }
 
 TEST(AdSdksTest, NullNetworksAcceptEverythingAndNeverHaveAnAd) {
-    AdSdks::Reset();
+    Engine engine;
     AppLovinSdk& appLovin = AdSdks::appLovin();
     appLovin.SetSdkKey("key");
     appLovin.InitializeSdk();
@@ -87,6 +88,11 @@ TEST(AdSdksTest, NullNetworksAcceptEverythingAndNeverHaveAnAd) {
     EXPECT_EQ(&AdSdks::appLovin(), &otherAppLovin);
     AdSdks::Reset();
     EXPECT_NE(&AdSdks::appLovin(), &otherAppLovin);
+    AdSdks::Install(&otherAppLovin, &otherAdmob);
+    {
+        Engine fresh;
+        EXPECT_NE(&AdSdks::appLovin(), &otherAppLovin);
+    }
 }
 
 TEST(AdmobTypesTest, AdaptiveSizeSpansTheWidthWithABannerHeight) {
