@@ -28,6 +28,11 @@ struct AppOptions {
     std::string remoteConfig;
     // The device clock's start, a local date-time (--now); empty keeps the system clock.
     std::string now;
+    // The simulated ad networks: a settings file (docs/ads.md), and overrides for every unit.
+    std::string adsSettings;
+    float adsFill = -1.f;
+    float adsLatency = -1.f;
+    bool noAds = false;
 };
 
 } // namespace qs

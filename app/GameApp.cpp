@@ -18,6 +18,8 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 #include "sdk/SdkSettings.h"
+#include "sdk/ads/overlay/AdOverlay.h"
+#include "sdk/ads/sim/SimulatedAds.h"
 #include "sdk/analytics/GameAnalytics.h"
 
 #include <filesystem>
@@ -93,6 +95,27 @@ std::unique_ptr<Platform> PickPlatform(const AppOptions& options) {
     return std::make_unique<SdlPlatform>(window);
 }
 
+// The simulated ad networks of this run, from --ads-settings, --ads-fill and --ads-latency.
+std::unique_ptr<SimulatedAds> MakeAds(const AppOptions& options) {
+    AdInventorySettings settings;
+    if (!options.adsSettings.empty()) {
+        std::string error;
+        auto loaded = AdInventory::LoadSettings(options.adsSettings, settings, error);
+        if (!loaded)
+            Log::Error("ads: {}: {}; the simulated networks keep their defaults", options.adsSettings, error);
+        else
+            settings = *loaded;
+    }
+    for (auto& network : settings.units)
+        for (AdUnitBehaviour& unit : network) {
+            if (options.adsFill >= 0.f)
+                unit.fillRate = options.adsFill;
+            if (options.adsLatency >= 0.f)
+                unit.latency = options.adsLatency;
+        }
+    return std::make_unique<SimulatedAds>(AdInventory(settings, options.seed));
+}
+
 } // namespace
 
 int RunGame(const AppOptions& options, const FrameHooks& hooks) {
@@ -125,7 +148,8 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
         if (script)
             engine.AddSystem<ScriptPlayer>(std::move(*script));
     };
-    // Made before the engine, so it outlives it; it is attached to the engine before anything happens.
+    // Made before the engine, so they outlive it; attached to it before anything happens.
+    std::unique_ptr<SimulatedAds> ads = options.noAds ? nullptr : MakeAds(options);
     std::unique_ptr<TraceWriter> trace;
     def.onEngineMade = [&](Engine& engine) {
         if (options.trace.empty())
@@ -149,11 +173,21 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
                         options.remoteConfig, options.headless, [] {
                             return Application::internetReachability() != NetworkReachability::NotReachable;
                         }});
+    if (ads) {
+        ads->Install(*engine);
+        AdOverlay::Create(*engine, ads->simulator());
+    }
     auto* player = engine->GetSystem<ScriptPlayer>();
     if (player) {
         auto* ui = engine->GetSystem<UiSystem>();
         player->clickHandler = [ui](const std::string& name) { return ui->ClickByName(name); };
         player->canClick = [e = engine.get()](const std::string& name) { return CanClick(*e, name); };
+        AdSimulator* sim = ads ? &ads->simulator() : nullptr;
+        player->adsHandler = [sim](const std::string& line) {
+            std::string error;
+            if (auto command = AdInventory::ParseCommand(line, error); command && sim)
+                sim->inventory().Apply(*command);
+        };
     }
 
     RegisterBuildList(*engine, DefaultAssetsDir());

@@ -6,6 +6,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/view/Camera.h"
+#include "sdk/ads/sim/AdInventory.h"
 
 #include <fstream>
 #include <sstream>
@@ -81,12 +82,17 @@ std::optional<std::vector<ScriptCommand>> ScriptPlayer::Parse(const std::string&
                 ok = false;
                 what = "expected the name of a button's object";
             }
+        } else if (verb == "ads") {
+            c.kind = ScriptCommand::Kind::Ads;
+            std::getline(in >> std::ws, c.name);
+            ok = AdInventory::ParseCommand(c.name, what).has_value();
         } else {
             ok = false;
             what = "unknown command \"" + verb + "\"";
         }
         std::string rest;
-        if (ok && c.kind != ScriptCommand::Kind::Click && (in >> rest)) {
+        if (ok && c.kind != ScriptCommand::Kind::Click && c.kind != ScriptCommand::Kind::Ads &&
+            (in >> rest)) {
             ok = false;
             what = "unexpected \"" + rest + "\" at the end";
         }
@@ -171,6 +177,7 @@ std::string ScriptPlayer::Blocker(const ScriptCommand& c) const {
         return {};
     case ScriptCommand::Kind::Release:
     case ScriptCommand::Kind::Wait:
+    case ScriptCommand::Kind::Ads:
         return {};
     }
     return {};
@@ -209,6 +216,11 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const ScriptCommand& c) {
             return Outcome::Failed;
         }
         return Outcome::NextFrame;
+    case ScriptCommand::Kind::Ads:
+        // Takes no frame of its own: the change holds from this frame on.
+        if (adsHandler)
+            adsHandler(c.name);
+        return Outcome::Next;
     }
     return Outcome::Next;
 }

@@ -14,7 +14,7 @@
 namespace qs {
 
 struct ScriptCommand {
-    enum class Kind { Press, Move, Release, Wait, Click };
+    enum class Kind { Press, Move, Release, Wait, Click, Ads };
     Kind kind = Kind::Wait;
     // Screen pixels from the bottom-left, or a world point when `world` is set.
     Vector3 point{0.f};
@@ -47,6 +47,8 @@ public:
     std::function<bool(const std::string&)> clickHandler;
     // Whether the named object's button could be clicked now, without a word to the log.
     std::function<bool(const std::string&)> canClick;
+    // Changes the simulated ad networks ("admob rewarded nofill"); the app wires it to them.
+    std::function<void(const std::string&)> adsHandler;
 
 private:
     enum class Outcome { Next, NextFrame, Blocked, Failed };

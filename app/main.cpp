@@ -59,6 +59,13 @@ int main(int argc, char** argv) {
                    "Write a PNG of frame N (with --frames N, in a window: the headless run draws nothing)");
     cli.add_flag("--mute", options.mute, "No sound output");
     cli.add_option("--level", options.level, "Play this level file (see docs/levels.md) instead of --scene");
+    cli.add_option("--ads-settings", options.adsSettings,
+                   "Simulated ad networks from this file (see docs/ads.md)");
+    cli.add_option("--ads-fill", options.adsFill, "Share of ad loads that fill, for every network and format")
+        ->check(CLI::Range(0.f, 1.f));
+    cli.add_option("--ads-latency", options.adsLatency, "Seconds the ad networks take to answer a load")
+        ->check(CLI::Range(0.f, 60.f));
+    cli.add_flag("--no-ads", options.noAds, "No ad networks at all: no ad ever loads");
     std::vector<std::string> checkLevels;
     auto* check =
         cli.add_option("--check-levels", checkLevels,

@@ -120,6 +120,8 @@ public:
     void AddView(const std::shared_ptr<AdView>& view);
     // Live views, in the order they were made.
     std::vector<const AdView*> views() const;
+    // Alive while the simulator is; views and ads that may outlive it check it first.
+    std::weak_ptr<int> token() const { return m_token; }
     // Something visible changed (a view moved, showed, hid; the full-screen ad changed).
     void Touch() { ++m_version; }
     uint64_t version() const { return m_version; }

@@ -14,7 +14,7 @@ class SimulatedAdmobAd : public Base, public std::enable_shared_from_this<Simula
 public:
     SimulatedAdmobAd(AdSimulator& simulator, AdFormat format, std::string adUnitId,
                      AdmobResponseInfo response)
-        : m_sim(simulator), m_format(format), m_adUnitId(std::move(adUnitId)),
+        : m_sim(simulator), m_simAlive(simulator.token()), m_format(format), m_adUnitId(std::move(adUnitId)),
           m_response(std::move(response)) {}
 
     bool CanShowAd() const override { return !m_shown && !m_destroyed; }
@@ -25,6 +25,8 @@ public:
 
 protected:
     void Present(SdkCallback<AdmobReward> onReward) {
+        if (m_simAlive.expired())
+            return;
         std::weak_ptr<SimulatedAdmobAd> weak = this->shared_from_this();
         // A destroyed ad raises nothing more, its reward included.
         auto guard = [weak](auto&& fn) {
@@ -54,6 +56,7 @@ protected:
 
 private:
     AdSimulator& m_sim;
+    std::weak_ptr<int> m_simAlive;
     AdFormat m_format;
     std::string m_adUnitId;
     AdmobResponseInfo m_response;

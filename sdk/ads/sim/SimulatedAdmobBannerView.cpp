@@ -24,7 +24,8 @@ AdAnchor AnchorOf(AdmobPosition position) {
 
 SimulatedAdmobBannerView::SimulatedAdmobBannerView(AdSimulator& simulator, const std::string& adUnitId,
                                                    AdmobAdSize size, AdmobPosition position)
-    : m_sim(simulator), m_view(std::make_shared<AdView>()), m_size(size), m_position(position) {
+    : m_sim(simulator), m_simAlive(simulator.token()), m_view(std::make_shared<AdView>()), m_size(size),
+      m_position(position) {
     m_view->network = AdNetwork::Admob;
     m_view->format = size == AdmobAdSize::MediumRectangle() ? AdFormat::MREC : AdFormat::Banner;
     m_view->adUnitId = adUnitId;
@@ -36,11 +37,12 @@ SimulatedAdmobBannerView::SimulatedAdmobBannerView(AdSimulator& simulator, const
 
 SimulatedAdmobBannerView::~SimulatedAdmobBannerView() {
     m_view->destroyed = true;
-    m_sim.Touch();
+    if (!m_simAlive.expired())
+        m_sim.Touch();
 }
 
 void SimulatedAdmobBannerView::LoadAd(const AdmobAdRequest& request) {
-    if (m_view->destroyed)
+    if (m_view->destroyed || m_simAlive.expired())
         return;
     m_view->extras = request.extras;
     int load = ++m_loads;
@@ -70,21 +72,21 @@ void SimulatedAdmobBannerView::LoadAd(const AdmobAdRequest& request) {
 }
 
 void SimulatedAdmobBannerView::Show() {
-    if (m_view->destroyed)
+    if (m_view->destroyed || m_simAlive.expired())
         return;
     m_view->hidden = false;
     m_sim.Touch();
 }
 
 void SimulatedAdmobBannerView::Hide() {
-    if (m_view->destroyed)
+    if (m_view->destroyed || m_simAlive.expired())
         return;
     m_view->hidden = true;
     m_sim.Touch();
 }
 
 void SimulatedAdmobBannerView::SetPosition(AdmobPosition position) {
-    if (m_view->destroyed)
+    if (m_view->destroyed || m_simAlive.expired())
         return;
     m_position = position;
     m_view->anchor = AnchorOf(position);
@@ -93,7 +95,8 @@ void SimulatedAdmobBannerView::SetPosition(AdmobPosition position) {
 
 void SimulatedAdmobBannerView::Destroy() {
     m_view->destroyed = true;
-    m_sim.Touch();
+    if (!m_simAlive.expired())
+        m_sim.Touch();
 }
 
 } // namespace qs

@@ -33,6 +33,7 @@ public:
 
 private:
     AdSimulator& m_sim;
+    std::weak_ptr<int> m_simAlive;
     std::shared_ptr<AdView> m_view;
     AdmobAdSize m_size;
     AdmobPosition m_position;
