@@ -2,6 +2,7 @@
 #include "app/GameApp.h"
 #include "tools/levels/BotCommand.h"
 #include "tools/levels/LevelCheckCommand.h"
+#include "tools/replay/InputRecorder.h"
 
 #include <CLI/CLI.hpp>
 
@@ -80,6 +81,9 @@ int main(int argc, char** argv) {
         "--now", options.now,
         "Start the device clock at this local date-time, e.g. 2026-03-14T09:30:00 (Z or +hh:mm for "
         "another zone); it runs on with the game");
+    std::string record;
+    cli.add_option("--record", record,
+                   "Write the pointer input to this file as an input script (see docs/script.md)");
     CLI11_PARSE(cli, argc, argv);
     if (check->count() > 0)
         return qs::LevelCheckCommand::Run(checkLevels, std::cout);
@@ -117,5 +121,13 @@ int main(int argc, char** argv) {
     }
     if (bot)
         return qs::BotCommand::Run(options, std::cout);
+    if (!record.empty()) {
+        qs::InputRecorder recorder;
+        if (!recorder.Open(record))
+            return 2;
+        qs::FrameHooks hooks;
+        hooks.afterFrame = [&recorder](int frame) { recorder.AfterFrame(frame); };
+        return qs::RunGame(options, hooks);
+    }
     return qs::RunGame(options);
 }

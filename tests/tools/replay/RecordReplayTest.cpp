@@ -1,0 +1,123 @@
+// Recording a play in a real window from injected mouse events, then replaying the recording
+// headless: the same kills, shots and coins.
+
+#include "app/GameApp.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
+#include "engine/render/Screen.h"
+#include "engine/view/Camera.h"
+#include "tests/app/GameRun.h"
+#include "tools/replay/InputRecorder.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace qs {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Mouse events go into SDL's queue as the window system would deliver them, at window points.
+void PushMouse(Uint32 type, glm::ivec2 window) {
+    SDL_Event e{};
+    e.type = type;
+    Uint32 id = SDL_GL_GetCurrentWindow() ? SDL_GetWindowID(SDL_GL_GetCurrentWindow()) : 0;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = id;
+        e.motion.x = window.x;
+        e.motion.y = window.y;
+    } else {
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = window.x;
+        e.button.y = window.y;
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// Where an object of the running game shows in the 540 x 960 window, y from the top.
+glm::ivec2 WindowPixelOf(const char* object) {
+    GameObject* o = Engine::current().Find(object);
+    Camera* camera = Camera::main();
+    if (!o || !camera)
+        return {-1, -1};
+    const Vector3 p = camera->WorldToScreenPoint(o->transform().position() + Vector3(0.f, 1.f, 0.f));
+    const glm::vec2 scale = Screen::size() / Screen::kReferenceSize;
+    return {int(p.x / scale.x), int(Screen::kReferenceSize.y - 1.f - p.y / scale.y)};
+}
+
+size_t Count(const test::RunResult& run, const std::string& event) {
+    return run.Events(event).size();
+}
+
+int Coins(const test::RunResult& run) {
+    int total = 0;
+    for (auto& c : run.Events("coins"))
+        total += c["change"].get<int>();
+    return total;
+}
+
+TEST(RecordReplay, AWindowRecordingReplaysHeadlessToTheSameKillsShotsAndCoins) {
+    const fs::path dir = fs::path(QS_BINARY_DIR) / "record-replay";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path record = dir / "play.txt";
+    const std::string level = (fs::path(QS_SOURCE_DIR) / "tests/app/window/window_level.json").string();
+
+    // The play: tap the guard behind the wall, then the one at the top right, then hold on the
+    // ground near the bottom for a while.
+    InputRecorder recorder;
+    ASSERT_TRUE(recorder.Open(record));
+    AppOptions window;
+    window.level = level;
+    window.frames = 700;
+    window.width = 540;
+    window.height = 960;
+    window.mute = true;
+    window.seed = 11;
+    window.dataDir = (dir / "window-data").string();
+    window.trace = (dir / "window-trace.jsonl").string();
+    FrameHooks hooks;
+    glm::ivec2 at{0};
+    hooks.beforeFrame = [&](int frame) {
+        if (frame == 30 || frame == 260) {
+            at = WindowPixelOf(frame == 30 ? "Guard 0" : "Guard 1");
+            PushMouse(SDL_MOUSEMOTION, at);
+            PushMouse(SDL_MOUSEBUTTONDOWN, at);
+        } else if (frame == 34 || frame == 264) {
+            PushMouse(SDL_MOUSEBUTTONUP, at);
+        }
+    };
+    hooks.afterFrame = [&recorder](int frame) { recorder.AfterFrame(frame); };
+    ASSERT_EQ(RunGame(window, hooks), 0);
+    const test::RunResult played{0, test::ReadTrace(window.trace), ""};
+    ASSERT_EQ(Count(played, "kill"), 2u) << "the injected taps did not take both guards down";
+    EXPECT_EQ(recorder.commands(), 4);
+
+    std::ifstream in(record);
+    std::stringstream text;
+    text << in.rdbuf();
+    // Events pushed before frame 30 are read by the window at the start of frame 31.
+    EXPECT_NE(text.str().find("wait 30\npress "), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("  # frame 31\n"), std::string::npos) << text.str();
+
+    AppOptions headless = window;
+    headless.headless = true;
+    headless.script = record.string();
+    headless.dataDir = (dir / "headless-data").string();
+    headless.trace = (dir / "headless-trace.jsonl").string();
+    ASSERT_EQ(RunGame(headless), 0);
+    const test::RunResult replayed{0, test::ReadTrace(headless.trace), ""};
+    EXPECT_EQ(Count(replayed, "kill"), Count(played, "kill"));
+    EXPECT_EQ(Count(replayed, "shot"), Count(played, "shot"));
+    EXPECT_EQ(Coins(replayed), Coins(played));
+    EXPECT_GT(Coins(played), 0);
+}
+
+} // namespace
+} // namespace qs
