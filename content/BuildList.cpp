@@ -34,12 +34,17 @@ std::filesystem::path DefaultAssetsDir() {
     return QS_ASSETS_DIR;
 }
 
+int RegularLevelCount(const Engine& engine) {
+    (void)engine;
+    return std::max(
+        static_cast<int>(Engine::current().scenes().sceneCountInBuildSettings()) - kTutorialScene - 1, 0);
+}
+
 int NextLevelBuildIndex(const Engine& engine) {
     (void)engine;
     if (!Prefs::HasKey("Tutorial"))
         return kTutorialScene;
-    int regular =
-        static_cast<int>(Engine::current().scenes().sceneCountInBuildSettings()) - kTutorialScene - 1;
+    int regular = RegularLevelCount(Engine::current());
     int level = GameDataPrefs::GetTotalLevel();
     // The level counter is not capped; past the last level file the levels repeat.
     int n = regular > 0 ? ((std::max(level, 1) - 1) % regular) + 1 : 0;

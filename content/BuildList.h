@@ -21,6 +21,10 @@ void RegisterBuildList(Engine& engine, const std::filesystem::path& assetsDir);
 // Appends a scene that builds this level and returns its build index (for trying out a level file).
 int AddLevelScene(Engine& engine, const struct LevelData& level);
 
+// The regular levels in the build list, one per levelN.json file: what the menu and the win panel
+// give as `MaxLevel`.
+int RegularLevelCount(const Engine& engine);
+
 // The build index of the level the player should play next: the tutorial until it has been won.
 int NextLevelBuildIndex(const Engine& engine);
 

@@ -9,6 +9,7 @@
 #include "engine/input/InputUpdateSystem.h"
 #include "engine/navigation/NavMeshSystem.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/EngineSetup.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/view/ViewSystem.h"
@@ -146,21 +147,8 @@ TEST(LevelCheck, TheCommandReportsEachFileAndFailsOnAnyProblem) {
 struct RefusedAtLoad : ::testing::Test {
     KeyValueStore store;
     InputSystem input;
-    Engine engine;
-
-    void SetUp() override {
-        Prefs::SetStore(&store);
-        InputSystem::SetCurrent(&input);
-        engine.AddSystem<InputUpdateSystem>(input);
-        engine.AddSystem<UiSystem>(engine, &input);
-        engine.AddSystem<PhysicsSystem>(engine);
-        engine.AddSystem<NavMeshSystem>(engine);
-        engine.AddSystem<ViewSystem>(engine);
-    }
-    void TearDown() override {
-        InputSystem::SetCurrent(nullptr);
-        Prefs::SetStore(nullptr);
-    }
+    std::unique_ptr<Engine> made = CreateEngine({.store = &store, .input = &input});
+    Engine& engine = *made;
 };
 
 TEST_F(RefusedAtLoad, ARefusedLevelSaysSoOnceAndAStandInKeepsTheIndices) {
@@ -176,6 +164,8 @@ TEST_F(RefusedAtLoad, ARefusedLevelSaysSoOnceAndAStandInKeepsTheIndices) {
     RegisterBuildList(engine, assets);
     ASSERT_EQ(engine.scenes().sceneCountInBuildSettings(), 33);
     EXPECT_EQ(engine.scenes().entry(5).name, "Level3");
+    // The menu offers as many levels as there are files.
+    EXPECT_EQ(RegularLevelCount(engine), 30);
 
     LogCapture log;
     engine.scenes().LoadScene(kTutorialScene + 2);
