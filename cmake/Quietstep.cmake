@@ -102,4 +102,6 @@ function(qs_add_window_test name)
     set_tests_properties(${name} PROPERTIES LABELS "window;${ARG_LABELS}" TIMEOUT 180
                          ENVIRONMENT "${QS_WINDOW_TEST_ENV}")
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TMPDIR=${QS_TEST_TMPDIR}")
+    # Heavy test batches can wait for every window test registered before them (QS_WINDOW_TESTS).
+    set_property(GLOBAL APPEND PROPERTY QS_WINDOW_TESTS ${name})
 endfunction()

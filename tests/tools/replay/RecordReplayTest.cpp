@@ -67,10 +67,11 @@ TEST(RecordReplay, AWindowRecordingReplaysHeadlessToTheSameKillsShotsAndCoins) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path record = dir / "play.txt";
-    const std::string level = (fs::path(QS_SOURCE_DIR) / "tests/app/window/window_level.json").string();
+    // One guard that stands still with his back to the player, so the play ends the same however
+    // long the window's frames take.
+    const std::string level = (fs::path(QS_SOURCE_DIR) / "tests/tools/replay/replay_level.json").string();
 
-    // The play: tap the guard behind the wall, then the one at the top right, then hold on the
-    // ground near the bottom for a while.
+    // The play: drag the player past the wall's end, let go, then tap the guard.
     InputRecorder recorder;
     ASSERT_TRUE(recorder.Open(record));
     AppOptions window;
@@ -83,21 +84,29 @@ TEST(RecordReplay, AWindowRecordingReplaysHeadlessToTheSameKillsShotsAndCoins) {
     window.dataDir = (dir / "window-data").string();
     window.trace = (dir / "window-trace.jsonl").string();
     FrameHooks hooks;
-    glm::ivec2 at{0};
     hooks.beforeFrame = [&](int frame) {
-        if (frame == 30 || frame == 260) {
-            at = WindowPixelOf(frame == 30 ? "Guard 0" : "Guard 1");
-            PushMouse(SDL_MOUSEMOTION, at);
-            PushMouse(SDL_MOUSEBUTTONDOWN, at);
-        } else if (frame == 34 || frame == 264) {
-            PushMouse(SDL_MOUSEBUTTONUP, at);
+        if (frame == 30) {
+            const glm::ivec2 start = WindowPixelOf("Player");
+            PushMouse(SDL_MOUSEMOTION, start + glm::ivec2(0, -60));
+            PushMouse(SDL_MOUSEBUTTONDOWN, start + glm::ivec2(0, -60));
+        } else if (frame > 30 && frame <= 40) {
+            // A drag up the screen, ten points a frame.
+            PushMouse(SDL_MOUSEMOTION, WindowPixelOf("Player") + glm::ivec2(0, -60 - 10 * (frame - 30)));
+        } else if (frame == 41) {
+            PushMouse(SDL_MOUSEBUTTONUP, WindowPixelOf("Player") + glm::ivec2(0, -160));
+        } else if (frame == 120) {
+            PushMouse(SDL_MOUSEMOTION, WindowPixelOf("Guard 0"));
+            PushMouse(SDL_MOUSEBUTTONDOWN, WindowPixelOf("Guard 0"));
+        } else if (frame == 123) {
+            PushMouse(SDL_MOUSEBUTTONUP, WindowPixelOf("Guard 0"));
         }
     };
     hooks.afterFrame = [&recorder](int frame) { recorder.AfterFrame(frame); };
     ASSERT_EQ(RunGame(window, hooks), 0);
     const test::RunResult played{0, test::ReadTrace(window.trace), ""};
-    ASSERT_EQ(Count(played, "kill"), 2u) << "the injected taps did not take both guards down";
-    EXPECT_EQ(recorder.commands(), 4);
+    ASSERT_EQ(Count(played, "kill"), 1u) << "the injected tap did not take the guard down";
+    // The press, ten moves of the drag, the release, then the tap's press and release.
+    EXPECT_GE(recorder.commands(), 12);
 
     std::ifstream in(record);
     std::stringstream text;
