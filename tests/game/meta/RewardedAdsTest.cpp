@@ -30,8 +30,7 @@ struct RewardedPanels : LevelPanelsFixture {
         AdUnitSettings::Use(TestAdUnits());
         AdsHandler::ResetSwitches();
         ads = std::make_unique<SimulatedAds>(AdInventory{}, AdDriverMode::Scripted);
-        ads->Install();
-        ads->AttachTo(engine);
+        ads->Install(engine);
         GameObject& service = engine.CreateGameObject("AdsHandler");
         service.AddComponent<AdsHandler>();
         engine.DontDestroyOnLoad(service);
