@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "game/ads/AdPosition.h"
+#include "game/ads/RunFlag.h"
 
 namespace qs {
 
@@ -38,7 +39,7 @@ class AdsCalling : public Behaviour<AdsCalling> {
 public:
     ADCallingType adCallingType;
     // Shared by every AdsCalling for the whole run: a call that finds it false is skipped and sets it back.
-    static inline bool WillCallAfterSplash = true;
+    static inline RunFlag WillCallAfterSplash{true};
 
     void CallAd();
 

@@ -8,6 +8,7 @@
 // A bridge call that fails, or a heap or RAM size that reads 0, leaves ads
 // allowed: one error line says what could not be read, and the game goes on.
 
+#include "engine/core/EngineLocal.h"
 #include "sdk/bridge/JavaBridge.h"
 
 #include <array>
@@ -26,7 +27,8 @@ public:
     static bool isSDKMatched(int _sdkVer);
     static void calculateForAndroid();
 
-    // The bridge the measurements go through (nullptr: the platform's own). Starts the set-up afresh.
+    // The bridge the measurements go through (nullptr: the engine's JavaBridge service). A change of
+    // bridge starts the set-up afresh.
     static void SetBridge(JavaBridge* bridge);
 
     // The figures of the latest measurement, for tests and the debug panel.
@@ -41,38 +43,42 @@ public:
     static Reading LastReading();
 
 private:
-    static void Reset();
-    // Writes one error line per run and bridge for a value that could not be read.
     static void ReportUnreadable(const char* what);
 
-    static inline MemoryState memoryState = MemoryState::OK;
-    static inline const std::array<int, 13> advisorSDKs = {34, 33, 32, 31, 30, 29, 28,
-                                                           27, 26, 25, 24, 23, 22};
-    static inline int currentSdk = 32;
-    static inline double criticalHeap = 0.2;
-    static inline int64_t criticalRamMB = 400;
-    static inline double nearCriticalHeap = 0.3;
-    static inline int64_t nearCriticalRamMB = 500;
-    static inline JavaHandle clsRuntime;
-    static inline JavaHandle objRuntime;
-    static inline JavaHandle javaPlayerClass;
-    static inline JavaHandle currentActivity;
-    static inline JavaHandle systemService;
-    static inline JavaHandle memoryInfo;
-    static inline int sdkVer = -1;
-    static inline int64_t maxHeap = 0;
-    static inline int64_t totalMemory = 0;
-    static inline int64_t freeMemory = 0;
-    static inline int64_t usedMemory = 0;
-    static inline double availableHeapPercentage = 0;
-    static inline int64_t maxRam = 0;
-    static inline int64_t avlRam = 0;
-    static inline int64_t avlRamMb = 0;
-    static inline int64_t usedRamInBytes = 0;
-    static inline double availableRamInPercentage = 0;
-
+    // The gate's fields, one set per engine (a fresh engine measures from scratch).
+    struct State {
+        MemoryState memoryState = MemoryState::OK;
+        std::array<int, 13> advisorSDKs = {34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22};
+        int currentSdk = 32;
+        double criticalHeap = 0.2;
+        int64_t criticalRamMB = 400;
+        double nearCriticalHeap = 0.3;
+        int64_t nearCriticalRamMB = 500;
+        JavaHandle clsRuntime;
+        JavaHandle objRuntime;
+        JavaHandle javaPlayerClass;
+        JavaHandle currentActivity;
+        JavaHandle systemService;
+        JavaHandle memoryInfo;
+        int sdkVer = -1;
+        int64_t maxHeap = 0;
+        int64_t totalMemory = 0;
+        int64_t freeMemory = 0;
+        int64_t usedMemory = 0;
+        double availableHeapPercentage = 0;
+        int64_t maxRam = 0;
+        int64_t avlRam = 0;
+        int64_t avlRamMb = 0;
+        int64_t usedRamInBytes = 0;
+        double availableRamInPercentage = 0;
+        // One error line per run and bridge for a value that could not be read.
+        bool reported = false;
+        // The bridge the handles belong to; another bridge starts the set-up afresh.
+        JavaBridge* bridge = nullptr;
+    };
+    static inline EngineLocal<State> s_state;
+    // A bridge set by SetBridge (tests); otherwise the engine's JavaBridge service.
     static inline JavaBridge* s_bridge = nullptr;
-    static inline bool s_reported = false;
 };
 
 } // namespace qs

@@ -1,5 +1,6 @@
 #include "game/analytics/RemoteCheck.h"
 
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "sdk/remoteconfig/AuthenticationService.h"
@@ -15,11 +16,11 @@
 namespace qs {
 
 namespace {
-RemoteSwitches g_lastApplied;
+EngineLocal<RemoteSwitches> s_lastApplied;
 } // namespace
 
 RemoteSwitches RemoteCheck::lastApplied() {
-    return g_lastApplied;
+    return *s_lastApplied;
 }
 
 void RemoteCheck::Start() {
@@ -79,7 +80,7 @@ void RemoteCheck::ApplyRemoteSettings(const ConfigResponse& configResponse) {
     Log::Debug(" ---- InitializeRemoteConfigAsync: {}",
                AuthenticationService::IsSignedIn() ? "True" : "False");
     const RuntimeConfig& config = RemoteConfigService::Instance().appConfig();
-    RemoteSwitches& s = g_lastApplied;
+    RemoteSwitches& s = *s_lastApplied;
 #ifdef QS_HAS_ADS_HANDLER
 #define QS_STORE(field, value)                                                                               \
     s.field = (value);                                                                                       \

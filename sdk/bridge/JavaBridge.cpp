@@ -1,20 +1,16 @@
 #include "sdk/bridge/JavaBridge.h"
 
+#include "engine/core/Services.h"
 #include "sdk/bridge/LinuxJavaBridge.h"
 
 namespace qs {
 
-namespace {
-JavaBridge* g_current = nullptr;
-} // namespace
-
 JavaBridge& JavaBridge::Current() {
-    static LinuxJavaBridge desktop;
-    return g_current ? *g_current : desktop;
+    return Services::Current().Get<JavaBridge>();
 }
 
-void JavaBridge::SetCurrent(JavaBridge* bridge) {
-    g_current = bridge;
+std::unique_ptr<JavaBridge> JavaBridge::MakeNull() {
+    return std::make_unique<LinuxJavaBridge>();
 }
 
 } // namespace qs

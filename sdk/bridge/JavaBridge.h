@@ -7,6 +7,7 @@
 // game reads; tests put in a fake.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -38,10 +39,11 @@ public:
     virtual std::optional<int64_t> CallLongMethod(JavaHandle object, std::string_view method) = 0;
     virtual std::optional<int64_t> GetLongField(JavaHandle object, std::string_view field) = 0;
 
-    // The bridge the game uses: the one set last, or the desktop bridge.
+    // The bridge the game uses: the current engine's JavaBridge service, which is the desktop
+    // bridge unless something else was provided.
     static JavaBridge& Current();
-    // nullptr goes back to the desktop bridge. The caller keeps ownership.
-    static void SetCurrent(JavaBridge* bridge);
+    // What the engine's services make when nothing was provided: the desktop bridge.
+    static std::unique_ptr<JavaBridge> MakeNull();
 };
 
 } // namespace qs

@@ -1,6 +1,7 @@
 #include "sdk/consent/ConsentService.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,8 +12,7 @@
 namespace qs {
 
 ConsentService& ConsentService::Current() {
-    static ConsentService service;
-    return service;
+    return Services::Current().Get<ConsentService>();
 }
 
 namespace {

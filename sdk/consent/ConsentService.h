@@ -29,6 +29,7 @@ struct ConsentServiceSettings {
 
 class ConsentService {
 public:
+    // The current engine's stand-in; a fresh engine starts as a fresh install.
     static ConsentService& Current();
 
     ConsentServiceSettings& settings() { return m_settings; }

@@ -1,22 +1,26 @@
 #include "sdk/remoteconfig/AuthenticationService.h"
 
+#include "engine/core/EngineLocal.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "sdk/remoteconfig/ServicesCore.h"
 
 namespace qs {
 
 namespace {
-bool g_signedIn = false;
-std::optional<std::string> g_signInFailure;
+struct SignInState {
+    bool signedIn = false;
+    std::optional<std::string> failure;
+};
+EngineLocal<SignInState> s_signIn;
 } // namespace
 
 bool AuthenticationService::IsSignedIn() {
-    return g_signedIn;
+    return s_signIn->signedIn;
 }
 
 ServiceOperationPtr AuthenticationService::SignInAnonymouslyAsync() {
     auto op = std::make_shared<ServiceOperation>();
-    MainThreadDispatcher::Post([op, failure = g_signInFailure] {
+    MainThreadDispatcher::Post([op, failure = s_signIn->failure] {
         if (ServicesCore::State() != ServicesInitializationState::Initialized) {
             op->Fail("authentication: the services core is not initialised");
             return;
@@ -25,19 +29,19 @@ ServiceOperationPtr AuthenticationService::SignInAnonymouslyAsync() {
             op->Fail("authentication: " + *failure);
             return;
         }
-        g_signedIn = true;
+        s_signIn->signedIn = true;
         op->Succeed();
     });
     return op;
 }
 
 void AuthenticationService::SetFailure(std::optional<std::string> error) {
-    g_signInFailure = std::move(error);
+    s_signIn->failure = std::move(error);
 }
 
 void AuthenticationService::Reset() {
-    g_signedIn = false;
-    g_signInFailure.reset();
+    s_signIn->signedIn = false;
+    s_signIn->failure.reset();
 }
 
 } // namespace qs

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
+#include "engine/core/Services.h"
 #include "sdk/remoteconfig/RemoteConfigPayload.h"
 
 #include <httplib.h>
@@ -36,8 +37,7 @@ double Seconds(std::chrono::milliseconds ms) {
 } // namespace
 
 RemoteConfigService& RemoteConfigService::Instance() {
-    static RemoteConfigService service;
-    return service;
+    return Services::Current().Get<RemoteConfigService>();
 }
 
 RemoteConfigService::~RemoteConfigService() {
@@ -81,9 +81,11 @@ bool RemoteConfigService::StartFetch(std::string* error) {
             [this, result = Fetch(settings), where]() mutable { Complete(std::move(result), where); });
         return true;
     }
-    m_worker = std::thread([this, settings, where] {
+    // The worker holds the engine's queue itself; the service joins it before it goes away.
+    std::shared_ptr<DispatchQueue> queue = Services::Current().sharedDispatcher();
+    m_worker = std::thread([this, queue, settings, where] {
         FetchResult result = Fetch(settings);
-        MainThreadDispatcher::Post(
+        queue->Post(
             [this, result = std::move(result), where]() mutable { Complete(std::move(result), where); });
     });
     return true;

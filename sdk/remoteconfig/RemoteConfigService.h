@@ -52,6 +52,7 @@ class RemoteConfigService {
 public:
     using FetchHandler = std::function<void(const ConfigResponse&)>;
 
+    // The current engine's service.
     static RemoteConfigService& Instance();
     ~RemoteConfigService();
 

@@ -1,43 +1,47 @@
 #include "sdk/remoteconfig/ServicesCore.h"
 
+#include "engine/core/EngineLocal.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "sdk/remoteconfig/AuthenticationService.h"
 
 namespace qs {
 
 namespace {
-ServicesInitializationState g_state = ServicesInitializationState::Uninitialized;
-std::optional<std::string> g_coreFailure;
+struct CoreState {
+    ServicesInitializationState state = ServicesInitializationState::Uninitialized;
+    std::optional<std::string> failure;
+};
+EngineLocal<CoreState> s_core;
 } // namespace
 
 ServiceOperationPtr ServicesCore::InitializeAsync() {
     auto op = std::make_shared<ServiceOperation>();
-    if (g_state == ServicesInitializationState::Uninitialized)
-        g_state = ServicesInitializationState::Initializing;
-    MainThreadDispatcher::Post([op, failure = g_coreFailure] {
+    if (s_core->state == ServicesInitializationState::Uninitialized)
+        s_core->state = ServicesInitializationState::Initializing;
+    MainThreadDispatcher::Post([op, failure = s_core->failure] {
         if (failure) {
-            if (g_state == ServicesInitializationState::Initializing)
-                g_state = ServicesInitializationState::Uninitialized;
+            if (s_core->state == ServicesInitializationState::Initializing)
+                s_core->state = ServicesInitializationState::Uninitialized;
             op->Fail("services core: " + *failure);
             return;
         }
-        g_state = ServicesInitializationState::Initialized;
+        s_core->state = ServicesInitializationState::Initialized;
         op->Succeed();
     });
     return op;
 }
 
 ServicesInitializationState ServicesCore::State() {
-    return g_state;
+    return s_core->state;
 }
 
 void ServicesCore::SetFailure(std::optional<std::string> error) {
-    g_coreFailure = std::move(error);
+    s_core->failure = std::move(error);
 }
 
 void ServicesCore::Reset() {
-    g_state = ServicesInitializationState::Uninitialized;
-    g_coreFailure.reset();
+    s_core->state = ServicesInitializationState::Uninitialized;
+    s_core->failure.reset();
     AuthenticationService::Reset();
 }
 
