@@ -15,9 +15,15 @@ constexpr int kSink = 2;
 
 } // namespace
 
+void PlayerSelection::EnsureLooks() {
+    if (m_sprites.size() != playerData.size())
+        m_sprites.resize(playerData.size(), buttonSprites.Unlock);
+    if (m_tints.size() != playerData.size())
+        m_tints.resize(playerData.size(), glm::vec4(1.f));
+}
+
 void PlayerSelection::Awake() {
-    m_sprites.assign(playerData.size(), buttonSprites.Unlock);
-    m_tints.assign(playerData.size(), glm::vec4(1.f));
+    EnsureLooks();
     for (PlayerData& data : playerData) {
         if (Text* t = data.SpacialityText.get())
             t->text = data.playerSpeciality == PlayerSpeciality::Health ? "Health" : "Speed";
@@ -68,6 +74,7 @@ void PlayerSelection::Paint(int i) {
 }
 
 void PlayerSelection::SetSprite(int i, const ButtonSprite& sprite) {
+    EnsureLooks();
     if (i < 0 || i >= static_cast<int>(playerData.size()))
         return;
     m_sprites[i] = sprite;
@@ -75,6 +82,7 @@ void PlayerSelection::SetSprite(int i, const ButtonSprite& sprite) {
 }
 
 void PlayerSelection::SetTint(int i, glm::vec4 tint) {
+    EnsureLooks();
     if (i < 0 || i >= static_cast<int>(playerData.size()))
         return;
     m_tints[i] = tint;

@@ -77,6 +77,8 @@ protected:
     void OnDisable() override;
 
 private:
+    // The shop can be refreshed before it first wakes (a panel that starts hidden): size the looks then.
+    void EnsureLooks();
     void SetSprite(int i, const ButtonSprite& sprite);
     void SetTint(int i, glm::vec4 tint);
     void Paint(int i);

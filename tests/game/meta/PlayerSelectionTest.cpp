@@ -208,5 +208,25 @@ TEST_F(ShopFixture, LeavingThePanelMidSweepKeepsThePurchaseButNotTheSelection) {
         EXPECT_EQ(shop->tint(i), glm::vec4(1.f));
 }
 
+TEST_F(ShopFixture, AShopThatStartsHiddenCanBeRefreshedBeforeItFirstShows) {
+    Build();
+    engine.BeginBatch();
+    GameObject& hidden = MakeGroup(*canvas, "HiddenShop");
+    hidden.SetActive(false);
+    auto& other = hidden.AddComponent<PlayerSelection>();
+    auto& b0 = MakeButton(hidden, "A");
+    auto& b1 = MakeButton(hidden, "B");
+    other.buttonSprites = {kLock, kUnlock, kSelected};
+    other.playerData = {PlayerData{}, PlayerData{}};
+    other.playerData[0].button = &b0;
+    other.playerData[1].button = &b1;
+    other.playerData[1].price = 500;
+    engine.EndBatch();
+    // A balance change reaches only shops that are awake; a direct refresh must not fail on a sleeping one.
+    other.Refresh();
+    EXPECT_EQ(b1.image()->sprite, "Lock");
+    EXPECT_EQ(other.price, 500);
+}
+
 } // namespace
 } // namespace qs::test
