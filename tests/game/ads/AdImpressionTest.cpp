@@ -30,6 +30,9 @@ private:
 };
 
 class AdImpressionTest : public AdsFixture {
+public:
+    void CriticalMemory() { bridge.SetRamMiB(4000, 100); }
+
 protected:
     void WithFront() {
         engine->services().Provide<FirebaseSdk>(std::make_unique<RecordingFirebase>(events));
@@ -62,9 +65,10 @@ TEST_F(AdImpressionTest, EachForwardedRequestReportsOneImpression) {
                                           "rewarded_ad_impression"};
     const Case cases[] = {
         {"open, no ad ready anywhere", [](AdImpressionTest&) {}, all},
-        {"master switch off", [](AdImpressionTest&) { AdsHandler::EnableAllAds = false; },
+        {"master switch off",
+         [](AdImpressionTest&) { AdsHandler::EnableAllAds = false; },
          {"rewarded_ad_impression", "rewarded_ad_impression"}},
-        {"memory critical", [](AdImpressionTest& t) { t.bridge.SetRamMiB(4000, 100); }, {}},
+        {"memory critical", [](AdImpressionTest& t) { t.CriticalMemory(); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
