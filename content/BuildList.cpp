@@ -56,8 +56,9 @@ int AddLevelScene(Engine& engine, const LevelData& level) {
     int count = engine.scenes().sceneCountInBuildSettings();
     for (int i = 0; i < count; ++i)
         entries.push_back(engine.scenes().entry(i));
-    entries.push_back({level.name.empty() ? "Custom" : level.name,
-                       [level](Engine& e) { BuildLevelScene(e, level, level.name); }});
+    entries.push_back({level.name.empty() ? "Custom" : level.name, [level](Engine& e) {
+                           BuildLevelScene(e, level, level.source.empty() ? level.name : level.source);
+                       }});
     engine.scenes().SetBuildList(std::move(entries));
     return count;
 }

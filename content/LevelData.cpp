@@ -253,7 +253,10 @@ std::optional<LevelData> ReadLevelFile(const std::filesystem::path& path, std::s
         error = fmt::format("{}: larger than {} MiB, not a level file", path.string(), kMaxFileBytes >> 20);
         return std::nullopt;
     }
-    return ParseLevel(text, path.filename().string(), error);
+    auto level = ParseLevel(text, path.filename().string(), error);
+    if (level)
+        level->source = path.filename().string();
+    return level;
 }
 
 std::optional<LevelData> LoadLevelFile(const std::filesystem::path& path) {

@@ -33,6 +33,8 @@ struct LevelData {
     Vector3 playerStart{0.f};
     float playerYaw = 0.f;
     std::string tutorialText;
+    // The file it was read from (its name only), for messages; empty for a level made in code.
+    std::string source;
 };
 
 // The range a number in a level file must lie in, both ends included.
