@@ -120,4 +120,25 @@ TEST_F(RemoteSettingsRun, WithNothingConfiguredTheBundledSettingsApply) {
     EXPECT_EQ(Errors(run), 0) << run.output;
 }
 
+TEST_F(RemoteSettingsRun, OnTheTestDeviceTheConsentFormComesBackUntilAnsweredAndTheAnswerIsKept) {
+    std::ofstream(dir / "data" / "settings.json")
+        << R"({"consent": {"deviceHashedId": "A4C2E6F81B3D5079E2C4A6B8D0F13579"}})";
+    std::string script =
+        (fs::path(QS_SOURCE_DIR) / "tests/app/scripts/consent_close_then_refuse.txt").string();
+    RunResult run = Play("--script " + script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Errors(run), 0) << run.output;
+    std::ifstream in(dir / "data" / "consent.json");
+    std::string saved((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(saved.find("denied"), std::string::npos) << saved;
+
+    // The next start asks nothing: a click on the form waits in vain and the answer stays.
+    std::ofstream(dir / "script2.txt") << "click ConsentButton\n";
+    RunResult again = Play("--script " + (dir / "script2.txt").string());
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    std::ifstream after(dir / "data" / "consent.json");
+    std::string kept((std::istreambuf_iterator<char>(after)), {});
+    EXPECT_EQ(kept, saved);
+}
+
 } // namespace
