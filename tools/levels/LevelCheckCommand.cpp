@@ -27,8 +27,11 @@ std::vector<std::string> LevelCheckCommand::CheckFile(const std::filesystem::pat
     std::vector<std::string> problems = LevelDataCheck::CheckLayout(*level, source);
     if (!problems.empty())
         return problems;
+    // A failed build says why on the error log; the problem line below carries it instead.
     LogCapture quiet;
+    Log::SetConsoleEnabled(false);
     auto mesh = NavMesh::Build(LevelDataCheck::Geometry(*level), LevelDataCheck::Settings());
+    Log::SetConsoleEnabled(true);
     if (!mesh)
         return {source + ".ground: the navigation mesh does not build" +
                 (quiet.lines().empty() ? "" : ": " + quiet.lines().back().second)};
