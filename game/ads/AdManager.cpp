@@ -1,13 +1,9 @@
 #include "game/ads/AdManager.h"
 
+#include "game/ads/AdsHandler.h"
 #include "game/ads/MemoryChecker.h"
 
-// The ad service and the analytics front are built alongside the facade; until
-// they are in the tree, the service counts as absent and every call does nothing.
-#if __has_include("game/ads/AdsHandler.h")
-#include "game/ads/AdsHandler.h"
-#define QS_HAS_ADS_HANDLER 1
-#endif
+// The analytics front is built alongside; until it is in the tree no impression is reported.
 #if __has_include("game/analytics/FBAnalytics.h")
 #include "game/analytics/FBAnalytics.h"
 #define QS_HAS_FB_ANALYTICS 1
@@ -17,7 +13,6 @@ namespace qs {
 
 namespace {
 
-#ifdef QS_HAS_ADS_HANDLER
 AdsHandler* Service() {
     return AdsHandler::Singleton();
 }
@@ -32,7 +27,6 @@ AdsHandler* ShowGate(bool consultMasterSwitch) {
         return nullptr;
     return service;
 }
-#endif
 
 template <class Fn> void Report(Fn&& report) {
 #ifdef QS_HAS_FB_ANALYTICS
@@ -44,17 +38,14 @@ template <class Fn> void Report(Fn&& report) {
 } // namespace
 
 void AdManager::ShowBanner(BannerPosition adaptiveBannerPosition) {
-#ifdef QS_HAS_ADS_HANDLER
     AdsHandler* service = ShowGate(true);
     if (!service)
         return;
     service->ShowBanner(adaptiveBannerPosition);
     Report([](auto& front) { front.BannerAdImpression(); });
-#endif
 }
 
 void AdManager::HideBanner() {
-#ifdef QS_HAS_ADS_HANDLER
     AdsHandler* service = Service();
     if (!service)
         return;
@@ -62,41 +53,33 @@ void AdManager::HideBanner() {
     service->HideAdmobBanner();
     service->HideAdmobBannerDouble();
     service->HideAdmobAdaptive();
-#endif
 }
 
 void AdManager::ShowMREC(MRECPosition mRECPosition) {
-#ifdef QS_HAS_ADS_HANDLER
     AdsHandler* service = ShowGate(true);
     if (!service)
         return;
     service->ShowMREC(mRECPosition);
     Report([](auto& front) { front.MRECAdImpression(); });
-#endif
 }
 
 void AdManager::HideMREC() {
-#ifdef QS_HAS_ADS_HANDLER
     AdsHandler* service = Service();
     if (!service)
         return;
     service->HideAppLovinMREC();
     service->HideAdmobMREC();
-#endif
 }
 
 void AdManager::ShowInterstitial() {
-#ifdef QS_HAS_ADS_HANDLER
     AdsHandler* service = ShowGate(true);
     if (!service)
         return;
     service->ShowInterstitial();
     Report([](auto& front) { front.InterstialAdImpression(); });
-#endif
 }
 
 void AdManager::ShowRewarded(std::function<void()> RewardFunction, const Object* owner) {
-#ifdef QS_HAS_ADS_HANDLER
     AdsHandler* service = ShowGate(false);
     if (!service)
         return;
@@ -110,18 +93,15 @@ void AdManager::ShowRewarded(std::function<void()> RewardFunction, const Object*
     service->SetReward(std::move(RewardFunction));
     service->ShowReward();
     Report([](auto& front) { front.RewardedAdImpression(); });
-#endif
 }
 
 void AdManager::ShowRewarded(SimpleEvent& RewardEvent, const Object* owner) {
-#ifdef QS_HAS_ADS_HANDLER
     AdsHandler* service = ShowGate(false);
     if (!service)
         return;
     service->SetReward(&RewardEvent, owner);
     service->ShowReward();
     Report([](auto& front) { front.RewardedAdImpression(); });
-#endif
 }
 
 } // namespace qs

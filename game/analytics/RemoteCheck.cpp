@@ -3,15 +3,9 @@
 #include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "game/ads/AdsHandler.h"
 #include "sdk/remoteconfig/AuthenticationService.h"
 #include "sdk/remoteconfig/ServicesCore.h"
-
-// The switches live on the ad service, which is built alongside; until its header is in the
-// tree the values are only recorded.
-#if __has_include("game/ads/AdsHandler.h")
-#include "game/ads/AdsHandler.h"
-#define QS_HAS_ADS_HANDLER 1
-#endif
 
 namespace qs {
 
@@ -81,23 +75,17 @@ void RemoteCheck::ApplyRemoteSettings(const ConfigResponse& configResponse) {
                AuthenticationService::IsSignedIn() ? "True" : "False");
     const RuntimeConfig& config = RemoteConfigService::Instance().appConfig();
     RemoteSwitches& s = *s_lastApplied;
-#ifdef QS_HAS_ADS_HANDLER
-#define QS_STORE(field, value)                                                                               \
-    s.field = (value);                                                                                       \
-    AdsHandler::field = s.field
-#else
-#define QS_STORE(field, value) s.field = (value)
-#endif
-    QS_STORE(EnableAllAds, config.GetBool("EnableAllAds", true));
-    QS_STORE(CanAppOpen, config.GetBool("AppOpen", true));
-    QS_STORE(AdsPriority_Reward, config.GetInt("AdsPriority_Reward", 1));
-    QS_STORE(AdsPriority_Interstitial, config.GetInt("AdsPriority_Interstitial", 1));
-    QS_STORE(AdsPriority_MREC, config.GetInt("AdsPriority_MREC", 1));
-    QS_STORE(AdsPriority_Banner, config.GetInt("AdsPriority_Banner", 1));
-    QS_STORE(Collapsible_Banner, config.GetBool("Collapsible_Banner", false));
-    QS_STORE(EnableTestIDS, config.GetBool("EnableTestIDS", false));
-    QS_STORE(useInternetCheck, config.GetBool("useInternetCheck", true));
-#undef QS_STORE
+    // In the table's order, each stored at once.
+    AdsHandler::EnableAllAds = s.EnableAllAds = config.GetBool("EnableAllAds", true);
+    AdsHandler::CanAppOpen = s.CanAppOpen = config.GetBool("AppOpen", true);
+    AdsHandler::AdsPriority_Reward = s.AdsPriority_Reward = config.GetInt("AdsPriority_Reward", 1);
+    AdsHandler::AdsPriority_Interstitial = s.AdsPriority_Interstitial =
+        config.GetInt("AdsPriority_Interstitial", 1);
+    AdsHandler::AdsPriority_MREC = s.AdsPriority_MREC = config.GetInt("AdsPriority_MREC", 1);
+    AdsHandler::AdsPriority_Banner = s.AdsPriority_Banner = config.GetInt("AdsPriority_Banner", 1);
+    AdsHandler::Collapsible_Banner = s.Collapsible_Banner = config.GetBool("Collapsible_Banner", false);
+    AdsHandler::EnableTestIDS = s.EnableTestIDS = config.GetBool("EnableTestIDS", false);
+    AdsHandler::useInternetCheck = s.useInternetCheck = config.GetBool("useInternetCheck", true);
     Trace::Emit(
         "remote_config",
         {{"status", configResponse.requestStatus == ConfigRequestStatus::Success ? "success" : "failed"},

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "game/ads/AdsHandler.h"
 #include "sdk/remoteconfig/AuthenticationService.h"
 #include "sdk/remoteconfig/RemoteConfigService.h"
 #include "sdk/remoteconfig/ServicesCore.h"
@@ -98,6 +99,7 @@ protected:
         Log::SetConsoleEnabled(false);
         RemoteConfigService::Instance().Reset();
         ServicesCore::Reset();
+        AdsHandler::ResetSwitches();
         auto& s = RemoteConfigService::Instance().settings();
         s.connectTimeout = 2000ms;
         s.readTimeout = 500ms;
@@ -111,6 +113,7 @@ protected:
         Trace::RemoveSink(m_trace);
         RemoteConfigService::Instance().Reset();
         ServicesCore::Reset();
+        AdsHandler::ResetSwitches();
     }
 
     // Starts a RemoteCheck and runs frames until its handler has run (or a bounded wait has passed).
@@ -161,6 +164,8 @@ TEST_F(RemoteCheckTest, OnlyTheRewardOrderFromTheServerTheRestDefaults) {
     ASSERT_EQ(applied.size(), 1u);
     RemoteSwitches s = RemoteCheck::lastApplied();
     EXPECT_EQ(s.AdsPriority_Reward, 2);
+    EXPECT_EQ(AdsHandler::AdsPriority_Reward, 2);
+    EXPECT_TRUE(AdsHandler::CanAppOpen);
     s.AdsPriority_Reward = 1;
     ExpectDefaults(s);
     EXPECT_EQ(applied[0]["status"], "success");
@@ -245,6 +250,9 @@ TEST_F(RemoteCheckTest, TwentyBadAnswersEachLeaveTheDefaultsWithOneErrorLine) {
         RunCheck(c.url.empty() ? server.url() : c.url);
         EXPECT_EQ(applied.size(), before + 1);
         ExpectDefaults(RemoteCheck::lastApplied());
+        EXPECT_TRUE(AdsHandler::EnableAllAds);
+        EXPECT_EQ(AdsHandler::AdsPriority_Reward, 1);
+        EXPECT_FALSE(AdsHandler::EnableTestIDS);
         EXPECT_EQ(log.Count(LogLevel::Error, ""), 1);
         EXPECT_EQ(log.Count(LogLevel::Error, c.says), 1)
             << (log.lines().empty() ? "" : log.lines().back().second);
