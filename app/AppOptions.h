@@ -33,6 +33,10 @@ struct AppOptions {
     float adsFill = -1.f;
     float adsLatency = -1.f;
     bool noAds = false;
+    // Whether the device has what Firebase needs; without it no Firebase event is sent.
+    bool firebase = true;
+    // Forces what the device reports about its network; empty asks the device.
+    std::string network;
 };
 
 } // namespace qs

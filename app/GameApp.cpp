@@ -20,7 +20,8 @@
 #include "sdk/SdkSettings.h"
 #include "sdk/ads/overlay/AdOverlay.h"
 #include "sdk/ads/sim/SimulatedAds.h"
-#include "sdk/analytics/GameAnalytics.h"
+#include "sdk/analytics/FirebaseRecorder.h"
+#include "sdk/analytics/GameAnalyticsRecorder.h"
 
 #include <filesystem>
 #include <optional>
@@ -167,8 +168,14 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
         else
             Log::Error("{}", error);
     }
-    if (dataDir)
-        GameAnalytics::SetOutputDirectory(*dataDir);
+    // The desktop build's analytics services record what they are sent in events.jsonl.
+    std::filesystem::path eventsDir = dataDir ? *dataDir : std::filesystem::path{};
+    engine->services().Provide<GameAnalyticsSdk>(std::make_unique<GameAnalyticsRecorder>(eventsDir));
+    FirebaseRecorderDef firebase;
+    firebase.dir = eventsDir;
+    if (!options.firebase)
+        firebase.dependencies = DependencyStatus::UnavilableMissing;
+    engine->services().Provide<FirebaseSdk>(std::make_unique<FirebaseRecorder>(firebase));
     SdkSettings::Apply({dataDir ? *dataDir : std::filesystem::path(), DefaultAssetsDir(),
                         options.remoteConfig, options.headless, [] {
                             return Application::internetReachability() != NetworkReachability::NotReachable;
@@ -188,6 +195,13 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
             if (auto command = AdInventory::ParseCommand(line, error); command && sim)
                 sim->inventory().Apply(*command);
         };
+    }
+
+    if (!options.network.empty()) {
+        NetworkReachability forced = options.network == "online"
+                                         ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                         : NetworkReachability::NotReachable;
+        Application::SetReachabilityProvider([forced] { return forced; });
     }
 
     RegisterBuildList(*engine, DefaultAssetsDir());

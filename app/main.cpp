@@ -59,6 +59,11 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", options.screenshot,
                    "Write a PNG of frame N (with --frames N, in a window: the headless run draws nothing)");
     cli.add_flag("--mute", options.mute, "No sound output");
+    bool noFirebase = false;
+    cli.add_flag("--no-firebase", noFirebase, "Play as a device without Firebase's dependencies");
+    cli.add_option("--network", options.network,
+                   "What the device reports about its network (default: ask it)")
+        ->check(CLI::IsMember({"online", "offline"}));
     cli.add_option("--level", options.level, "Play this level file (see docs/levels.md) instead of --scene");
     cli.add_option("--ads-settings", options.adsSettings,
                    "Simulated ad networks from this file (see docs/ads.md)");
@@ -89,6 +94,7 @@ int main(int argc, char** argv) {
         return qs::LevelCheckCommand::Run(checkLevels, std::cout);
     if (windowed)
         options.fullscreen = false;
+    options.firebase = !noFirebase;
 
     std::string error;
     constexpr int kIntMax = std::numeric_limits<int>::max();

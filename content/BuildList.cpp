@@ -3,12 +3,13 @@
 #include "content/LevelData.h"
 #include "content/LevelScene.h"
 #include "content/OutsideServices.h"
+#include "content/screens/Boot.h"
+#include "content/screens/MainMenu.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
 #include "game/progress/GameCurrency.h"
 #include "game/progress/GameDataPrefs.h"
-#include "sdk/analytics/GameAnalytics.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -66,15 +67,10 @@ int AddLevelScene(Engine& engine, const LevelData& level) {
 void RegisterBuildList(Engine& engine, const std::filesystem::path& assetsDir) {
     std::vector<SceneEntry> entries;
     entries.push_back({"Boot", [](Engine& e) {
-                           GameAnalytics::Initialize();
-                           e.CreateGameObject("GameInitializer");
+                           BuildBootScene(e);
                            BuildOutsideServices(e);
-                           e.scenes().LoadScene(NextLevelBuildIndex(e));
                        }});
-    entries.push_back({"MainMenu", [](Engine& e) {
-                           e.CreateGameObject("MainMenu");
-                           e.scenes().LoadScene(NextLevelBuildIndex(e));
-                       }});
+    entries.push_back({"MainMenu", [](Engine& e) { BuildMainMenuScene(e); }});
     auto levelDir = assetsDir / "levels";
     std::vector<std::filesystem::path> levels;
     levels.push_back(levelDir / "tutorial.json");

@@ -23,6 +23,7 @@
 #include "engine/view/SpriteRenderer.h"
 #include "engine/view/TrailRenderer.h"
 #include "engine/view/VirtualCamera.h"
+#include "game/analytics/ProgressionAnalytics.h"
 #include "game/enemies/Bullet.h"
 #include "game/enemies/Diamond.h"
 #include "game/enemies/EnemyAI.h"
@@ -322,6 +323,9 @@ LevelScene BuildLevelScene(Engine& engine, const LevelData& checkedLevel, const 
     LevelScene scene;
     auto& managerObject = engine.CreateGameObject("InGameManager");
     auto& manager = managerObject.AddComponent<InGameManager>();
+    // Reports the level's start when the level begins.
+    managerObject.AddComponent<ProgressionAnalytics>().levelProgress =
+        ProgressionAnalytics::LevelProgress::LevelStart;
     scene.manager = &manager;
 
     BuildCameras(engine, manager, level);

@@ -1,5 +1,7 @@
 #include "content/screens/RevivePanel.h"
 
+#include "game/analytics/ProgressionAnalytics.h"
+
 #include "content/screens/MetaLook.h"
 #include "game/meta/Revive.h"
 #include "game/shell/TovikAnimator.h"
@@ -53,6 +55,8 @@ GameObject& BuildRevivePanel(Engine& engine, GameObject& canvas) {
     // Activating this object sends the level-failed report. It sits beside the panel, not in it,
     // because giving up hides the panel first.
     auto& failed = UiFactory::Group(engine, canvas, "FailedAnalytics", UiRect::Stretch()).gameObject();
+    failed.AddComponent<ProgressionAnalytics>().levelProgress =
+        ProgressionAnalytics::LevelProgress::LevelFailed;
     failed.SetActive(false);
 
     auto& logic = panel.gameObject().AddComponent<Revive>();

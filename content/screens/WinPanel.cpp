@@ -2,6 +2,7 @@
 
 #include "content/CharacterLooks.h"
 #include "content/screens/MetaLook.h"
+#include "game/analytics/ProgressionAnalytics.h"
 #include "game/meta/CharacterPortrait.h"
 #include "game/meta/NeedleView.h"
 #include "game/meta/WinAdVideoBonus.h"
@@ -32,6 +33,9 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     WinPanelParts parts;
     auto& win = UiFactory::Panel(engine, canvas, "WinPanel", UiRect::Stretch(), kDim);
     parts.panel = &win.gameObject();
+    // Reports the won level the first time the panel shows.
+    win.gameObject().AddComponent<ProgressionAnalytics>().levelProgress =
+        ProgressionAnalytics::LevelProgress::LevelWon;
     auto& card = Card(engine, win.gameObject(), "WinCard", {920.f, 1360.f}, {0.f, 20.f});
     GameObject& c = card.gameObject();
 

@@ -273,6 +273,9 @@ bool UiSystem::ClickByName(std::string_view objectName) {
             return false;
         }
         m_eventSystem.SetSelectedGameObject(object.get());
+        // A scripted click is a whole press: down, then the click.
+        if (button && button->interactable)
+            button->onPointerDown.Invoke();
         return button ? button->Click() : toggle->Click();
     }
     if (inactiveWidget)

@@ -1,49 +1,45 @@
 #include "sdk/analytics/GameAnalytics.h"
 
 #include "engine/core/EngineLocal.h"
-#include "engine/core/Log.h"
-#include "engine/core/Trace.h"
-
-#include <fstream>
 
 namespace qs {
+
 namespace {
 struct State {
     bool initialized = false;
-    std::filesystem::path dir;
     std::vector<GAEvent> events;
 };
 EngineLocal<State> s_state;
-State& S() {
-    return *s_state;
-}
-const char* FlowName(GAResourceFlowType flow) {
-    switch (flow) {
-    case GAResourceFlowType::Source:
-        return "Source";
-    case GAResourceFlowType::Sink:
-        return "Sink";
-    default:
-        return "Undefined";
-    }
-}
-void Append(const nlohmann::json& line) {
-    if (S().dir.empty())
-        return;
-    std::ofstream out(S().dir / "events.jsonl", std::ios::app);
-    if (!out) {
-        Log::Error("analytics: cannot append to {}", (S().dir / "events.jsonl").string());
-        return;
-    }
-    out << line.dump() << '\n';
+
+GameAnalyticsSdk& Sdk() {
+    return Services::Current().Get<GameAnalyticsSdk>();
 }
 } // namespace
 
 void GameAnalytics::Initialize() {
-    S().initialized = true;
+    s_state->initialized = true;
+    Sdk().Initialize();
 }
+
 bool GameAnalytics::initialized() {
-    return S().initialized;
+    return s_state->initialized;
+}
+
+void GameAnalytics::NewProgressionEvent(GAProgressionStatus progressionStatus,
+                                        const std::string& progression01) {
+    GAEvent e;
+    e.kind = "progression";
+    e.name = std::string(ProgressionStatusName(progressionStatus)) + ":" + progression01;
+    s_state->events.push_back(std::move(e));
+    Sdk().NewProgressionEvent(progressionStatus, progression01);
+}
+
+void GameAnalytics::NewDesignEvent(const std::string& eventId) {
+    GAEvent e;
+    e.kind = "design";
+    e.name = eventId;
+    s_state->events.push_back(std::move(e));
+    Sdk().NewDesignEvent(eventId);
 }
 
 void GameAnalytics::NewResourceEvent(GAResourceFlowType flowType, const std::string& currency, float amount,
@@ -52,22 +48,16 @@ void GameAnalytics::NewResourceEvent(GAResourceFlowType flowType, const std::str
               amount,     FlowName(flowType),
               currency,   itemType,
               itemId};
-    S().events.push_back(e);
-    nlohmann::json line = {
-        {"service", "GameAnalytics"}, {"kind", "resource"},   {"flow", e.flow},  {"currency", currency},
-        {"amount", amount},           {"itemType", itemType}, {"itemId", itemId}};
-    Append(line);
-    Trace::Emit("analytics", line);
+    s_state->events.push_back(std::move(e));
+    Sdk().NewResourceEvent(flowType, currency, amount, itemType, itemId);
 }
 
-void GameAnalytics::SetOutputDirectory(const std::filesystem::path& dir) {
-    S().dir = dir;
-}
 const std::vector<GAEvent>& GameAnalytics::recorded() {
-    return S().events;
+    return s_state->events;
 }
+
 void GameAnalytics::ClearRecorded() {
-    S().events.clear();
+    s_state->events.clear();
 }
 
 } // namespace qs

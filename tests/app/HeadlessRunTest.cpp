@@ -137,12 +137,14 @@ TEST_F(HeadlessRun, TheTutorialIsClearedAndTheNextStartGoesToLevelOne) {
     ASSERT_EQ(first.Events("win").size(), 1u);
     int coins = first.Events("win")[0]["coins"];
 
-    // Progress survives the restart: the boot scene now leads to the first regular level.
-    RunResult second = Play("--frames 5 --scene 0", "second.jsonl");
+    // Progress survives the restart: from the boot scene, the menu's Play now leads to the first
+    // regular level.
+    RunResult second = Play("--frames 600 --scene 0 --script " + Script("boot_to_level.txt"), "second.jsonl");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     auto scenes = second.Events("scene_loaded");
-    ASSERT_EQ(scenes.size(), 2u);
-    EXPECT_EQ(scenes[1]["index"], 3);
+    ASSERT_EQ(scenes.size(), 3u);
+    EXPECT_EQ(scenes[1]["index"], 1);
+    EXPECT_EQ(scenes[2]["index"], 3);
     EXPECT_TRUE(second.HasLog("debug", "store: opened"));
     EXPECT_GT(coins, 0);
 }

@@ -80,6 +80,13 @@ public:
             }
             return;
         }
+        // Giving up ends on the main menu; the next try starts the level again from there.
+        SceneManager& scenes = Engine::current().scenes();
+        if (!done() && !InGameUIHandler::instance && scenes.GetActiveScene().buildIndex == 1 &&
+            !scenes.loading()) {
+            scenes.LoadScene(scenes.sceneCountInBuildSettings() - 1);
+            return;
+        }
         if (done() || ++m_settle < 6 || !InGameUIHandler::instance)
             return;
         bool retry = attempts.size() < kPerButton;

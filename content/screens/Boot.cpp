@@ -1,0 +1,155 @@
+#include "content/screens/Boot.h"
+
+#include "content/screens/ScreenKit.h"
+#include "game/analytics/FBAnalytics.h"
+#include "game/analytics/FirebaseInit.h"
+#include "game/shell/BackNavigation.h"
+#include "game/shell/GameInitializer.h"
+#include "game/shell/NoInternetConnection.h"
+#include "game/shell/SceneLoader.h"
+
+namespace qs {
+
+using namespace screens;
+
+namespace {
+
+constexpr const char* kPolicyText =
+    "We use your device's identifiers to show you ads, to measure how the game is played and to "
+    "keep it free. You can read the whole policy on our website at any time.";
+
+void BuildPrivacyPanel(Engine& engine) {
+    GameObject& canvas = UiFactory::Canvas(engine, "PrivacyCanvas").gameObject();
+    auto& panel = Backdrop(engine, canvas, "PrivacyPolicyPanel");
+    GameObject& p = panel.gameObject();
+    Title(engine, p, "GameTitle", UiRect::At({0.5f, 1.f}, {0.f, -260.f}, {1000.f, 180.f}), "QUIETSTEP", 150.f,
+          kGold)
+        .outlineWidth = 6.f;
+    Emblem(engine, p, "Emblem", {0.f, 430.f}, 420.f);
+
+    auto& card = Card(engine, p, "PrivacyCard", UiRect::At({0.5f, 0.5f}, {0.f, -330.f}, {920.f, 900.f}));
+    GameObject& c = card.gameObject();
+    UiFactory::Image(engine, c, "ShieldIcon", UiRect::At({0.5f, 1.f}, {0.f, -110.f}, {120.f, 120.f}), kBlue,
+                     SpriteShape::Diamond);
+    Title(engine, c, "PrivacyTitle", UiRect::At({0.5f, 1.f}, {0.f, -250.f}, {860.f, 110.f}), "Privacy Policy",
+          78.f, kInk);
+    Text& body =
+        UiFactory::Label(engine, c, "PrivacyText", UiRect::At({0.5f, 1.f}, {0.f, -430.f}, {780.f, 240.f}),
+                         kPolicyText, 40.f, kMuted);
+    body.wrap = true;
+    auto& init = p.AddComponent<GameInitializer>();
+    Ref<GameInitializer> ref(&init);
+    RoundButton(engine, c, "Accept", UiRect::At({0.5f, 0.f}, {0.f, 250.f}, {640.f, 150.f}), kGreen, "ACCEPT")
+        .onClick.AddPersistentListener([ref] {
+            if (GameInitializer* i = ref.get())
+                i->Accept();
+        });
+    RoundButton(engine, c, "Decline", UiRect::At({0.5f, 0.f}, {0.f, 90.f}, {640.f, 110.f}), kGrey, "DECLINE",
+                48.f)
+        .onClick.AddPersistentListener([ref] {
+            if (GameInitializer* i = ref.get())
+                i->Decline();
+        });
+}
+
+void BuildLoader(Engine& engine) {
+    auto& canvas = UiFactory::Canvas(engine, "SceneLoader", kLoaderCanvas);
+    GameObject& root = canvas.gameObject();
+    auto& panel = Backdrop(engine, root, "LoadingPanel");
+    GameObject& p = panel.gameObject();
+    Title(engine, p, "LoadingTitle", UiRect::At({0.5f, 1.f}, {0.f, -360.f}, {1000.f, 180.f}), "QUIETSTEP",
+          150.f, kGold)
+        .outlineWidth = 6.f;
+    UiFactory::Label(engine, p, "LoadingTagline", UiRect::At({0.5f, 1.f}, {0.f, -490.f}, {1000.f, 80.f}),
+                     "Stay in the shadows", 52.f, glm::vec4(1.f, 1.f, 1.f, 0.7f));
+    Emblem(engine, p, "LoadingEmblem", {0.f, 120.f}, 520.f);
+
+    auto& bar =
+        UiFactory::Group(engine, p, "LoadingBar", UiRect::At({0.5f, 0.f}, {0.f, 420.f}, {860.f, 220.f}));
+    auto& slider = UiFactory::Slider(engine, bar.gameObject(), "LoadingSlider",
+                                     UiRect::At({0.5f, 0.5f}, {0.f, 40.f}, {820.f, 64.f}));
+    slider.interactable = false;
+    slider.showHandle = false;
+    slider.cornerRadius = 32.f;
+    slider.backgroundColor = glm::vec4(0.f, 0.f, 0.f, 0.5f);
+    slider.fillColor = kGold;
+    Text& percentage =
+        UiFactory::Label(engine, bar.gameObject(), "PersentageText",
+                         UiRect::At({0.5f, 0.5f}, {0.f, -60.f}, {600.f, 90.f}), "0 %", 60.f, kWhite);
+    percentage.bold = true;
+
+    auto& tap = RoundButton(engine, p, "TapToContinue", UiRect::At({0.5f, 0.f}, {0.f, 440.f}, {760.f, 170.f}),
+                            kGreen, "TAP TO CONTINUE", 60.f);
+    Pulse(tap.gameObject(), 1.05f, 1.5f);
+    tap.gameObject().SetActive(false);
+
+    auto& loader = root.AddComponent<SceneLoader>();
+    loader.LoadingPanel = &p;
+    loader.LoadingBar = &bar.gameObject();
+    loader.TapToContinue = &tap;
+    loader.LoadingSlider = &slider;
+    loader.PersentageText = &percentage;
+}
+
+void BuildNoInternet(Engine& engine) {
+    auto& canvas = UiFactory::Canvas(engine, "NoInternetConnection", kNoInternetCanvas);
+    GameObject& root = canvas.gameObject();
+    auto& panel = UiFactory::Panel(engine, root, "NoInternetPanel", UiRect::Stretch(), kDim);
+    GameObject& p = panel.gameObject();
+    auto& card = Card(engine, p, "NoInternetCard", UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {880.f, 640.f}));
+    GameObject& c = card.gameObject();
+    // A signal mark with a cross: three arcs of the same centre and a red dot.
+    for (int i = 0; i < 3; ++i) {
+        float size = 90.f + 70.f * static_cast<float>(i);
+        UiFactory::Image(engine, c, "SignalArc" + std::to_string(i),
+                         UiRect::At({0.5f, 1.f}, {0.f, -170.f}, {size, size}), kGrey, SpriteShape::Ring);
+    }
+    UiFactory::Image(engine, c, "SignalCross", UiRect::At({0.5f, 1.f}, {90.f, -230.f}, {70.f, 70.f}), kRed,
+                     SpriteShape::Circle);
+    Title(engine, c, "NoInternetTitle", UiRect::At({0.5f, 0.5f}, {0.f, -40.f}, {820.f, 110.f}),
+          "No Internet Connection", 64.f, kInk);
+    Text& hint = UiFactory::Label(
+        engine, c, "NoInternetText", UiRect::At({0.5f, 0.f}, {0.f, 130.f}, {760.f, 140.f}),
+        "Please check your connection. The game goes on as soon as you are back online.", 40.f, kMuted);
+    hint.wrap = true;
+    auto& watcher = root.AddComponent<NoInternetConnection>();
+    watcher.Panel = &p;
+    p.SetActive(false);
+}
+
+void BuildQuitQuestion(Engine& engine) {
+    auto& canvas = UiFactory::Canvas(engine, "BackNavigation", kQuitCanvas);
+    GameObject& root = canvas.gameObject();
+    auto& panel = UiFactory::Panel(engine, root, "QuitPanel", UiRect::Stretch(), kDim);
+    GameObject& p = panel.gameObject();
+    auto& card = Card(engine, p, "QuitCard", UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {860.f, 620.f}));
+    GameObject& c = card.gameObject();
+    Title(engine, c, "QuitTitle", UiRect::At({0.5f, 1.f}, {0.f, -150.f}, {800.f, 120.f}), "Leaving so soon?",
+          72.f, kInk);
+    UiFactory::Label(engine, c, "QuitText", UiRect::At({0.5f, 1.f}, {0.f, -260.f}, {780.f, 80.f}),
+                     "Do you want to quit the game?", 44.f, kMuted);
+    auto& yes = RoundButton(engine, c, "QuitYes", UiRect::At({0.5f, 0.f}, {-200.f, 130.f}, {340.f, 140.f}),
+                            kRed, "QUIT", 56.f);
+    auto& no = RoundButton(engine, c, "QuitNo", UiRect::At({0.5f, 0.f}, {200.f, 130.f}, {340.f, 140.f}),
+                           kGreen, "STAY", 56.f);
+    auto& back = root.AddComponent<BackNavigation>();
+    back.QuitPanel = &p;
+    back.QuitYes = &yes;
+    back.QuitNo = &no;
+}
+
+} // namespace
+
+void BuildBootScene(Engine& engine) {
+    BackgroundCamera(engine, kNight);
+    // The Firebase front first, so the answer to its dependency check finds it.
+    auto& analytics = engine.CreateGameObject("FBAnalytics");
+    analytics.AddComponent<FBAnalytics>();
+    analytics.AddComponent<FirebaseInit>();
+    BuildLoader(engine);
+    BuildNoInternet(engine);
+    BuildQuitQuestion(engine);
+    BuildPrivacyPanel(engine);
+}
+
+} // namespace qs

@@ -1,0 +1,224 @@
+#include "content/screens/MainMenu.h"
+
+#include "content/LevelScene.h"
+#include "content/screens/ScreenKit.h"
+#include "content/sounds/SoundBank.h"
+#include "game/analytics/ButtonClickEvent.h"
+#include "game/meta/MainMenu.h"
+#include "game/shell/LightAnimation.h"
+#include "game/shell/SoundManager.h"
+#include "game/shell/TovikToggle.h"
+
+#include <vector>
+
+namespace qs {
+
+using namespace screens;
+
+namespace {
+
+constexpr glm::vec2 kPanelCard{940.f, 1240.f};
+
+// Every menu button reports its presses and clicks with the menu's click.
+struct MenuButtons {
+    std::vector<Ref<Button>> all;
+    Button& Add(Button& button) {
+        button.gameObject().AddComponent<ButtonClickEvent>().CallState = ButtonClickEvent::State::Button;
+        all.emplace_back(&button);
+        return button;
+    }
+};
+
+// A panel the menu switches to: a dimmed screen with a card, a heading and a close button.
+GameObject& SidePanel(Engine& engine, GameObject& canvas, MenuButtons& buttons, MainMenu& menu,
+                      const std::string& name, const std::string& heading, glm::vec4 accent,
+                      GameObject*& content) {
+    auto& panel = UiFactory::Panel(engine, canvas, name, UiRect::Stretch(), kDim);
+    GameObject& p = panel.gameObject();
+    auto& card = Card(engine, p, name + "Card", UiRect::At({0.5f, 0.5f}, {0.f, -40.f}, kPanelCard));
+    GameObject& c = card.gameObject();
+    auto& band = UiFactory::Image(engine, c, name + "Band",
+                                  UiRect::At({0.5f, 1.f}, {0.f, -90.f}, {940.f, 180.f}), accent);
+    band.cornerRadius = 56.f;
+    Title(engine, c, name + "Title", UiRect::At({0.5f, 1.f}, {0.f, -90.f}, {860.f, 140.f}), heading, 80.f,
+          kWhite)
+        .outlineWidth = 4.f;
+    content = &UiFactory::Group(engine, c, name + "Content", UiRect::Stretch(40.f, 220.f, 40.f, 200.f))
+                   .gameObject();
+    Ref<MainMenu> ref(&menu);
+    buttons
+        .Add(RoundButton(engine, c, name + "Back", UiRect::At({0.5f, 0.f}, {0.f, 110.f}, {520.f, 140.f}),
+                         accent, "BACK", 58.f))
+        .onClick.AddPersistentListener([ref] {
+            if (MainMenu* m = ref.get())
+                m->Back();
+        });
+    return p;
+}
+
+Button& MenuButton(Engine& engine, GameObject& parent, MenuButtons& buttons, const std::string& name,
+                   glm::vec2 position, glm::vec4 color, const std::string& label, SpriteShape icon) {
+    auto& button = buttons.Add(
+        RoundButton(engine, parent, name, UiRect::At({0.5f, 0.f}, position, {270.f, 270.f}), color, ""));
+    UiFactory::Image(engine, button.gameObject(), name + "Icon",
+                     UiRect::At({0.5f, 0.5f}, {0.f, 30.f}, {120.f, 120.f}), kWhite, icon);
+    Text& caption =
+        UiFactory::Label(engine, button.gameObject(), name + "Label",
+                         UiRect::At({0.5f, 0.f}, {0.f, 55.f}, {260.f, 70.f}), label, 44.f, kWhite);
+    caption.bold = true;
+    return button;
+}
+
+TovikToggle& Switch(Engine& engine, GameObject& parent, const std::string& name, const std::string& label,
+                    float y) {
+    UiFactory::Label(engine, parent, name + "Label", UiRect::At({0.f, 1.f}, {230.f, y}, {420.f, 100.f}),
+                     label, 56.f, kInk)
+        .alignment = TextAlignment::Left;
+    auto& body = UiFactory::Group(engine, parent, name, UiRect::At({1.f, 1.f}, {-170.f, y}, {220.f, 100.f}));
+    GameObject& b = body.gameObject();
+    auto& toggle = b.AddComponent<TovikToggle>();
+    toggle.drawSwitch = false;
+    auto& track = UiFactory::Image(engine, b, name + "Track", UiRect::Stretch(), kGrey);
+    track.cornerRadius = 50.f;
+    track.raycastTarget = true;
+    auto& off =
+        UiFactory::Group(engine, b, name + "OffPos", UiRect::At({0.f, 0.5f}, {50.f, 0.f}, {80.f, 80.f}));
+    auto& on =
+        UiFactory::Group(engine, b, name + "OnPos", UiRect::At({1.f, 0.5f}, {-50.f, 0.f}, {80.f, 80.f}));
+    auto& knob = UiFactory::Image(engine, b, name + "Knob", UiRect::At({0.5f, 0.5f}, {}, {80.f, 80.f}),
+                                  kWhite, SpriteShape::Circle);
+    toggle.OffPos = &off;
+    toggle.OnPos = &on;
+    toggle.TogglePos = knob.gameObject().GetComponent<RectTransform>();
+    toggle.ToggleImage = &track;
+    toggle.OnColor = kGreen;
+    toggle.OffColor = kGrey;
+    return toggle;
+}
+
+} // namespace
+
+MainMenu& BuildMainMenuScene(Engine& engine) {
+    BackgroundCamera(engine, kNight);
+    GameObject& canvas = UiFactory::Canvas(engine, "MenuCanvas").gameObject();
+    Backdrop(engine, canvas, "MenuBackground");
+    auto& menu = canvas.AddComponent<MainMenu>();
+    Ref<MainMenu> ref(&menu);
+    MenuButtons buttons;
+
+    // The header, always on: the settings button and the coins.
+    auto& settingsButton =
+        buttons.Add(RoundButton(engine, canvas, "SettingsButton",
+                                UiRect::At({0.f, 1.f}, {120.f, -120.f}, {130.f, 130.f}), kDusk, ""));
+    UiFactory::Image(engine, settingsButton.gameObject(), "SettingsIcon",
+                     UiRect::At({0.5f, 0.5f}, {}, {80.f, 80.f}), kWhite, SpriteShape::Ring);
+    UiFactory::Image(engine, settingsButton.gameObject(), "SettingsHub",
+                     UiRect::At({0.5f, 0.5f}, {}, {34.f, 34.f}), kWhite, SpriteShape::Circle);
+    Text& coins =
+        CoinCounter(engine, canvas, "CoinCounter", UiRect::At({1.f, 1.f}, {-200.f, -120.f}, {340.f, 120.f}));
+    menu.TotalCoins->emplace_back(&coins);
+
+    // The main panel: title, emblem, missions frame, Play and the row of meta buttons.
+    auto& main = UiFactory::Group(engine, canvas, "MainMenuPanel", UiRect::Stretch(0.f, 0.f, 0.f, 220.f));
+    GameObject& m = main.gameObject();
+    Title(engine, m, "GameTitle", UiRect::At({0.5f, 1.f}, {0.f, -110.f}, {1040.f, 200.f}), "QUIETSTEP", 160.f,
+          kGold)
+        .outlineWidth = 6.f;
+    UiFactory::Label(engine, m, "Tagline", UiRect::At({0.5f, 1.f}, {0.f, -240.f}, {1000.f, 80.f}),
+                     "Stay in the shadows", 50.f, glm::vec4(1.f, 1.f, 1.f, 0.7f));
+    // A marquee of bulbs under the title.
+    auto& bulbs =
+        UiFactory::Group(engine, m, "Marquee", UiRect::At({0.5f, 1.f}, {0.f, -310.f}, {900.f, 30.f}));
+    auto& lights = bulbs.gameObject().AddComponent<LightAnimation>();
+    lights.Delay = 0.4f;
+    for (int i = 0; i < 13; ++i)
+        lights.lights.emplace_back(
+            &UiFactory::Image(engine, bulbs.gameObject(), "Bulb" + std::to_string(i),
+                              UiRect::At({0.f, 0.5f}, {30.f + 70.f * float(i), 0.f}, {26.f, 26.f}), kGold,
+                              SpriteShape::Circle));
+    Emblem(engine, m, "Emblem", {0.f, 260.f}, 500.f);
+    auto& missions =
+        UiFactory::Group(engine, m, "MissionsPanel", UiRect::At({0.5f, 0.5f}, {0.f, -110.f}, {900.f, 160.f}));
+    (void)missions;
+
+    auto& play = buttons.Add(RoundButton(
+        engine, m, "Play", UiRect::At({0.5f, 0.f}, {0.f, 700.f}, {760.f, 230.f}), kGreen, "", 96.f));
+    Title(engine, play.gameObject(), "PlayLabel", UiRect::At({0.5f, 0.5f}, {0.f, 30.f}, {700.f, 120.f}),
+          "PLAY", 110.f, kWhite)
+        .outlineWidth = 4.f;
+    auto& badge = UiFactory::Image(engine, play.gameObject(), "LevelBadge",
+                                   UiRect::At({0.5f, 0.f}, {0.f, 50.f}, {340.f, 66.f}),
+                                   glm::vec4(0.f, 0.f, 0.f, 0.25f));
+    badge.cornerRadius = 33.f;
+    Text& level = UiFactory::Label(engine, badge.gameObject(), "CurrentLevelText", UiRect::Stretch(),
+                                   "Tutorial", 46.f, kWhite);
+    level.bold = true;
+    menu.CurrentLevelText = &level;
+    Pulse(play.gameObject());
+    play.onClick.AddPersistentListener([ref] {
+        if (MainMenu* mm = ref.get())
+            mm->Play();
+    });
+
+    GameObject* spinContent = nullptr;
+    GameObject* shopContent = nullptr;
+    GameObject* settingsContent = nullptr;
+    GameObject& spin =
+        SidePanel(engine, canvas, buttons, menu, "SpinPanel", "SPIN WHEEL", kPurple, spinContent);
+    GameObject& shop =
+        SidePanel(engine, canvas, buttons, menu, "CharacterSelectionPanel", "CHARACTERS", kBlue, shopContent);
+    GameObject& settings =
+        SidePanel(engine, canvas, buttons, menu, "SettingPanel", "SETTINGS", kGoldDeep, settingsContent);
+    GameObject* poorContent = nullptr;
+    GameObject& poor =
+        SidePanel(engine, canvas, buttons, menu, "NotEnoughCoinsPanel", "OOPS!", kRed, poorContent);
+    Coin(engine, *poorContent, "PoorCoin", UiRect::At({0.5f, 1.f}, {0.f, -200.f}, {220.f, 220.f}));
+    Title(engine, *poorContent, "NotEnoughCoinsText", UiRect::At({0.5f, 1.f}, {0.f, -420.f}, {820.f, 110.f}),
+          "Not enough coins", 70.f, kInk);
+    UiFactory::Label(engine, *poorContent, "NotEnoughCoinsHint",
+                     UiRect::At({0.5f, 1.f}, {0.f, -520.f}, {820.f, 80.f}),
+                     "Win levels and spin the wheel to earn more.", 42.f, kMuted);
+
+    auto open = [ref](Ref<GameObject> panel) {
+        return [ref, panel] {
+            if (MainMenu* mm = ref.get())
+                mm->OpenPanel(panel);
+        };
+    };
+    settingsButton.onClick.AddPersistentListener(open(Ref<GameObject>(&settings)));
+    MenuButton(engine, m, buttons, "SpinButton", {-310.f, 330.f}, kPurple, "SPIN", SpriteShape::Star)
+        .onClick.AddPersistentListener(open(Ref<GameObject>(&spin)));
+    MenuButton(engine, m, buttons, "ShopButton", {0.f, 330.f}, kBlue, "SHOP", SpriteShape::Diamond)
+        .onClick.AddPersistentListener(open(Ref<GameObject>(&shop)));
+    MenuButton(engine, m, buttons, "InterstitialButton", {310.f, 330.f}, kRed, "BONUS", SpriteShape::Circle)
+        .onClick.AddPersistentListener([ref] {
+            if (MainMenu* mm = ref.get())
+                mm->CallInterstitial();
+        });
+
+    // The sound settings: music and effects, each its own switch.
+    TovikToggle& music = Switch(engine, *settingsContent, "MusicToggle", "Music", -160.f);
+    TovikToggle& effects = Switch(engine, *settingsContent, "VFXToggle", "Sound effects", -330.f);
+
+    menu.MainMenuPanel = &m;
+    menu.SpinPanel = &spin;
+    menu.CharacterSelectionPanel = &shop;
+    menu.SettingPanel = &settings;
+    menu.NotEnoughCoinsPanel = &poor;
+
+    auto& soundObject = engine.CreateGameObject("SoundManager");
+    auto& sound = soundObject.AddComponent<SoundManager>();
+    const SoundBank& bank = GameSounds();
+    sound.WillLoop = true;
+    sound.Musics = {MusicList{bank.Get(SoundBank::kMusic), true}};
+    sound.VictorySound = bank.Get(SoundBank::kVictory);
+    sound.FailedSound = bank.Get(SoundBank::kFailed);
+    sound.VFXs = {SoundList{"Click", bank.Get(SoundBank::kClick), 1.f}};
+    sound.audioMixer = GameMixer();
+    sound.MusicToggle = &music;
+    sound.VFXToggle = &effects;
+    sound.buttonAddListeners = {ButtonAddListeners{"Click", buttons.all}};
+    return menu;
+}
+
+} // namespace qs

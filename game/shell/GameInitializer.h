@@ -1,0 +1,27 @@
+#pragma once
+// The boot step on the privacy-policy panel: starts analytics, sets the frame rate and
+// keeps the screen awake, then asks the privacy question once per installation and
+// goes on to the main menu. Either answer is remembered the same way.
+
+#include "engine/core/Engine.h"
+
+namespace qs {
+
+class GameInitializer : public Behaviour<GameInitializer> {
+    QS_COMPONENT(GameInitializer)
+public:
+    static inline const std::string PrivacyPolicySet = "PrivacyPolicySet";
+    static constexpr int kMainMenuScene = 1;
+
+    void Accept();
+    void Decline();
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    void LoadMainMenu();
+};
+
+} // namespace qs

@@ -1,0 +1,195 @@
+#include "game/shell/SceneLoader.h"
+
+#include "engine/core/Time.h"
+#include "game/shell/SoundManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qs {
+
+namespace {
+
+// A held-back load is complete, and waits for activation, at 0.9.
+constexpr float kHeldBackProgress = 0.9f;
+// The fake fill runs for three seconds of real time, up to this value.
+constexpr float kFillEnd = 0.99f;
+constexpr float kFillSeconds = 3.f;
+constexpr float kFirstWait = 0.1f;
+constexpr float kFullWait = 1.f;
+
+bool ApproximatelyHeldBack(float progress) {
+    float tolerance = std::max(1e-6f * std::max(std::fabs(progress), kHeldBackProgress),
+                               8.f * std::numeric_limits<float>::denorm_min());
+    return std::fabs(kHeldBackProgress - progress) < tolerance;
+}
+
+void SetActive(const Ref<GameObject>& object, bool active) {
+    if (GameObject* o = object.get())
+        o->SetActive(active);
+}
+
+} // namespace
+
+void SceneLoader::Awake() {
+    if (SceneLoader* live = instance.get(); live && live != this) {
+        gameObject().engine().Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    gameObject().engine().DontDestroyOnLoad(gameObject());
+    SetActive(LoadingPanel, false);
+    if (Button* tap = TapToContinue.get())
+        tap->onClick.AddListener(*this, [this] { CanContinue = true; });
+}
+
+bool SceneLoader::loading() const {
+    GameObject* panel = LoadingPanel.get();
+    return panel && panel->activeSelf();
+}
+
+std::string SceneLoader::GetSceneNameFromBuildIndex(int index) {
+    SceneManager& scenes = Engine::current().scenes();
+    if (index < 0 || index >= scenes.sceneCountInBuildSettings())
+        return {};
+    return scenes.entry(index).name;
+}
+
+void SceneLoader::ShowPanel(bool hideTap) {
+    // One load at a time: a new call takes over from a load still on screen, whose last steps would
+    // otherwise take the new load's panel down.
+    StopAllCoroutines();
+    if (hideTap)
+        if (Button* tap = TapToContinue.get())
+            tap->gameObject().SetActive(false);
+    SetActive(LoadingPanel, true);
+}
+
+void SceneLoader::LoadSceneNo(int i) {
+    ShowPanel(true);
+    StartCoroutine(LoadAsyncScene(i));
+}
+
+void SceneLoader::LoadSceneNoWithContinue(int i) {
+    ShowPanel(true);
+    StartCoroutine(LoadAsyncSceneWithContinue(GetSceneNameFromBuildIndex(i)));
+}
+
+void SceneLoader::LoadSceneNo(const std::string& name) {
+    ShowPanel(true);
+    StartCoroutine(LoadAsyncSceneWithContinue(name));
+}
+
+void SceneLoader::ReloadScene() {
+    ShowPanel(false);
+    StartCoroutine(LoadAsyncSceneWithContinue(gameObject().engine().scenes().GetActiveScene().name));
+}
+
+void SceneLoader::ShowProgress(float value) {
+    if (Slider* slider = LoadingSlider.get()) {
+        slider->SetValue(value);
+        value = slider->value();
+    }
+    if (Text* text = PersentageText.get())
+        text->text = std::to_string(static_cast<int>(value * 100.f));
+}
+
+Routine SceneLoader::LoadAsyncScene(int buildIndex) {
+    CanContinue = true;
+    SetActive(LoadingBar, true);
+    if (Text* text = PersentageText.get())
+        text->text = "0 %";
+    if (Slider* slider = LoadingSlider.get())
+        slider->SetValue(0.f);
+    co_await RealSeconds(kFirstWait);
+
+    _asyncOp = gameObject().engine().scenes().LoadSceneAsync(buildIndex);
+    // A build index that is not in the list: the scene manager has said so; take the panel down.
+    if (!_asyncOp) {
+        SetActive(LoadingPanel, false);
+        co_return;
+    }
+    _asyncOp->allowSceneActivation = false;
+
+    float p = 0.f;
+    while (p < kFillEnd) {
+        p += Time::unscaledDeltaTime() / kFillSeconds;
+        ShowProgress(std::clamp(p, 0.f, 1.f));
+        co_await NextFrame();
+    }
+    ShowProgress(kFillEnd);
+    co_await NextFrame();
+
+    while (true) {
+        if (_asyncOp->isDone()) {
+            SetActive(LoadingPanel, false);
+            co_return;
+        }
+        if (ApproximatelyHeldBack(_asyncOp->progress())) {
+            if (Slider* slider = LoadingSlider.get())
+                slider->SetValue(1.f);
+            if (Text* text = PersentageText.get())
+                text->text = "100 %";
+            co_await RealSeconds(kFullWait);
+            co_await EndOfFrame();
+            _asyncOp->allowSceneActivation = true;
+            co_await NextFrame();
+            continue;
+        }
+        co_await NextFrame();
+    }
+}
+
+Routine SceneLoader::LoadAsyncSceneWithContinue(std::string name) {
+    CanContinue = false;
+    SetActive(LoadingBar, true);
+    if (Text* text = PersentageText.get())
+        text->text = "0 %";
+    if (Slider* slider = LoadingSlider.get())
+        slider->SetValue(0.f);
+    co_await RealSeconds(kFirstWait);
+
+    _asyncOp = gameObject().engine().scenes().LoadSceneAsync(name);
+    if (!_asyncOp) {
+        SetActive(LoadingPanel, false);
+        co_return;
+    }
+    _asyncOp->allowSceneActivation = false;
+
+    float p = 0.f;
+    while (p < kFillEnd) {
+        p += Time::unscaledDeltaTime() / kFillSeconds;
+        ShowProgress(std::clamp(p, 0.f, 1.f));
+        co_await NextFrame();
+    }
+    ShowProgress(kFillEnd);
+    co_await NextFrame();
+
+    while (true) {
+        if (_asyncOp->isDone())
+            break;
+        if (ApproximatelyHeldBack(_asyncOp->progress())) {
+            if (Slider* slider = LoadingSlider.get())
+                slider->SetValue(1.f);
+            if (Text* text = PersentageText.get())
+                text->text = "100 %";
+            co_await RealSeconds(kFullWait);
+            SetActive(LoadingBar, false);
+            if (Button* tap = TapToContinue.get())
+                tap->gameObject().SetActive(true);
+            break;
+        }
+        co_await NextFrame();
+    }
+
+    while (!CanContinue)
+        co_await NextFrame();
+    co_await EndOfFrame();
+    _asyncOp->allowSceneActivation = true;
+    SetActive(LoadingPanel, false);
+    if (SoundManager* sound = SoundManager::instance.get())
+        sound->PlaySound("Click");
+}
+
+} // namespace qs

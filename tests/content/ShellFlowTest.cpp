@@ -1,0 +1,236 @@
+// Boot, the loading screen, the connectivity overlay, the main menu and Back, in the
+// real build list and the real engine loop.
+
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "game/meta/MainMenu.h"
+#include "game/shell/GameInitializer.h"
+#include "game/shell/SceneLoader.h"
+#include "tests/content/ShellFixture.h"
+
+namespace qs::test {
+namespace {
+
+TEST_F(ShellFixture, ThePrivacyQuestionIsAskedOnceWhicheverButton) {
+    for (const char* button : {"Accept", "Decline"}) {
+        SCOPED_TRACE(button);
+        FreshInstall();
+        Launch(0);
+        Frames(300);
+        // Nothing loads until the question is answered.
+        EXPECT_EQ(scene(), 0);
+        EXPECT_TRUE(Shown("PrivacyPolicyPanel"));
+        EXPECT_FALSE(Shown("LoadingPanel"));
+        ASSERT_TRUE(Click(button));
+        EXPECT_EQ(store->GetInt(GameInitializer::PrivacyPolicySet, 0), 1);
+        ASSERT_TRUE(FramesUntil([this] { return scene() == 1; }));
+
+        // The next launch goes straight to the menu through the loader.
+        Launch(0);
+        Frames(2);
+        EXPECT_FALSE(Shown("PrivacyPolicyPanel"));
+        EXPECT_TRUE(Shown("LoadingPanel"));
+        EXPECT_TRUE(FramesUntil([this] { return scene() == 1; }));
+    }
+}
+
+TEST_F(ShellFixture, TheMenuLoadCountsUpAndHoldsTheScreenForItsMinimumTime) {
+    store->SetInt(GameInitializer::PrivacyPolicySet, 1);
+    Launch(0);
+    std::vector<std::string> texts;
+    int frames = 0;
+    while (scene() != 1 && frames < 600) {
+        engine->Frame(1.f / 60.f);
+        ++frames;
+        std::string t = TextOf("PersentageText");
+        if (texts.empty() || texts.back() != t)
+            texts.push_back(t);
+    }
+    ASSERT_EQ(scene(), 1);
+    ASSERT_GE(texts.size(), 5u);
+    EXPECT_EQ(texts.front(), "0 %");
+    EXPECT_EQ(texts.back(), "100 %");
+    EXPECT_EQ(texts[texts.size() - 2], "99");
+    // Bare integers in between, counting up.
+    int last = -1;
+    for (size_t i = 1; i + 2 < texts.size(); ++i) {
+        ASSERT_EQ(texts[i].find_first_not_of("0123456789"), std::string::npos) << texts[i];
+        int v = std::stoi(texts[i]);
+        EXPECT_GT(v, last);
+        last = v;
+    }
+    // 0.1 s + about 2.97 s of fill + a frame + 1 s, even though the scene itself is ready at once.
+    EXPECT_GE(frames, static_cast<int>((0.1f + 2.97f + 1.f) * 60.f));
+    // The panel goes down once the menu is there.
+    Frames(2);
+    EXPECT_FALSE(Shown("LoadingPanel"));
+}
+
+TEST_F(ShellFixture, ALoadFillsAtNormalSpeedWithTheGamePaused) {
+    store->SetInt(GameInitializer::PrivacyPolicySet, 1);
+    Launch(0);
+    Frames(1);
+    Time::SetTimeScale(0.f);
+    Seconds(1.6f);
+    std::string halfway = TextOf("PersentageText");
+    ASSERT_EQ(halfway.find_first_not_of("0123456789"), std::string::npos) << halfway;
+    EXPECT_NEAR(std::stoi(halfway), 50, 4);
+    EXPECT_TRUE(FramesUntil([this] { return scene() == 1; }, 400));
+}
+
+TEST_F(ShellFixture, ALevelLoadWaitsForTheTapAndEndsWithTheClick) {
+    BootToMenu();
+    ASSERT_TRUE(Click("Play"));
+    Seconds(4.3f);
+    // Ready: the bar gave way to the tap button, and the level waits.
+    EXPECT_EQ(scene(), 1);
+    EXPECT_FALSE(Shown("LoadingBar"));
+    ASSERT_TRUE(Shown("TapToContinue"));
+    Seconds(10.f);
+    EXPECT_EQ(scene(), 1);
+    size_t before = trace.size();
+    ASSERT_TRUE(Click("TapToContinue"));
+    Frames(1);
+    EXPECT_EQ(scene(), 2);
+    EXPECT_FALSE(Shown("LoadingPanel"));
+    bool clicked = false;
+    for (size_t i = before; i < trace.size(); ++i)
+        clicked |= trace[i]["event"] == "sound" && trace[i].value("clip", "") == "Click";
+    EXPECT_TRUE(clicked) << "no Click after the tap";
+}
+
+TEST_F(ShellFixture, ASecondSceneLoaderRemovesItselfAndTheFirstStays) {
+    BootToMenu();
+    SceneLoader* first = SceneLoader::instance.get();
+    ASSERT_NE(first, nullptr);
+    // Booting again builds the boot scene's loader a second time.
+    engine->scenes().LoadScene(0);
+    Frames(3);
+    EXPECT_EQ(SceneLoader::instance.get(), first);
+    int loaders = 0;
+    for (auto& o : engine->objects())
+        loaders += o->GetComponent<SceneLoader>() != nullptr && o->activeInHierarchy() && o->alive();
+    EXPECT_EQ(loaders, 1);
+}
+
+TEST_F(ShellFixture, TheMenuShowsTheLevelToPlayAndPlayLoadsIt) {
+    struct Case {
+        const char* name;
+        bool tutorialDone;
+        int level;
+        const char* text;
+        int buildIndex;
+    } cases[] = {
+        {"fresh install", false, 1, "Tutorial", 2},
+        {"after the tutorial", true, 1, "1", 3},
+        {"past the last level", true, 31, "30", 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshInstall();
+        if (c.tutorialDone)
+            store->SetString("Tutorial", "true");
+        store->SetInt("Level", c.level);
+        BootToMenu();
+        MainMenu* menu = MainMenu::instance.get();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->MaxLevel, 30);
+        EXPECT_EQ(TextOf("CurrentLevelText"), c.text);
+        ASSERT_TRUE(Click("Play"));
+        ASSERT_TRUE(FramesUntil([this] { return Shown("TapToContinue"); }));
+        ASSERT_TRUE(Click("TapToContinue"));
+        Frames(1);
+        EXPECT_EQ(scene(), c.buildIndex);
+    }
+}
+
+TEST_F(ShellFixture, TheMenuResetsTheCharacterAndKeepsItsCoinTextsCurrent) {
+    store->SetInt("TotalPlayerPlayerUnlock", 3);
+    store->SetInt("SelectedPlayer", 1);
+    store->SetInt("TryPlayer", 0);
+    store->SetInt("TotalCurrency", 120);
+    BootToMenu();
+    EXPECT_EQ(store->GetInt("SelectedPlayer"), 3);
+    EXPECT_EQ(store->GetInt("TryPlayer"), 3);
+    EXPECT_EQ(TextOf("CoinText"), "120");
+    GameCurrency::AddCurrency(30, "Test", "0", 1);
+    EXPECT_EQ(TextOf("CoinText"), "150");
+}
+
+TEST_F(ShellFixture, ExactlyOnePanelShowsAfterEverySwitch) {
+    BootToMenu();
+    const std::vector<std::string> panels = {"MainMenuPanel", "SpinPanel", "CharacterSelectionPanel",
+                                             "SettingPanel", "NotEnoughCoinsPanel"};
+    auto shown = [&] {
+        std::vector<std::string> out;
+        for (auto& p : panels)
+            if (Shown(p))
+                out.push_back(p);
+        return out;
+    };
+    EXPECT_EQ(shown(), std::vector<std::string>{"MainMenuPanel"});
+    struct Step {
+        const char* button;
+        const char* panel;
+    } steps[] = {{"ShopButton", "CharacterSelectionPanel"},
+                 {"CharacterSelectionPanelBack", "MainMenuPanel"},
+                 {"SpinButton", "SpinPanel"},
+                 {"SpinPanelBack", "MainMenuPanel"},
+                 {"SettingsButton", "SettingPanel"},
+                 {"SettingPanelBack", "MainMenuPanel"}};
+    for (const Step& s : steps) {
+        ASSERT_TRUE(Click(s.button)) << s.button;
+        Frames(1);
+        EXPECT_EQ(shown(), std::vector<std::string>{s.panel}) << s.button;
+    }
+    MainMenu::instance->OpenPanel(MainMenu::instance->NotEnoughCoinsPanel);
+    EXPECT_EQ(shown(), std::vector<std::string>{"NotEnoughCoinsPanel"});
+    // The missions, spin and shop frames are there for their screens.
+    for (const char* frame : {"MissionsPanel", "SpinPanelContent", "CharacterSelectionPanelContent"})
+        EXPECT_NE(Find(frame), nullptr) << frame;
+}
+
+TEST_F(ShellFixture, TheNoInternetOverlayFollowsTheNetworkInEveryScene) {
+    NetworkReachability network = NetworkReachability::ReachableViaLocalAreaNetwork;
+    store->SetInt(GameInitializer::PrivacyPolicySet, 1);
+    Launch(0);
+    Application::SetReachabilityProvider([&network] { return network; });
+    Frames(1);
+    EXPECT_FALSE(Shown("NoInternetPanel"));
+    network = NetworkReachability::NotReachable;
+    Frames(1);
+    EXPECT_TRUE(Shown("NoInternetPanel"));
+    ASSERT_TRUE(FramesUntil([this] { return scene() == 1; }));
+    EXPECT_TRUE(Shown("NoInternetPanel"));
+    network = NetworkReachability::ReachableViaCarrierDataNetwork;
+    Frames(1);
+    EXPECT_FALSE(Shown("NoInternetPanel"));
+}
+
+TEST_F(ShellFixture, BackLeavesALevelForTheMenuAndAsksOnTheMenu) {
+    BootToMenu();
+    Application::PressBack();
+    Frames(1);
+    EXPECT_TRUE(Shown("QuitPanel"));
+    ASSERT_TRUE(Click("QuitNo"));
+    EXPECT_FALSE(Shown("QuitPanel"));
+    EXPECT_FALSE(Application::quitRequested());
+
+    ASSERT_TRUE(Click("Play"));
+    ASSERT_TRUE(FramesUntil([this] { return Shown("TapToContinue"); }));
+    // Back while the loading screen is up does nothing.
+    Application::PressBack();
+    ASSERT_TRUE(Click("TapToContinue"));
+    Frames(2);
+    ASSERT_EQ(scene(), 2);
+    Application::PressBack();
+    ASSERT_TRUE(FramesUntil([this] { return scene() == 1; }));
+    EXPECT_FALSE(Application::quitRequested());
+    Frames(2);
+    Application::PressBack();
+    ASSERT_TRUE(Click("QuitYes"));
+    EXPECT_TRUE(Application::quitRequested());
+}
+
+} // namespace
+} // namespace qs::test
