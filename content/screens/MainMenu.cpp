@@ -1,6 +1,7 @@
 #include "content/screens/MainMenu.h"
 
 #include "content/LevelScene.h"
+#include "content/screens/MenuPanels.h"
 #include "content/screens/ScreenKit.h"
 #include "content/sounds/SoundBank.h"
 #include "game/analytics/ButtonClickEvent.h"
@@ -59,12 +60,12 @@ GameObject& SidePanel(Engine& engine, GameObject& canvas, MenuButtons& buttons, 
 Button& MenuButton(Engine& engine, GameObject& parent, MenuButtons& buttons, const std::string& name,
                    glm::vec2 position, glm::vec4 color, const std::string& label, SpriteShape icon) {
     auto& button = buttons.Add(
-        RoundButton(engine, parent, name, UiRect::At({0.5f, 0.f}, position, {270.f, 270.f}), color, ""));
+        RoundButton(engine, parent, name, UiRect::At({0.5f, 0.f}, position, {230.f, 230.f}), color, ""));
     UiFactory::Image(engine, button.gameObject(), name + "Icon",
-                     UiRect::At({0.5f, 0.5f}, {0.f, 30.f}, {120.f, 120.f}), kWhite, icon);
+                     UiRect::At({0.5f, 0.5f}, {0.f, 25.f}, {100.f, 100.f}), kWhite, icon);
     Text& caption =
         UiFactory::Label(engine, button.gameObject(), name + "Label",
-                         UiRect::At({0.5f, 0.f}, {0.f, 55.f}, {260.f, 70.f}), label, 44.f, kWhite);
+                         UiRect::At({0.5f, 0.f}, {0.f, 40.f}, {220.f, 60.f}), label, 40.f, kWhite);
     caption.bold = true;
     return button;
 }
@@ -118,7 +119,7 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
         CoinCounter(engine, canvas, "CoinCounter", UiRect::At({1.f, 1.f}, {-200.f, -120.f}, {340.f, 120.f}));
     menu.TotalCoins->emplace_back(&coins);
 
-    // The main panel: title, emblem, missions frame, Play and the row of meta buttons.
+    // The main panel: title, emblem, Play and the row of meta buttons.
     auto& main = UiFactory::Group(engine, canvas, "MainMenuPanel", UiRect::Stretch(0.f, 0.f, 0.f, 220.f));
     GameObject& m = main.gameObject();
     Title(engine, m, "GameTitle", UiRect::At({0.5f, 1.f}, {0.f, -110.f}, {1040.f, 200.f}), "QUIETSTEP", 160.f,
@@ -137,9 +138,6 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
                               UiRect::At({0.f, 0.5f}, {30.f + 70.f * float(i), 0.f}, {26.f, 26.f}), kGold,
                               SpriteShape::Circle));
     Emblem(engine, m, "Emblem", {0.f, 260.f}, 500.f);
-    auto& missions =
-        UiFactory::Group(engine, m, "MissionsPanel", UiRect::At({0.5f, 0.5f}, {0.f, -110.f}, {900.f, 160.f}));
-    (void)missions;
 
     auto& play = buttons.Add(RoundButton(
         engine, m, "Play", UiRect::At({0.5f, 0.f}, {0.f, 700.f}, {760.f, 230.f}), kGreen, "", 96.f));
@@ -160,13 +158,7 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
             mm->Play();
     });
 
-    GameObject* spinContent = nullptr;
-    GameObject* shopContent = nullptr;
     GameObject* settingsContent = nullptr;
-    GameObject& spin =
-        SidePanel(engine, canvas, buttons, menu, "SpinPanel", "SPIN WHEEL", kPurple, spinContent);
-    GameObject& shop =
-        SidePanel(engine, canvas, buttons, menu, "CharacterSelectionPanel", "CHARACTERS", kBlue, shopContent);
     GameObject& settings =
         SidePanel(engine, canvas, buttons, menu, "SettingPanel", "SETTINGS", kGoldDeep, settingsContent);
     GameObject* poorContent = nullptr;
@@ -179,6 +171,25 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
                      UiRect::At({0.5f, 1.f}, {0.f, -520.f}, {820.f, 80.f}),
                      "Win levels and spin the wheel to earn more.", 42.f, kMuted);
 
+    // The meta screens fill their own panels; each close button leads back to the main panel.
+    auto back = [ref] {
+        if (MainMenu* mm = ref.get())
+            mm->Back();
+    };
+    GameObject& spin = UiFactory::Panel(engine, canvas, "SpinPanel", UiRect::Stretch(), kDim).gameObject();
+    if (Button* close = BuildSpinPanel(engine, spin).closeButton)
+        buttons.Add(*close).onClick.AddPersistentListener(back);
+    GameObject& shop =
+        UiFactory::Panel(engine, canvas, "CharacterSelectionPanel", UiRect::Stretch(), kDim).gameObject();
+    if (Button* close = BuildShopPanel(engine, shop, &poor).closeButton)
+        buttons.Add(*close).onClick.AddPersistentListener(back);
+    // Not one of the menu's five: the scene adds it to the panels that switching hides.
+    GameObject& missions =
+        UiFactory::Panel(engine, canvas, "MissionsPanel", UiRect::Stretch(), kDim).gameObject();
+    if (Button* close = BuildMissionsPanel(engine, missions).closeButton)
+        buttons.Add(*close).onClick.AddPersistentListener(back);
+    menu.AllPanels.emplace_back(&missions);
+
     auto open = [ref](Ref<GameObject> panel) {
         return [ref, panel] {
             if (MainMenu* mm = ref.get())
@@ -186,11 +197,13 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
         };
     };
     settingsButton.onClick.AddPersistentListener(open(Ref<GameObject>(&settings)));
-    MenuButton(engine, m, buttons, "SpinButton", {-310.f, 330.f}, kPurple, "SPIN", SpriteShape::Star)
+    MenuButton(engine, m, buttons, "SpinButton", {-375.f, 330.f}, kPurple, "SPIN", SpriteShape::Star)
         .onClick.AddPersistentListener(open(Ref<GameObject>(&spin)));
-    MenuButton(engine, m, buttons, "ShopButton", {0.f, 330.f}, kBlue, "SHOP", SpriteShape::Diamond)
+    MenuButton(engine, m, buttons, "ShopButton", {-125.f, 330.f}, kBlue, "SHOP", SpriteShape::Diamond)
         .onClick.AddPersistentListener(open(Ref<GameObject>(&shop)));
-    MenuButton(engine, m, buttons, "InterstitialButton", {310.f, 330.f}, kRed, "BONUS", SpriteShape::Circle)
+    MenuButton(engine, m, buttons, "MissionsButton", {125.f, 330.f}, kGreen, "TASKS", SpriteShape::Ring)
+        .onClick.AddPersistentListener(open(Ref<GameObject>(&missions)));
+    MenuButton(engine, m, buttons, "InterstitialButton", {375.f, 330.f}, kRed, "BONUS", SpriteShape::Circle)
         .onClick.AddPersistentListener([ref] {
             if (MainMenu* mm = ref.get())
                 mm->CallInterstitial();

@@ -324,12 +324,12 @@ TEST_F(HeadlessRun, AnOutputThatWouldDestroyTheStoreOrAnInputIsRefused) {
     }
     EXPECT_EQ(qs::test::ReadFile(dir / "walk.txt"), "wait 2\n");
     // The coins and the tutorial are still there on the next boot.
-    RunResult next = Play("--frames 5 --scene 0", "next.jsonl");
+    RunResult next = Play("--frames 600 --scene 0 --script " + Script("boot_to_level.txt"), "next.jsonl");
     ASSERT_EQ(next.exitCode, 0) << next.output;
     EXPECT_TRUE(next.HasLog("debug", "store: opened"));
     auto scenes = next.Events("scene_loaded");
-    ASSERT_EQ(scenes.size(), 2u);
-    EXPECT_EQ(scenes[1]["index"], 3);
+    ASSERT_EQ(scenes.size(), 3u);
+    EXPECT_EQ(scenes[2]["index"], 3);
 }
 
 } // namespace

@@ -159,8 +159,9 @@ TEST_F(ShellFixture, TheMenuResetsTheCharacterAndKeepsItsCoinTextsCurrent) {
 
 TEST_F(ShellFixture, ExactlyOnePanelShowsAfterEverySwitch) {
     BootToMenu();
-    const std::vector<std::string> panels = {"MainMenuPanel", "SpinPanel", "CharacterSelectionPanel",
-                                             "SettingPanel", "NotEnoughCoinsPanel"};
+    const std::vector<std::string> panels = {"MainMenuPanel",           "SpinPanel",
+                                             "CharacterSelectionPanel", "SettingPanel",
+                                             "NotEnoughCoinsPanel",     "MissionsPanel"};
     auto shown = [&] {
         std::vector<std::string> out;
         for (auto& p : panels)
@@ -173,9 +174,11 @@ TEST_F(ShellFixture, ExactlyOnePanelShowsAfterEverySwitch) {
         const char* button;
         const char* panel;
     } steps[] = {{"ShopButton", "CharacterSelectionPanel"},
-                 {"CharacterSelectionPanelBack", "MainMenuPanel"},
+                 {"CloseButton", "MainMenuPanel"},
                  {"SpinButton", "SpinPanel"},
-                 {"SpinPanelBack", "MainMenuPanel"},
+                 {"CloseButton", "MainMenuPanel"},
+                 {"MissionsButton", "MissionsPanel"},
+                 {"CloseButton", "MainMenuPanel"},
                  {"SettingsButton", "SettingPanel"},
                  {"SettingPanelBack", "MainMenuPanel"}};
     for (const Step& s : steps) {
@@ -185,9 +188,6 @@ TEST_F(ShellFixture, ExactlyOnePanelShowsAfterEverySwitch) {
     }
     MainMenu::instance->OpenPanel(MainMenu::instance->NotEnoughCoinsPanel);
     EXPECT_EQ(shown(), std::vector<std::string>{"NotEnoughCoinsPanel"});
-    // The missions, spin and shop frames are there for their screens.
-    for (const char* frame : {"MissionsPanel", "SpinPanelContent", "CharacterSelectionPanelContent"})
-        EXPECT_NE(Find(frame), nullptr) << frame;
 }
 
 TEST_F(ShellFixture, TheNoInternetOverlayFollowsTheNetworkInEveryScene) {
