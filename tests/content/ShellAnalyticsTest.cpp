@@ -127,9 +127,10 @@ TEST_F(ShellFixture, ASecondFirebaseFrontRemovesItsObject) {
     ASSERT_NE(first, nullptr);
     auto& later = engine->CreateGameObject("FBAnalytics");
     later.AddComponent<FBAnalytics>();
+    Ref<GameObject> laterRef(&later);
     Frames(1);
     EXPECT_EQ(FBAnalytics::Instance(), first);
-    EXPECT_FALSE(later.alive());
+    EXPECT_FALSE(laterRef);
 }
 
 TEST_F(ShellFixture, TheMenuAsksForOneBottomBannerThreeSecondsAfterEachOpening) {
