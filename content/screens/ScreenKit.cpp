@@ -7,22 +7,26 @@ namespace qs::screens {
 
 Button& RoundButton(Engine& engine, GameObject& parent, const std::string& name, const UiRect& rect,
                     glm::vec4 color, const std::string& label, float fontSize) {
-    // The shadow is a sibling under the button, so the button's press tint leaves it alone.
-    UiRect shadowRect = rect;
-    shadowRect.position += glm::vec2(0.f, -12.f);
-    auto& shadow = UiFactory::Image(engine, parent, name + "Shadow", shadowRect,
-                                    glm::vec4(glm::vec3(color) * 0.55f, 1.f));
-    shadow.cornerRadius = rect.size.y * 0.5f;
-    auto& button = UiFactory::Button(engine, parent, name, rect, color, label);
-    if (UiImage* image = button.image())
-        image->cornerRadius = rect.size.y * 0.5f;
-    for (Transform* child : button.transform().children())
-        if (auto* text = child->gameObject().GetComponent<Text>()) {
-            text->fontSize = fontSize;
-            text->bold = true;
-            text->outlineWidth = 3.f;
-            text->outlineColor = glm::vec4(glm::vec3(color) * 0.45f, 1.f);
-        }
+    // The button object carries no picture of its own: its children are the shadow, the face (which
+    // takes the press tint) and the label, so hiding the button hides all of them.
+    auto& button = UiFactory::Button(engine, parent, name, rect, glm::vec4(0.f));
+    float radius = rect.size.y * 0.5f;
+    if (UiImage* own = button.image())
+        own->cornerRadius = radius;
+    auto& shadow =
+        UiFactory::Image(engine, button.gameObject(), name + "Shadow", UiRect::Stretch(0.f, -12.f, 0.f, 12.f),
+                         glm::vec4(glm::vec3(color) * 0.55f, 1.f));
+    shadow.cornerRadius = radius;
+    auto& face = UiFactory::Image(engine, button.gameObject(), name + "Face", UiRect::Stretch(), color);
+    face.cornerRadius = radius;
+    button.targetGraphic = &face;
+    if (!label.empty()) {
+        Text& text =
+            UiFactory::Label(engine, button.gameObject(), "Text", UiRect::Stretch(), label, fontSize);
+        text.bold = true;
+        text.outlineWidth = 3.f;
+        text.outlineColor = glm::vec4(glm::vec3(color) * 0.45f, 1.f);
+    }
     return button;
 }
 
