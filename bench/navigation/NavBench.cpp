@@ -28,6 +28,28 @@ void BM_BuildMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildMesh)->Unit(benchmark::kMillisecond);
 
+// The largest ground a level may have, 60 x 80, with 48 walls of mixed length and yaw.
+void BM_BuildMeshLargest(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    NavGeometry geometry;
+    geometry.groundSize = {60.f, 80.f};
+    for (int i = 0; i < 48; ++i) {
+        NavBox wall;
+        wall.center = {-25.f + (i % 6) * 10.f, 1.5f, -35.f + (i / 6) * 10.f};
+        wall.size = {2.f + (i % 4) * 2.f, 3.f, 0.5f};
+        wall.yawDegrees = (i % 6) * 30.f;
+        geometry.obstacles.push_back(wall);
+    }
+    int polygons = 0;
+    for (auto _ : state) {
+        auto mesh = NavMesh::Build(geometry, NavBuildSettings{});
+        polygons = mesh ? mesh->polygonCount() : 0;
+        benchmark::DoNotOptimize(mesh.get());
+    }
+    state.counters["polygons"] = polygons;
+}
+BENCHMARK(BM_BuildMeshLargest)->Unit(benchmark::kMillisecond);
+
 // A dragged finger: the destination moves a few centimetres a frame.
 void BM_RetargetDrag(benchmark::State& state) {
     const auto mesh = BuildLevel();

@@ -1,6 +1,7 @@
 #include "engine/navigation/NavCrowd.h"
 
 #include "engine/core/Log.h"
+#include "engine/navigation/internal/PathPlanner.h"
 
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -16,7 +17,7 @@
 namespace qs {
 namespace {
 
-constexpr int kQueryNodes = 2048;
+constexpr int kQueryNodes = 8192;
 constexpr int kMaxPathPolys = 256;
 // How far from a tapped point (a wall top, an enemy's chest) the mesh is looked for, in world units.
 constexpr float kSearchExtents[3] = {2.f, 4.f, 2.f};
@@ -93,6 +94,7 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int maxAgents)
         Log::Error("nav: crowd size {} is out of range, using {}", maxAgents, m_maxAgents);
     m_crowd = dtAllocCrowd();
     m_query = dtAllocNavMeshQuery();
+    m_planner = std::make_unique<nav::PathPlanner>(kQueryNodes);
     const float maxRadius = std::max(mesh.settings().agentRadius, 0.5f);
     if (!m_crowd || !m_crowd->init(m_maxAgents, maxRadius, mesh.m_mesh) || !m_query ||
         dtStatusFailed(m_query->init(mesh.m_mesh, kQueryNodes))) {
@@ -270,8 +272,9 @@ bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 target) {
 
     dtPolyRef path[kMaxPathPolys];
     int pathCount = 0;
-    const dtStatus status = m_query->findPath(agent->corridor.getFirstPoly(), targetRef, agent->npos,
-                                              &nearest.x, filter, path, &pathCount, kMaxPathPolys);
+    const dtStatus status =
+        m_planner->PlanCorridor(*m_query, agent->corridor.getFirstPoly(), targetRef, agent->npos, &nearest.x,
+                          *filter, path, &pathCount, kMaxPathPolys);
     if (dtStatusFailed(status) || pathCount == 0)
         return false;
     glm::vec3 end = nearest;

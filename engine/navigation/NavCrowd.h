@@ -15,6 +15,10 @@ class dtNavMeshQuery;
 
 namespace qs {
 
+namespace nav {
+class PathPlanner;
+}
+
 // Lengths in world units, speed in units/s, acceleration in units/s^2, angular speed in degrees/s.
 // All must be finite and >= 0 (radius and height > 0). Agents closer than their radii are pushed
 // apart only gently, so characters can touch.
@@ -99,6 +103,7 @@ private:
     const NavMesh& m_mesh;
     dtCrowd* m_crowd = nullptr;
     dtNavMeshQuery* m_query = nullptr;
+    std::unique_ptr<nav::PathPlanner> m_planner;
     std::vector<Slot> m_slots;
     int m_maxAgents;
 };

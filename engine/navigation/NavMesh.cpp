@@ -1,6 +1,7 @@
 #include "engine/navigation/NavMesh.h"
 
 #include "engine/core/Log.h"
+#include "engine/navigation/internal/PathPlanner.h"
 #include "engine/navigation/internal/RecastBuild.h"
 
 #include <DetourAlloc.h>
@@ -13,7 +14,7 @@ namespace qs {
 namespace {
 
 // Enough search nodes for a full-level A* on the largest level we ship.
-constexpr int kQueryNodes = 2048;
+constexpr int kQueryNodes = 8192;
 // How far above and below a point FindPath looks for the mesh, in world units.
 constexpr float kPathSearchExtents[3] = {2.f, 4.f, 2.f};
 
@@ -25,25 +26,35 @@ bool Finite(glm::vec3 v) {
 
 std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& settings) {
     std::string error;
-    nav::TileData tile = nav::BuildTile(geometry, settings, error);
-    if (!tile.data) {
+    nav::TiledMesh tiles = nav::BuildTiles(geometry, settings, error);
+    if (tiles.tiles.empty()) {
         Log::Error("nav: cannot build mesh: {}", error);
         return nullptr;
     }
     std::unique_ptr<NavMesh> mesh(new NavMesh());
     mesh->m_settings = settings;
     mesh->m_mesh = dtAllocNavMesh();
-    if (!mesh->m_mesh || dtStatusFailed(mesh->m_mesh->init(tile.data, tile.size, DT_TILE_FREE_DATA))) {
-        // init only takes ownership of the data when it succeeds.
-        dtFree(tile.data);
-        Log::Error("nav: cannot build mesh: detour rejected the tile data");
+    if (!mesh->m_mesh || dtStatusFailed(mesh->m_mesh->init(&tiles.params))) {
+        tiles.Free();
+        Log::Error("nav: cannot build mesh: detour rejected the tile grid");
         return nullptr;
+    }
+    for (size_t i = 0; i < tiles.tiles.size(); ++i) {
+        nav::TileData& tile = tiles.tiles[i];
+        if (dtStatusFailed(mesh->m_mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            // addTile only takes ownership of the data when it succeeds.
+            tiles.tiles.erase(tiles.tiles.begin(), tiles.tiles.begin() + static_cast<long>(i));
+            tiles.Free();
+            Log::Error("nav: cannot build mesh: detour rejected tile ({}, {})", tile.x, tile.z);
+            return nullptr;
+        }
     }
     mesh->m_query = dtAllocNavMeshQuery();
     if (!mesh->m_query || dtStatusFailed(mesh->m_query->init(mesh->m_mesh, kQueryNodes))) {
         Log::Error("nav: cannot build mesh: query set-up failed");
         return nullptr;
     }
+    mesh->m_planner = std::make_unique<nav::PathPlanner>(kQueryNodes);
     Log::Debug("nav: built mesh with {} polygons from {} obstacles", mesh->polygonCount(),
                geometry.obstacles.size());
     return mesh;
@@ -104,8 +115,8 @@ bool NavMesh::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& cor
 
     dtPolyRef polys[256];
     int polyCount = 0;
-    if (dtStatusFailed(
-            m_query->findPath(startRef, endRef, &start.x, &end.x, &filter, polys, &polyCount, 256)) ||
+    if (dtStatusFailed(m_planner->PlanCorridor(*m_query, startRef, endRef, &start.x, &end.x, filter, polys,
+                                         &polyCount, 256)) ||
         polyCount == 0)
         return false;
     // A partial path stops on the reachable polygon closest to the goal.

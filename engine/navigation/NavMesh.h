@@ -12,6 +12,10 @@ class dtNavMeshQuery;
 
 namespace qs {
 
+namespace nav {
+class PathPlanner;
+}
+
 // An obstacle such as a wall or a crate. Units are world units; yaw is in degrees about +y
 // (yaw 90 turns the box's local +z onto world +x). Size components must be >= 0.
 struct NavBox {
@@ -70,6 +74,8 @@ private:
 
     dtNavMesh* m_mesh = nullptr;
     dtNavMeshQuery* m_query = nullptr;
+    // Planning keeps its search nodes between calls, so a path query allocates nothing.
+    std::unique_ptr<nav::PathPlanner> m_planner;
     NavBuildSettings m_settings;
 };
 

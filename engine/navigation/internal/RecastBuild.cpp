@@ -1,10 +1,13 @@
 #include "engine/navigation/internal/RecastBuild.h"
 
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -15,6 +18,8 @@ namespace {
 constexpr unsigned char kGroundArea = 0;
 constexpr int kMaxVertsPerPoly = 6;
 constexpr float kGroundSnap = 0.01f;
+// Tile edge in world units.
+constexpr float kTileSize = 3.6f;
 
 // Keeps Recast's last error message so the build failure can say why.
 class ErrorContext : public rcContext {
@@ -129,19 +134,20 @@ std::string ValidateInput(const NavGeometry& geometry, const NavBuildSettings& s
     return {};
 }
 
-TileData BuildTile(const NavGeometry& geometry, const NavBuildSettings& settings, std::string& error) {
-    error = ValidateInput(geometry, settings);
-    if (!error.empty())
-        return {};
+namespace {
 
-    TriangleSoup soup;
-    AddGround(geometry, soup);
-    for (const NavBox& box : geometry.obstacles)
-        AddBox(box, soup);
-    const int vertCount = static_cast<int>(soup.verts.size() / 3);
-    const int triCount = static_cast<int>(soup.tris.size() / 3);
-
+// The tile grid, so no polygon grows past a tile: path costs run between points on polygon edges, and
+// small polygons keep those points close to the way a walker really goes.
+struct Grid {
     rcConfig cfg{};
+    int tilesX = 0;
+    int tilesZ = 0;
+    float origin[3] = {0.f, 0.f, 0.f};
+};
+
+Grid MakeGrid(const NavGeometry& geometry, const NavBuildSettings& settings) {
+    Grid grid;
+    rcConfig& cfg = grid.cfg;
     cfg.cs = settings.cellSize;
     cfg.ch = settings.cellHeight;
     cfg.walkableSlopeAngle = settings.agentMaxSlope;
@@ -155,19 +161,66 @@ TileData BuildTile(const NavGeometry& geometry, const NavBuildSettings& settings
     cfg.maxVertsPerPoly = kMaxVertsPerPoly;
     cfg.detailSampleDist = cfg.cs * 6.f;
     cfg.detailSampleMaxError = cfg.ch;
+    cfg.tileSize = std::max(1, static_cast<int>(std::lround(kTileSize / cfg.cs)));
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.tileSize + cfg.borderSize * 2;
 
     // The ground alone bounds the level; boxes sticking out past it are clipped.
     const glm::vec3 c = geometry.groundCenter;
     const glm::vec2 h = geometry.groundSize * 0.5f;
-    cfg.bmin[0] = c.x - h.x;
+    grid.origin[0] = c.x - h.x;
     // Recast rounds span tops up to whole cells; putting the ground just under a cell boundary keeps
     // the mesh surface on the ground instead of up to a cell above it.
-    cfg.bmin[1] = c.y - (std::ceil(settings.agentMaxClimb / cfg.ch) + 1.f) * cfg.ch + kGroundSnap * cfg.ch;
-    cfg.bmin[2] = c.z - h.y;
-    cfg.bmax[0] = c.x + h.x;
+    grid.origin[1] = c.y - (std::ceil(settings.agentMaxClimb / cfg.ch) + 1.f) * cfg.ch + kGroundSnap * cfg.ch;
+    grid.origin[2] = c.z - h.y;
+    cfg.bmin[1] = grid.origin[1];
     cfg.bmax[1] = c.y + settings.agentHeight * 2.f + cfg.ch;
-    cfg.bmax[2] = c.z + h.y;
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
+    grid.tilesX = std::max(1, static_cast<int>(std::ceil(geometry.groundSize.x / tileWorld)));
+    grid.tilesZ = std::max(1, static_cast<int>(std::ceil(geometry.groundSize.y / tileWorld)));
+    return grid;
+}
+
+// Obstacle footprints are taken off the walkable ground whatever their height: a wall lower than the
+// agent's climb would otherwise be stepped onto and walked over.
+void MarkObstacles(const NavGeometry& geometry, const NavBuildSettings& settings, rcContext& ctx,
+                   rcCompactHeightfield& chf) {
+    for (const NavBox& box : geometry.obstacles) {
+        const float yaw = glm::radians(box.yawDegrees);
+        const float s = std::sin(yaw);
+        const float co = std::cos(yaw);
+        const glm::vec3 h = box.size * 0.5f;
+        if (h.x <= 0.f || h.z <= 0.f)
+            continue;
+        const float corners[4][2] = {{-h.x, -h.z}, {-h.x, h.z}, {h.x, h.z}, {h.x, -h.z}};
+        float verts[12];
+        for (int i = 0; i < 4; ++i) {
+            const float lx = corners[i][0];
+            const float lz = corners[i][1];
+            verts[i * 3 + 0] = box.center.x + lx * co + lz * s;
+            verts[i * 3 + 1] = box.center.y;
+            verts[i * 3 + 2] = box.center.z + lz * co - lx * s;
+        }
+        // Ground that the box stands on or stands in, and its top: anything from a climb below its
+        // bottom to a climb above its top.
+        const float bottom = box.center.y - h.y - settings.agentMaxClimb - chf.ch;
+        const float top = box.center.y + h.y + settings.agentMaxClimb + chf.ch;
+        rcMarkConvexPolyArea(&ctx, verts, 4, bottom, top, RC_NULL_AREA, chf);
+    }
+}
+
+TileData BuildOneTile(const NavGeometry& geometry, const NavBuildSettings& settings, const TriangleSoup& soup,
+                      const Grid& grid, int tx, int tz, std::string& error) {
+    rcConfig cfg = grid.cfg;
+    const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
+    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmin[0] = grid.origin[0] + tx * tileWorld - border;
+    cfg.bmin[2] = grid.origin[2] + tz * tileWorld - border;
+    cfg.bmax[0] = grid.origin[0] + (tx + 1) * tileWorld + border;
+    cfg.bmax[2] = grid.origin[2] + (tz + 1) * tileWorld + border;
+    const int vertCount = static_cast<int>(soup.verts.size() / 3);
+    const int triCount = static_cast<int>(soup.tris.size() / 3);
 
     ErrorContext ctx;
     RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
@@ -176,17 +229,13 @@ TileData BuildTile(const NavGeometry& geometry, const NavBuildSettings& settings
         error = Failed("heightfield", ctx);
         return {};
     }
-    // Only the ground triangles can be walkable; the slope test keeps that honest if the ground tilts later.
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), vertCount, soup.tris.data(), 2,
-                            soup.areas.data());
     if (!rcRasterizeTriangles(&ctx, soup.verts.data(), vertCount, soup.tris.data(), soup.areas.data(),
                               triCount, *solid, cfg.walkableClimb)) {
         error = Failed("rasterising", ctx);
         return {};
     }
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     // No ledge filter: the floor is flat, and it would treat the level's edge as a drop and take
-    // an extra cell off the border.
+    // an extra cell off the border. No low-obstacle filter either: every obstacle blocks walking.
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
@@ -195,12 +244,13 @@ TileData BuildTile(const NavGeometry& geometry, const NavBuildSettings& settings
         return {};
     }
     solid.reset();
+    MarkObstacles(geometry, settings, ctx, *chf);
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
         error = Failed("eroding by agent radius", ctx);
         return {};
     }
     if (!rcBuildDistanceField(&ctx, *chf) ||
-        !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
         error = Failed("regions", ctx);
         return {};
     }
@@ -209,15 +259,15 @@ TileData BuildTile(const NavGeometry& geometry, const NavBuildSettings& settings
         error = Failed("contours", ctx);
         return {};
     }
+    if (cset->nconts == 0)
+        return {};
     RecastPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
         error = Failed("polygon mesh", ctx);
         return {};
     }
-    if (pmesh->npolys == 0) {
-        error = "nothing is walkable once obstacles and the agent radius are taken off";
+    if (pmesh->npolys == 0)
         return {};
-    }
     RecastPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
     if (!dmesh ||
         !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
@@ -245,6 +295,9 @@ TileData BuildTile(const NavGeometry& geometry, const NavBuildSettings& settings
     params.walkableHeight = settings.agentHeight;
     params.walkableRadius = settings.agentRadius;
     params.walkableClimb = settings.agentMaxClimb;
+    params.tileX = tx;
+    params.tileY = tz;
+    params.tileLayer = 0;
     rcVcopy(params.bmin, pmesh->bmin);
     rcVcopy(params.bmax, pmesh->bmax);
     params.cs = cfg.cs;
@@ -252,11 +305,73 @@ TileData BuildTile(const NavGeometry& geometry, const NavBuildSettings& settings
     params.buildBvTree = true;
 
     TileData tile;
+    tile.x = tx;
+    tile.z = tz;
+    tile.polygons = pmesh->npolys;
     if (!dtCreateNavMeshData(&params, &tile.data, &tile.size)) {
         error = fmt::format("detour data failed ({} vertices, {} polygons)", pmesh->nverts, pmesh->npolys);
         return {};
     }
     return tile;
+}
+
+} // namespace
+
+TiledMesh BuildTiles(const NavGeometry& geometry, const NavBuildSettings& settings, std::string& error) {
+    error = ValidateInput(geometry, settings);
+    if (!error.empty())
+        return {};
+
+    TriangleSoup soup;
+    AddGround(geometry, soup);
+    for (const NavBox& box : geometry.obstacles)
+        AddBox(box, soup);
+    // Only the ground triangles can be walkable; the slope test keeps that honest if the ground tilts later.
+    rcContext quiet(false);
+    rcMarkWalkableTriangles(&quiet, settings.agentMaxSlope, soup.verts.data(),
+                            static_cast<int>(soup.verts.size() / 3), soup.tris.data(), 2, soup.areas.data());
+
+    const Grid grid = MakeGrid(geometry, settings);
+    TiledMesh mesh;
+    mesh.params.orig[0] = grid.origin[0];
+    mesh.params.orig[1] = grid.origin[1];
+    mesh.params.orig[2] = grid.origin[2];
+    mesh.params.tileWidth = static_cast<float>(grid.cfg.tileSize) * grid.cfg.cs;
+    mesh.params.tileHeight = mesh.params.tileWidth;
+    mesh.params.maxTiles = grid.tilesX * grid.tilesZ;
+    int mostPolygons = 1;
+    for (int tz = 0; tz < grid.tilesZ; ++tz)
+        for (int tx = 0; tx < grid.tilesX; ++tx) {
+            TileData tile = BuildOneTile(geometry, settings, soup, grid, tx, tz, error);
+            if (!error.empty()) {
+                mesh.Free();
+                return {};
+            }
+            if (tile.data) {
+                mostPolygons = std::max(mostPolygons, tile.polygons);
+                mesh.tiles.push_back(tile);
+            }
+        }
+    if (mesh.tiles.empty()) {
+        error = "nothing is walkable once obstacles and the agent radius are taken off";
+        return {};
+    }
+    mesh.params.maxPolys = mostPolygons;
+    // A polygon reference has 22 bits for the tile and the polygon within it.
+    if (dtIlog2(dtNextPow2(static_cast<unsigned>(mesh.params.maxTiles))) +
+            dtIlog2(dtNextPow2(static_cast<unsigned>(mostPolygons))) >
+        22) {
+        error = fmt::format("{} tiles of up to {} polygons are too many", mesh.params.maxTiles, mostPolygons);
+        mesh.Free();
+        return {};
+    }
+    return mesh;
+}
+
+void TiledMesh::Free() {
+    for (TileData& tile : tiles)
+        dtFree(tile.data);
+    tiles.clear();
 }
 
 } // namespace qs::nav

@@ -28,6 +28,13 @@ bool InWall(glm::vec3 p, float margin) {
     return std::abs(p.x) < 6.f + margin && std::abs(p.z) < 0.5f + margin;
 }
 
+// Distance on the ground plane from p to the wall.
+float DistanceToWall(glm::vec3 p) {
+    const float dx = std::max(std::abs(p.x) - 6.f, 0.f);
+    const float dz = std::max(std::abs(p.z) - 0.5f, 0.f);
+    return std::hypot(dx, dz);
+}
+
 class NavigationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,7 +58,7 @@ TEST_F(NavigationTest, PathGoesAroundTheWall) {
     for (size_t i = 1; i < corners.size(); ++i) {
         for (float s = 0.f; s <= 1.f; s += 0.02f) {
             const glm::vec3 p = glm::mix(corners[i - 1], corners[i], s);
-            ASSERT_FALSE(InWall(p, 0.4f)) << "segment " << i << " at " << p.x << ", " << p.z;
+            ASSERT_GE(DistanceToWall(p), 0.4f) << "segment " << i << " at " << p.x << ", " << p.z;
         }
     }
 }
