@@ -159,7 +159,29 @@ GameObject& Engine::CreateGameObject(std::string name) {
     return ref;
 }
 
-GameObject& Engine::CloneObject(const GameObject& source, Transform* parent) {
+struct Engine::PendingComponent {
+    GameObject* object;
+    std::unique_ptr<Component> component;
+};
+
+void Engine::CopyComponents(const GameObject& source, GameObject& copy, detail::CloneRecorder& recorder,
+                            std::vector<PendingComponent>& pending) {
+    recorder.Map(source.lifeBlock().get(), &source, &copy, copy.lifeBlock());
+    for (auto& owned : source.m_components) {
+        Component* c = owned.get();
+        if (c->m_pendingDestroy)
+            continue;
+        detail::t_cloneRecorder = &recorder;
+        std::unique_ptr<Component> clone = c->Clone();
+        detail::t_cloneRecorder = nullptr;
+        recorder.Map(c->lifeBlock().get(), dynamic_cast<const void*>(c), dynamic_cast<void*>(clone.get()),
+                     clone->lifeBlock());
+        pending.push_back({&copy, std::move(clone)});
+    }
+}
+
+GameObject& Engine::CloneObject(const GameObject& source, Transform* parent, detail::CloneRecorder& recorder,
+                                std::vector<PendingComponent>& pending) {
     GameObject& clone = CreateGameObject(source.name());
     clone.m_tag = source.m_tag;
     clone.m_layer = source.m_layer;
@@ -169,14 +191,10 @@ GameObject& Engine::CloneObject(const GameObject& source, Transform* parent) {
     clone.m_transform.SetLocalScale(source.transform().localScale());
     if (parent)
         clone.m_transform.SetParent(parent, false);
-    for (auto& c : source.m_components) {
-        if (c->m_pendingDestroy)
-            continue;
-        clone.Attach(c->Clone());
-    }
+    CopyComponents(source, clone, recorder, pending);
     for (Transform* child : source.transform().children())
         if (!child->gameObject().m_pendingDestroy)
-            CloneObject(child->gameObject(), &clone.m_transform);
+            CloneObject(child->gameObject(), &clone.m_transform, recorder, pending);
     return clone;
 }
 
@@ -191,12 +209,18 @@ GameObject& Engine::Instantiate(const GameObject& prototype, Vector3 position, Q
         clone.m_transform.SetParent(parent, false);
     clone.m_transform.SetPosition(position);
     clone.m_transform.SetRotation(rotation);
-    for (auto& c : prototype.m_components)
-        if (!c->m_pendingDestroy)
-            clone.Attach(c->Clone());
+
+    // First the whole copy, then its handles are pointed at it, and only then are its components put on
+    // their objects, so attach hooks and Awake see the copy's own references.
+    detail::CloneRecorder recorder;
+    std::vector<PendingComponent> pending;
+    CopyComponents(prototype, clone, recorder, pending);
     for (Transform* child : prototype.transform().children())
         if (!child->gameObject().m_pendingDestroy)
-            CloneObject(child->gameObject(), &clone.m_transform);
+            CloneObject(child->gameObject(), &clone.m_transform, recorder, pending);
+    recorder.RemapAll();
+    for (PendingComponent& p : pending)
+        p.object->Attach(std::move(p.component));
     EndBatch();
     return clone;
 }

@@ -122,7 +122,13 @@ private:
     void ApplyDestroys();
     void DestroyNow(GameObject& object);
     void AwakeComponent(Component& c);
-    GameObject& CloneObject(const GameObject& source, Transform* parent);
+    // A copied component waiting to be put on its object once the whole copy exists.
+    struct PendingComponent;
+    // Copies the source's components, noting the copy of the object and of each component.
+    static void CopyComponents(const GameObject& source, GameObject& copy, detail::CloneRecorder& recorder,
+                               std::vector<PendingComponent>& pending);
+    GameObject& CloneObject(const GameObject& source, Transform* parent, detail::CloneRecorder& recorder,
+                            std::vector<PendingComponent>& pending);
     void CompactObjects();
 
     // First, so it outlives the objects, the systems and everything else here.

@@ -5,12 +5,70 @@
 
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 namespace qs {
 
 struct LifeBlock {
     bool alive = true;
 };
+
+namespace detail {
+
+// While Instantiate copies a hierarchy, every handle that is copied (or moved) notes itself here; once
+// the whole copy exists, handles that point into the copied hierarchy are pointed at the copy's own
+// objects and components. Handles to anything else stay as they are.
+class CloneRecorder {
+public:
+    using Remap = void (*)(void* handle, const CloneRecorder& recorder);
+
+    // The copy of one original object or component. Bases are the starts of the most-derived objects,
+    // so a handle to any part of the original (a base class, an object's transform) lands on the same
+    // part of the copy.
+    struct Copy {
+        const char* originalBase = nullptr;
+        char* copyBase = nullptr;
+        std::shared_ptr<LifeBlock> copyLife;
+    };
+
+    void Note(void* handle, Remap remap) { m_handles.push_back({handle, remap}); }
+    void Forget(void* handle) {
+        for (auto it = m_handles.rbegin(); it != m_handles.rend(); ++it)
+            if (it->handle == handle) {
+                it->handle = nullptr;
+                return;
+            }
+    }
+    void Map(const LifeBlock* original, const void* originalBase, void* copyBase,
+             std::shared_ptr<LifeBlock> copyLife) {
+        m_copies[original] = {static_cast<const char*>(originalBase), static_cast<char*>(copyBase),
+                              std::move(copyLife)};
+    }
+    const Copy* Find(const LifeBlock* original) const {
+        auto it = m_copies.find(original);
+        return it == m_copies.end() ? nullptr : &it->second;
+    }
+    // Points every noted handle that is still alive at the copy.
+    void RemapAll() const {
+        for (const Entry& e : m_handles)
+            if (e.handle)
+                e.remap(e.handle, *this);
+    }
+
+private:
+    struct Entry {
+        void* handle;
+        Remap remap;
+    };
+    std::vector<Entry> m_handles;
+    std::unordered_map<const LifeBlock*, Copy> m_copies;
+};
+
+// The recorder of the copy being made on this thread, if any.
+inline thread_local CloneRecorder* t_cloneRecorder = nullptr;
+
+} // namespace detail
 
 class Object {
 public:
@@ -36,7 +94,17 @@ public:
     Ref(T* target) : m_target(target), m_life(target ? target->lifeBlock() : nullptr) {}
     Ref(T& target) : Ref(&target) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : m_target(other.raw()), m_life(other.life()) {}
+    Ref(const Ref<U>& other) : m_target(other.raw()), m_life(other.life()) {
+        NoteCopy();
+    }
+    Ref(const Ref& other) : m_target(other.m_target), m_life(other.m_life) { NoteCopy(); }
+    Ref(Ref&& other) noexcept : m_target(other.m_target), m_life(std::move(other.m_life)) { NoteCopy(); }
+    Ref& operator=(const Ref&) = default;
+    Ref& operator=(Ref&&) noexcept = default;
+    ~Ref() {
+        if (detail::t_cloneRecorder)
+            detail::t_cloneRecorder->Forget(this);
+    }
 
     // The target, or nullptr once it has been destroyed.
     T* get() const { return m_life && m_life->alive ? m_target : nullptr; }
@@ -57,6 +125,21 @@ public:
     }
 
 private:
+    void NoteCopy() {
+        if (detail::t_cloneRecorder && m_life)
+            detail::t_cloneRecorder->Note(this, &Ref::RemapToCopy);
+    }
+    static void RemapToCopy(void* handle, const detail::CloneRecorder& recorder) {
+        Ref& self = *static_cast<Ref*>(handle);
+        const detail::CloneRecorder::Copy* copy = recorder.Find(self.m_life.get());
+        if (!copy || !self.m_target)
+            return;
+        using Byte = std::conditional_t<std::is_const_v<T>, const char, char>;
+        const auto offset = reinterpret_cast<const char*>(self.m_target) - copy->originalBase;
+        self.m_target = reinterpret_cast<T*>(static_cast<Byte*>(copy->copyBase + offset));
+        self.m_life = copy->copyLife;
+    }
+
     T* m_target = nullptr;
     std::shared_ptr<LifeBlock> m_life;
 };

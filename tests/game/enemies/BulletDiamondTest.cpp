@@ -65,6 +65,26 @@ INSTANTIATE_TEST_SUITE_P(Bullet, BulletFlight,
                          ::testing::Values(FlightCase{10.f, 1.f / 60.f, 1}, FlightCase{25.f, 1.f / 60.f, 3},
                                            FlightCase{25.f, 1.f / 30.f, 3}));
 
+TEST_F(BulletScene, EachCopyDrawsItsOwnTrailAndTheTemplatesStaysAlone) {
+    auto& player = engine.CreateGameObject("Player");
+    player.transform().SetPosition({0.f, 1.f, 30.f});
+    TrailRenderer& templateTrail = *prototype->GetComponent<TrailRenderer>();
+    templateTrail.emitting = false;
+    Bullet& first = Fire(player.transform());
+    Bullet& second = Fire(player.transform());
+    for (Bullet* bullet : {&first, &second}) {
+        ASSERT_TRUE(bullet->trail);
+        EXPECT_EQ(bullet->trail.get(), bullet->GetComponent<TrailRenderer>());
+        EXPECT_TRUE(bullet->trail->emitting);
+    }
+    EXPECT_NE(first.trail.get(), second.trail.get());
+    EXPECT_FALSE(templateTrail.emitting);
+    // The copies' trails record their own flights.
+    engine.RunFrames(2);
+    EXPECT_GT(first.trail->points().size(), 0u);
+    EXPECT_TRUE(templateTrail.points().empty());
+}
+
 TEST_F(BulletScene, IsRemovedOneSecondAfterItWasFiredEvenWhenItsTargetIsGone) {
     for (bool destroyTarget : {false, true}) {
         auto& player = engine.CreateGameObject("Player");
