@@ -130,6 +130,11 @@ bool NavCrowd::IsValid(NavAgentId id) const {
            m_slots[id.index].generation == id.generation;
 }
 
+int NavCrowd::agentCount() const {
+    return static_cast<int>(
+        std::count_if(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.used; }));
+}
+
 bool NavCrowd::Place(Slot& slot, glm::vec3 position) {
     dtPolyRef ref = 0;
     glm::vec3 nearest{0.f};
@@ -274,7 +279,7 @@ bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 target) {
     int pathCount = 0;
     const dtStatus status =
         m_planner->PlanCorridor(*m_query, agent->corridor.getFirstPoly(), targetRef, agent->npos, &nearest.x,
-                          *filter, path, &pathCount, kMaxPathPolys);
+                                *filter, path, &pathCount, kMaxPathPolys);
     if (dtStatusFailed(status) || pathCount == 0)
         return false;
     glm::vec3 end = nearest;

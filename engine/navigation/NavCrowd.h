@@ -79,6 +79,9 @@ public:
     glm::vec3 destination(NavAgentId id) const;
     bool enabled(NavAgentId id) const;
     bool IsValid(NavAgentId id) const;
+    // Agents placed now, and the most the crowd takes.
+    int agentCount() const;
+    int maxAgents() const { return m_maxAgents; }
 
     // Moves the agent to the mesh point nearest `position` and clears its path.
     bool Warp(NavAgentId id, glm::vec3 position);

@@ -116,7 +116,7 @@ bool NavMesh::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& cor
     dtPolyRef polys[256];
     int polyCount = 0;
     if (dtStatusFailed(m_planner->PlanCorridor(*m_query, startRef, endRef, &start.x, &end.x, filter, polys,
-                                         &polyCount, 256)) ||
+                                               &polyCount, 256)) ||
         polyCount == 0)
         return false;
     // A partial path stops on the reachable polygon closest to the goal.

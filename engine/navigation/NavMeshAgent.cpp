@@ -27,8 +27,11 @@ bool NavMeshAgent::isOnNavMesh() const {
 bool NavMeshAgent::SetDestination(Vector3 target) {
     NavCrowd* crowd = PlacedCrowd(*this, m_agent);
     if (!crowd) {
-        Log::Error("nav: cannot set destination: agent on \"{}\" is not on a navigation mesh",
-                   gameObject().name());
+        // Once until the agent is placed: a caller that tries every frame must not flood the log.
+        if (!m_reportedOffMesh)
+            Log::Error("nav: cannot set destination: agent on \"{}\" is not on a navigation mesh",
+                       gameObject().name());
+        m_reportedOffMesh = true;
         return false;
     }
     return crowd->SetDestination(m_agent, target);

@@ -25,7 +25,8 @@ public:
     float radius = 0.5f;
     float height = 2.f;
 
-    // False (the old path kept) when no mesh point lies near the destination, or the agent is on no mesh.
+    // False (the old path kept) when no mesh point lies near the destination, or the agent is on no mesh
+    // (said once in the error log until the agent is placed again).
     bool SetDestination(Vector3 target);
     Vector3 destination() const;
     // False once the agent has arrived: the path is cleared on arrival.
@@ -57,6 +58,8 @@ private:
     float m_writtenYaw = 0.f;
     Quaternion m_writtenRotation{1.f, 0.f, 0.f, 0.f};
     bool m_turned = false;
+    // Whether a destination set while off the mesh has been reported since the agent was last placed.
+    bool m_reportedOffMesh = false;
 };
 
 } // namespace qs

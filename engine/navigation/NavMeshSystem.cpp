@@ -115,11 +115,17 @@ void NavMeshSystem::Place(NavMeshAgent& agent) {
         return;
     const Transform& transform = agent.transform();
     const NavAgentParams params = ParamsOf(agent);
+    const bool full = m_crowd->agentCount() >= m_crowd->maxAgents();
     agent.m_agent = m_crowd->AddAgent(transform.position(), transform.eulerAngles().y, params);
     if (!agent.m_agent) {
-        Log::Error("nav: agent on \"{}\" is not on the navigation mesh", agent.gameObject().name());
+        if (full)
+            Log::Error("nav: agent on \"{}\" cannot move: the level's crowd holds at most {} agents",
+                       agent.gameObject().name(), m_crowd->maxAgents());
+        else
+            Log::Error("nav: agent on \"{}\" is not on the navigation mesh", agent.gameObject().name());
         return;
     }
+    agent.m_reportedOffMesh = false;
     agent.m_pushed = params;
     WriteTransform(agent, true);
 }

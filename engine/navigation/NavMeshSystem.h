@@ -18,8 +18,8 @@ class NavMeshAgent;
 
 class NavMeshSystem : public EngineSystem {
 public:
-    // The most agents one level holds.
-    static constexpr int kMaxAgents = 64;
+    // The most agents one level holds, the player included; the level checker holds levels to it.
+    static constexpr int kMaxAgents = 128;
 
     explicit NavMeshSystem(Engine& engine);
     // Uses the current engine.

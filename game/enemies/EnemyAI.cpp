@@ -32,8 +32,8 @@ void EnemyAI::SetAgentSettings(float speed, float acceleration, float angularSpe
 
 void EnemyAI::Update() {
     NavMeshAgent* agent = enemyAI.get();
-    if (!agent && !m_reportedNoAgent) {
-        m_reportedNoAgent = true;
+    if (!agent && !(m_reported & kReportedNoAgent)) {
+        m_reported |= kReportedNoAgent;
         Log::Error("EnemyAI: {} has no NavMeshAgent; it cannot move", gameObject().name());
     }
     if (Animator* a = animator.get())
@@ -69,7 +69,26 @@ void EnemyAI::Update() {
         SetAgentSettings(DefaultSpeed, DefaultAcceleration, DefaultAngularSpeed, 0.f);
     }
     if (agent && !agent->hasPath())
-        agent->SetDestination(RandomNavmeshLocation(10.f));
+        Patrol(*agent);
+}
+
+void EnemyAI::Patrol(NavMeshAgent& agent) {
+    const Vector3 point = RandomNavmeshLocation(10.f);
+    if (agent.SetDestination(point))
+        return;
+    // Each reason a guard cannot get a patrol destination is said once for that guard, not every frame.
+    if (!agent.isOnNavMesh()) {
+        if (!(m_reported & kReportedOffMesh))
+            Log::Error("EnemyAI: {} is not on the navigation mesh; it stands where it is",
+                       gameObject().name());
+        m_reported |= kReportedOffMesh;
+    } else {
+        if (!(m_reported & kReportedNoDestination))
+            Log::Error(
+                "EnemyAI: {} found no patrol destination it can reach from ({}, {}, {}); it tries again",
+                gameObject().name(), point.x, point.y, point.z);
+        m_reported |= kReportedNoDestination;
+    }
 }
 
 void EnemyAI::Shoot(Transform& target) {

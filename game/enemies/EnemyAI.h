@@ -58,8 +58,12 @@ private:
     void SetAgentSettings(float speed, float acceleration, float angularSpeed, float stoppingDistance);
     void Shoot(Transform& target);
 
-    // A guard without an agent is reported once, not every frame.
-    bool m_reportedNoAgent = false;
+    // Picks the next patrol point and heads there.
+    void Patrol(NavMeshAgent& agent);
+
+    // What this guard has reported: each condition once, not every frame.
+    enum : unsigned { kReportedNoAgent = 1u, kReportedOffMesh = 2u, kReportedNoDestination = 4u };
+    unsigned m_reported = 0;
 };
 
 } // namespace qs

@@ -199,6 +199,74 @@ TEST_F(GuardScene, EveryShotAlertsEveryGuardTheShooterIncluded) {
     }
 }
 
+// Error lines that name the object, in any of its messages.
+int LinesAbout(const LogCapture& log, const std::string& name) {
+    int n = 0;
+    for (const auto& [level, line] : log.lines())
+        n += level == LogLevel::Error && line.find(name) != std::string::npos;
+    return n;
+}
+
+TEST_F(GuardScene, AGuardThatCannotPatrolSaysWhyOnceNotEveryFrame) {
+    // A block too wide to find the mesh from its middle.
+    AddWall({-10.f, -10.f}, {-4.f, -4.f});
+    Build({12.f, 0.f, 12.f});
+    player->GetComponent<SphereCollider>()->SetEnabled(false);
+    struct Case {
+        const char* what;
+        Vector3 at;
+    };
+    const Case cases[] = {{"off the ground", {40.f, 0.f, 40.f}},
+                          {"high above it", {0.f, 30.f, 0.f}},
+                          {"inside a wall", {-7.f, 0.f, -7.f}}};
+    LogCapture log;
+    std::vector<EnemyAI*> stuck;
+    for (const Case& c : cases)
+        stuck.push_back(&Guard(c.at, 0.f));
+    EnemyAI& walker = Guard({6.f, 0.f, 0.f}, 0.f);
+    Seconds(10.f);
+    for (size_t i = 0; i < stuck.size(); ++i) {
+        const std::string name = stuck[i]->gameObject().name();
+        EXPECT_FALSE(stuck[i]->enemyAI->isOnNavMesh()) << cases[i].what;
+        // Placing it, the agent's refused destination, and the guard's own word: once each.
+        EXPECT_EQ(LinesAbout(log, name), 3) << cases[i].what;
+        EXPECT_EQ(log.Count(LogLevel::Error, "EnemyAI: " + name + " is not on the navigation mesh"), 1)
+            << cases[i].what;
+    }
+    EXPECT_EQ(LinesAbout(log, walker.gameObject().name()), 0);
+    EXPECT_GT(GroundDistance(walker.transform().position(), {6.f, 0.f, 0.f}), 1.f);
+    // An alert sends every guard after the player, the stuck ones too; still nothing more is said.
+    const size_t before = log.lines().size();
+    manager->ActiveEnemies();
+    Seconds(2.f);
+    EXPECT_EQ(log.lines().size(), before);
+}
+
+TEST_F(GuardScene, AGuardPastTheCrowdsLimitSaysSoOnce) {
+    Build({12.f, 0.f, 12.f});
+    player->GetComponent<SphereCollider>()->SetEnabled(false);
+    // The crowd filled with walkers, all but one place; then two guards.
+    for (int i = 0; i < NavMeshSystem::kMaxAgents - 1; ++i) {
+        auto& o = engine.CreateGameObject("Walker" + std::to_string(i));
+        o.transform().SetPosition({-12.f + (i % 12) * 2.f, 0.f, -12.f + (i / 12) * 2.f});
+        o.AddComponent<NavMeshAgent>();
+    }
+    LogCapture log;
+    EnemyAI& last = Guard({0.f, 0.f, 12.f}, 0.f);
+    EnemyAI& beyond = Guard({2.f, 0.f, 12.f}, 0.f);
+    Seconds(5.f);
+    EXPECT_TRUE(last.enemyAI->isOnNavMesh());
+    EXPECT_EQ(LinesAbout(log, last.gameObject().name()), 0);
+    EXPECT_FALSE(beyond.enemyAI->isOnNavMesh());
+    const std::string name = beyond.gameObject().name();
+    EXPECT_EQ(log.Count(LogLevel::Error, "nav: agent on \"" + name +
+                                             "\" cannot move: the level's crowd holds at most " +
+                                             std::to_string(NavMeshSystem::kMaxAgents) + " agents"),
+              1);
+    EXPECT_EQ(LinesAbout(log, name), 3);
+    EXPECT_LT(log.lines().size(), 8u);
+}
+
 // Yaw of a direction on the ground, in degrees; 0 looks along +z.
 float GroundYaw(Vector3 direction) {
     return glm::degrees(std::atan2(direction.x, direction.z));
