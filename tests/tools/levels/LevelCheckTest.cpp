@@ -85,7 +85,8 @@ TEST(LevelCheck, BrokenLevelsAreRefusedWithTheirExactMessage) {
          "broken.json.walls[0].center[1]: the wall spans y 2 to 4; it must stand on the ground (y 0) and "
          "rise "
          "above the climb"},
-        {"too many guards", Level("[]", ManyGuards(NavMeshSystem::kMaxAgents)),
+        // A long ground, so a full crowd of guards stands well away from the player.
+        {"too many guards", Level("[]", ManyGuards(NavMeshSystem::kMaxAgents), "[18, 60]", "[0, 0, -25]"),
          "broken.json.guards: " + std::to_string(NavMeshSystem::kMaxAgents) + " guards, the crowd holds " +
              std::to_string(NavMeshSystem::kMaxAgents - 1) + " besides the player"},
         {"no guards", Level("[]", "[]"), "broken.json.guards: no guards, so the level can never be won"},
