@@ -1,5 +1,8 @@
 #include "content/LevelData.h"
 
+#include "game/enemies/EnemyAI.h"
+#include "game/enemies/FieldOfView.h"
+
 #include "engine/core/Log.h"
 
 #include <fmt/format.h>
@@ -168,18 +171,42 @@ const std::vector<GuardTuningField>& GuardTuningFields() {
     // guard; the ranges keep a frame's work bounded (rays per cone, bisection steps) and the
     // guard's motion sane.
     static const std::vector<GuardTuningField> fields = {
-        {"FireRate", 1.f, {0.05, 60.0}},
-        {"DefaultSpeed", 2.f, {0.0, 20.0}},
-        {"DefaultAcceleration", 9.f, {0.0, 1000.0}},
-        {"DefaultAngularSpeed", 280.f, {0.0, 10000.0}},
-        {"OnDetectSpeed", 5.f, {0.0, 20.0}},
-        {"OnDetectAcceleration", 100.f, {0.0, 1000.0}},
-        {"OnDetectAngularSpeed", 1000.f, {0.0, 10000.0}},
-        {"viewRadius", 7.f, {0.0, 50.0}},
-        {"viewAngle", 80.f, {0.0, 360.0}},
-        {"meshResolution", 1.f, {0.0, 2.0}},
-        {"edgeResolveIterations", 6.f, {0.0, 16.0, true}},
-        {"edgeDstThreshold", 0.5f, {0.0, 50.0}},
+        {"FireRate", 1.f, {0.05, 60.0}, [](EnemyAI& ai, FieldOfView&, float v) { ai.FireRate = v; }},
+        {"DefaultSpeed", 2.f, {0.0, 20.0}, [](EnemyAI& ai, FieldOfView&, float v) { ai.DefaultSpeed = v; }},
+        {"DefaultAcceleration",
+         9.f,
+         {0.0, 1000.0},
+         [](EnemyAI& ai, FieldOfView&, float v) { ai.DefaultAcceleration = v; }},
+        {"DefaultAngularSpeed",
+         280.f,
+         {0.0, 10000.0},
+         [](EnemyAI& ai, FieldOfView&, float v) { ai.DefaultAngularSpeed = v; }},
+        {"OnDetectSpeed", 5.f, {0.0, 20.0}, [](EnemyAI& ai, FieldOfView&, float v) { ai.OnDetectSpeed = v; }},
+        {"OnDetectAcceleration",
+         100.f,
+         {0.0, 1000.0},
+         [](EnemyAI& ai, FieldOfView&, float v) { ai.OnDetectAcceleration = v; }},
+        {"OnDetectAngularSpeed",
+         1000.f,
+         {0.0, 10000.0},
+         [](EnemyAI& ai, FieldOfView&, float v) { ai.OnDetectAngularSpeed = v; }},
+        {"viewRadius", 7.f, {0.0, 50.0}, [](EnemyAI&, FieldOfView& fov, float v) { fov.viewRadius = v; }},
+        {"viewAngle", 80.f, {0.0, 360.0}, [](EnemyAI&, FieldOfView& fov, float v) { fov.viewAngle = v; }},
+        {"meshResolution",
+         1.f,
+         {0.0, 2.0},
+         [](EnemyAI&, FieldOfView& fov, float v) { fov.meshResolution = v; }},
+        // The reader keeps this a small whole number; data built in code is held to the same bound.
+        {"edgeResolveIterations",
+         6.f,
+         {0.0, 16.0, true},
+         [](EnemyAI&, FieldOfView& fov, float v) {
+             fov.edgeResolveIterations = static_cast<int>(std::clamp(v, 0.f, 16.f));
+         }},
+        {"edgeDstThreshold",
+         0.5f,
+         {0.0, 50.0},
+         [](EnemyAI&, FieldOfView& fov, float v) { fov.edgeDstThreshold = v; }},
     };
     return fields;
 }

@@ -45,12 +45,16 @@ struct NumberRange {
     bool integer = false;
 };
 
+class EnemyAI;
+class FieldOfView;
+
 // One guard field a level may set under "tuning": its name, the value a guard has when the level
-// leaves it out, and the values a level may give it.
+// leaves it out, the values a level may give it, and where the scene builder puts it.
 struct GuardTuningField {
     const char* name;
     float defaultValue;
     NumberRange range;
+    void (*apply)(EnemyAI& ai, FieldOfView& view, float value);
 };
 
 // The limits of a level file, shared by the reader and the level checker.

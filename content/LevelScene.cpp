@@ -232,20 +232,8 @@ Player& BuildPlayer(Engine& engine, const LevelData& level, const Templates& tem
 
 // Gives the guard every tuning field: the level's override or the default (GuardTuningFields).
 void ApplyTuning(EnemyAI& ai, FieldOfView& fov, const GuardData& g) {
-    auto value = [&](const char* name) { return GuardTuning(g, name); };
-    ai.FireRate = value("FireRate");
-    ai.DefaultSpeed = value("DefaultSpeed");
-    ai.DefaultAcceleration = value("DefaultAcceleration");
-    ai.DefaultAngularSpeed = value("DefaultAngularSpeed");
-    ai.OnDetectSpeed = value("OnDetectSpeed");
-    ai.OnDetectAcceleration = value("OnDetectAcceleration");
-    ai.OnDetectAngularSpeed = value("OnDetectAngularSpeed");
-    fov.viewRadius = value("viewRadius");
-    fov.viewAngle = value("viewAngle");
-    fov.meshResolution = value("meshResolution");
-    // The reader keeps this a small whole number; data built in code is held to the same bound.
-    fov.edgeResolveIterations = static_cast<int>(std::clamp(value("edgeResolveIterations"), 0.f, 16.f));
-    fov.edgeDstThreshold = value("edgeDstThreshold");
+    for (const GuardTuningField& field : GuardTuningFields())
+        field.apply(ai, fov, GuardTuning(g, field.name));
 }
 
 EnemyAI& BuildGuard(Engine& engine, const GuardData& g, int index, const Templates& templates) {

@@ -9,11 +9,11 @@ void CameraPost::Awake() {
 }
 
 void CameraPost::ZoomCamera() {
-    StartCoroutine(resizeRoutine(15.f, 10.f, 1.f));
+    StartCoroutine(resizeRoutine(kNormalSize, kZoomedSize, kZoomInSeconds));
 }
 
 void CameraPost::ReverseZoomCamera() {
-    StartCoroutine(resizeRoutine(10.f, 15.f, 0.5f));
+    StartCoroutine(resizeRoutine(kZoomedSize, kNormalSize, kZoomOutSeconds));
 }
 
 Routine CameraPost::resizeRoutine(float oldSize, float newSize, float time) {

@@ -9,6 +9,13 @@ namespace qs {
 class CameraPost : public Behaviour<CameraPost> {
     QS_COMPONENT(CameraPost)
 public:
+    // The virtual camera's half-height in world units: the whole level, and closed in on the player.
+    static constexpr float kNormalSize = 15.f;
+    static constexpr float kZoomedSize = 10.f;
+    // Seconds of game time for the zoom in at a win and the zoom back out at a revive.
+    static constexpr float kZoomInSeconds = 1.f;
+    static constexpr float kZoomOutSeconds = 0.5f;
+
     Ref<VirtualCamera> virtualCamera;
 
     void ZoomCamera();

@@ -16,7 +16,7 @@ namespace qs {
 
 void InGameManager::SingletonAwake() {
     if (VirtualCamera* cam = virtualCamera.get())
-        cam->m_Lens.OrthographicSize = 15.f;
+        cam->m_Lens.OrthographicSize = CameraPost::kNormalSize;
     if (Camera* main = Camera::main()) {
         Rect r = main->rect();
         r.y = 0.1f;
@@ -40,7 +40,8 @@ void InGameManager::WriteCounter() {
 
 void InGameManager::ZoomIn() {
     if (CameraPost* post = cameraPost.get())
-        post->StartCoroutine(post->resizeRoutine(15.f, 10.f, 1.f));
+        post->StartCoroutine(post->resizeRoutine(CameraPost::kNormalSize, CameraPost::kZoomedSize,
+                                                 CameraPost::kZoomInSeconds));
 }
 
 void InGameManager::RemoveEnemy(EnemyAI* enemy) {
@@ -116,7 +117,8 @@ void InGameManager::RevivePlayer() {
         return;
     p->gameObject().SetActive(true);
     if (CameraPost* post = cameraPost.get())
-        post->StartCoroutine(post->resizeRoutine(10.f, 15.f, 0.5f));
+        post->StartCoroutine(post->resizeRoutine(CameraPost::kZoomedSize, CameraPost::kNormalSize,
+                                                 CameraPost::kZoomOutSeconds));
     p->Revived();
     Trace::Emit("revive", {{"health", p->PlayerHealth()}});
 }

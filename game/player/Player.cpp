@@ -195,7 +195,7 @@ void Player::TakeDamage(int damage) {
     }
     SpawnBloodSplat();
     Health -= damage;
-    float t = Math::Clamp01(static_cast<float>(Health) / 100.f);
+    float t = Math::Clamp01(static_cast<float>(Health) / static_cast<float>(kFullHealth));
     if (SpriteRenderer* sprite = PlayerSprite.get())
         sprite->color = Math::Lerp(OnDeath, OnFullHealth, t);
     Trace::Emit("damage", {{"health", Health}});
@@ -203,7 +203,7 @@ void Player::TakeDamage(int damage) {
 
 void Player::Revived() {
     IsDead = false;
-    Health = 100;
+    Health = kFullHealth;
     if (SpriteRenderer* sprite = PlayerSprite.get())
         sprite->color = OnFullHealth;
 }

@@ -22,7 +22,9 @@ class SpriteRenderer;
 class Player : public Behaviour<Player> {
     QS_COMPONENT(Player)
 public:
-    int Health = 100;
+    // Health at the start and after a revive.
+    static constexpr int kFullHealth = 100;
+    int Health = kFullHealth;
     Ref<Animator> animator;
     Ref<NavMeshAgent> agent;
     // Its position is the one measured for the kill distance.
