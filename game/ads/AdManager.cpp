@@ -2,12 +2,7 @@
 
 #include "game/ads/AdsHandler.h"
 #include "game/ads/MemoryChecker.h"
-
-// The analytics front is built alongside; until it is in the tree no impression is reported.
-#if __has_include("game/analytics/FBAnalytics.h")
 #include "game/analytics/FBAnalytics.h"
-#define QS_HAS_FB_ANALYTICS 1
-#endif
 
 namespace qs {
 
@@ -28,11 +23,10 @@ AdsHandler* ShowGate(bool consultMasterSwitch) {
     return service;
 }
 
+// The impression goes to the analytics front when there is one; the request went out either way.
 template <class Fn> void Report(Fn&& report) {
-#ifdef QS_HAS_FB_ANALYTICS
     if (FBAnalytics* front = FBAnalytics::Instance())
         report(*front);
-#endif
 }
 
 } // namespace
