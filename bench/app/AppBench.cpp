@@ -5,6 +5,7 @@
 //   app_bench headless [frames]   the headless loop: resident memory after warm-up and at the end
 
 #include "app/GameApp.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 
 #include <algorithm>
@@ -85,8 +86,8 @@ void Print(const char* what, const Summary& s) {
 }
 
 // Rounds of play for the whole run: tap where each guard starts (walks, chases, kills, and the
-// guards shooting back), then retry, which rebuilds the level when the player was shot down. A tap
-// that lands on the win panel's button goes on to the next level, so a long run visits them all.
+// guards shooting back). A player shot down is left to the revive panel's countdown; whatever scene
+// comes after a level, LevelKeeper builds level 3 afresh.
 fs::path WritePlayScript(const fs::path& dir, int frames) {
     const char* taps[] = {"5 1 -9", "-4 1 3", "5 1 4", "-7 1 7", "0 1 13"};
     fs::path path = dir / "play.txt";
@@ -98,11 +99,27 @@ fs::path WritePlayScript(const fs::path& dir, int frames) {
             out << "press world " << tap << "\nrelease\nwait 120\n";
             frame += 122;
         }
-        out << "click GiveUpButton\n";
-        frame += 1;
     }
     return path;
 }
+
+// Keeps the run on level 3: when another scene loads (the menu after the revive countdown, the next
+// level after a win), level 3 is loaded again at the start of the next frame. A script cannot say
+// "give up if shot down", and a click on a button that is not there fails the run.
+class LevelKeeper {
+public:
+    void BeforeFrame() {
+        if (!qs::Engine::hasCurrent())
+            return;
+        qs::SceneManager& scenes = qs::Engine::current().scenes();
+        int active = scenes.GetActiveScene().buildIndex;
+        if (active >= 0 && active != kLevel3Scene && !scenes.loading()) {
+            scenes.LoadScene(kLevel3Scene);
+            ++reloads;
+        }
+    }
+    int reloads = 0;
+};
 
 qs::AppOptions LevelOptions(const fs::path& dataDir, int frames, bool headless) {
     qs::AppOptions options;
@@ -138,7 +155,9 @@ int RunWindow(const fs::path& dataDir, int frames, Clock::time_point mainStart) 
     });
 
     qs::FrameHooks hooks;
+    LevelKeeper keeper;
     hooks.beforeFrame = [&](int) {
+        keeper.BeforeFrame();
         workStart = Clock::now();
         cpuStart = ThreadSeconds();
     };
@@ -190,7 +209,11 @@ int RunHeadless(const fs::path& dataDir, int frames) {
     std::vector<double> cpu(frames);
     double cpuStart = 0;
     qs::FrameHooks hooks;
-    hooks.beforeFrame = [&](int) { cpuStart = ThreadSeconds(); };
+    LevelKeeper keeper;
+    hooks.beforeFrame = [&](int) {
+        keeper.BeforeFrame();
+        cpuStart = ThreadSeconds();
+    };
     hooks.afterFrame = [&](int frame) {
         cpu[frame - 1] = ThreadSeconds() - cpuStart;
         if (frame == warm)
@@ -206,7 +229,8 @@ int RunHeadless(const fs::path& dataDir, int frames) {
     qs::Trace::RemoveSink(sink);
     if (code != 0)
         return code;
-    std::printf("headless: %d frames; scenes loaded:%s\n", frames, scenes.c_str());
+    std::printf("headless: %d frames; scenes loaded:%s; level 3 built again %d times\n", frames,
+                scenes.c_str(), keeper.reloads);
     std::printf("resident every 1000 frames (kB)   %s\n", samples.c_str());
     std::printf("resident at frame %d               %.1f MB\n", warm, warmKb / 1024.0);
     std::printf("resident at frame %d              %.1f MB (%+ld kB since frame %d)\n", frames,

@@ -1,7 +1,9 @@
 #include "engine/render/CameraMath.h"
 
 #include <gtest/gtest.h>
+
 #include <glm/gtc/quaternion.hpp>
+#include <ostream>
 
 #include <cmath>
 
@@ -26,6 +28,10 @@ struct ProjectionCase {
     glm::vec3 world;
     glm::vec2 expected;
 };
+// Printed by the test runner for each case instead of its raw bytes.
+void PrintTo(const ProjectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WorldToScreen : public testing::TestWithParam<ProjectionCase> {};
 
@@ -58,6 +64,10 @@ struct RayCase {
     glm::quat rotation;
     glm::vec2 screenPoint;
 };
+// Printed by the test runner for each case instead of its raw bytes.
+void PrintTo(const RayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScreenRay : public testing::TestWithParam<RayCase> {};
 
@@ -76,12 +86,13 @@ TEST_P(ScreenRay, HitsTheGroundWhereThePointWasDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(
     CameraMath, ScreenRay,
-    testing::Values(RayCase{"StraightDown", glm::angleAxis(glm::radians(90.f), glm::vec3(1, 0, 0)), {100, 700}},
-                    RayCase{"Tilted", glm::angleAxis(glm::radians(60.f), glm::vec3(1, 0, 0)), {400, 250}},
-                    RayCase{"TiltedAndYawed",
-                            glm::angleAxis(glm::radians(35.f), glm::vec3(0, 1, 0)) *
-                                glm::angleAxis(glm::radians(70.f), glm::vec3(1, 0, 0)),
-                            {270, 480}}),
+    testing::Values(
+        RayCase{"StraightDown", glm::angleAxis(glm::radians(90.f), glm::vec3(1, 0, 0)), {100, 700}},
+        RayCase{"Tilted", glm::angleAxis(glm::radians(60.f), glm::vec3(1, 0, 0)), {400, 250}},
+        RayCase{"TiltedAndYawed",
+                glm::angleAxis(glm::radians(35.f), glm::vec3(0, 1, 0)) *
+                    glm::angleAxis(glm::radians(70.f), glm::vec3(1, 0, 0)),
+                {270, 480}}),
     [](const testing::TestParamInfo<RayCase>& info) { return std::string(info.param.name); });
 
 TEST(CameraMath, TopDownRayPointsDownFromAboveThePoint) {
@@ -102,6 +113,10 @@ struct CanvasCase {
     float match;
     float scale;
 };
+// Printed by the test runner for each case instead of its raw bytes.
+void PrintTo(const CanvasCase& c, std::ostream* os) {
+    *os << "screen " << c.screen.x << " x " << c.screen.y << ", match " << c.match << ", scale " << c.scale;
+}
 
 class Canvas : public testing::TestWithParam<CanvasCase> {};
 
@@ -116,7 +131,8 @@ TEST_P(Canvas, ScalesTheReferenceResolutionToTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(CameraMath, Canvas,
                          testing::Values(CanvasCase{{540, 960}, 0.f, 0.5f}, CanvasCase{{540, 960}, 1.f, 0.5f},
-                                         CanvasCase{{1080, 960}, 0.f, 1.f}, CanvasCase{{1080, 960}, 1.f, 0.5f},
+                                         CanvasCase{{1080, 960}, 0.f, 1.f},
+                                         CanvasCase{{1080, 960}, 1.f, 0.5f},
                                          CanvasCase{{1080, 960}, 0.5f, std::sqrt(0.5f)},
                                          CanvasCase{{0, 0}, 0.5f, 1.f}));
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 namespace qs {
@@ -52,10 +54,15 @@ TEST_F(FontAtlasTest, MeasuresWidthsAndLines) {
 
 struct AlignCase {
     TextAlignment alignment;
-    // Where the text's box should sit in a 400 x 200 rectangle at (100, 100): 0 low edge, 1 centre, 2 high edge.
+    // Where the text's box should sit in a 400 x 200 rectangle at (100, 100): 0 low edge, 1 centre, 2 high
+    // edge.
     int column;
     int row;
 };
+// Printed by the test runner for each case instead of its raw bytes.
+void PrintTo(const AlignCase& c, std::ostream* os) {
+    *os << "alignment " << static_cast<int>(c.alignment) << ", column " << c.column << ", row " << c.row;
+}
 
 class FontAlignment : public FontAtlasTest, public testing::WithParamInterface<AlignCase> {};
 
@@ -77,14 +84,13 @@ TEST_P(FontAlignment, PlacesTheBlockInTheRectangle) {
     EXPECT_NEAR(y, expectedY[GetParam().row], 16.f);
 }
 
-INSTANTIATE_TEST_SUITE_P(FontAtlas, FontAlignment,
-                         testing::Values(AlignCase{TextAlignment::TopLeft, 0, 2}, AlignCase{TextAlignment::Top, 1, 2},
-                                         AlignCase{TextAlignment::TopRight, 2, 2},
-                                         AlignCase{TextAlignment::Left, 0, 1}, AlignCase{TextAlignment::Center, 1, 1},
-                                         AlignCase{TextAlignment::Right, 2, 1},
-                                         AlignCase{TextAlignment::BottomLeft, 0, 0},
-                                         AlignCase{TextAlignment::Bottom, 1, 0},
-                                         AlignCase{TextAlignment::BottomRight, 2, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    FontAtlas, FontAlignment,
+    testing::Values(AlignCase{TextAlignment::TopLeft, 0, 2}, AlignCase{TextAlignment::Top, 1, 2},
+                    AlignCase{TextAlignment::TopRight, 2, 2}, AlignCase{TextAlignment::Left, 0, 1},
+                    AlignCase{TextAlignment::Center, 1, 1}, AlignCase{TextAlignment::Right, 2, 1},
+                    AlignCase{TextAlignment::BottomLeft, 0, 0}, AlignCase{TextAlignment::Bottom, 1, 0},
+                    AlignCase{TextAlignment::BottomRight, 2, 0}));
 
 TEST_F(FontAtlasTest, WrapsAtSpacesToStayInsideTheWidth) {
     DrawText2D text;
@@ -120,6 +126,19 @@ struct Utf8Case {
     const char* text;
     std::vector<uint32_t> codepoints;
 };
+// Printed by the test runner for each case instead of its raw bytes.
+void PrintTo(const Utf8Case& c, std::ostream* os) {
+    *os << '"';
+    for (const char* p = c.text; *p; ++p) {
+        auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x20 && byte < 0x7f)
+            *os << *p;
+        else
+            *os << "\\x"
+                << "0123456789abcdef"[byte >> 4] << "0123456789abcdef"[byte & 15];
+    }
+    *os << "\" (" << c.codepoints.size() << " code points)";
+}
 
 class Utf8 : public testing::TestWithParam<Utf8Case> {};
 
@@ -128,10 +147,14 @@ TEST_P(Utf8, DecodesOrReplacesBadBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FontAtlas, Utf8,
-                         testing::Values(Utf8Case{"3/5", {'3', '/', '5'}}, Utf8Case{"caf\xC3\xA9", {'c', 'a', 'f', 0xE9}},
-                                         Utf8Case{"\xE2\x82\xAC", {0x20AC}}, Utf8Case{"\xF0\x9F\x98\x80", {0x1F600}},
-                                         Utf8Case{"a\xFF" "b", {'a', '?', 'b'}}, Utf8Case{"\xC3", {'?'}},
-                                         Utf8Case{"\xE2\x28\xA1", {'?', '(', '?'}}));
+                         testing::Values(Utf8Case{"3/5", {'3', '/', '5'}},
+                                         Utf8Case{"caf\xC3\xA9", {'c', 'a', 'f', 0xE9}},
+                                         Utf8Case{"\xE2\x82\xAC", {0x20AC}},
+                                         Utf8Case{"\xF0\x9F\x98\x80", {0x1F600}},
+                                         Utf8Case{"a\xFF"
+                                                  "b",
+                                                  {'a', '?', 'b'}},
+                                         Utf8Case{"\xC3", {'?'}}, Utf8Case{"\xE2\x28\xA1", {'?', '(', '?'}}));
 
 TEST(FontAtlasLoad, AMissingFontIsAnErrorNotACrash) {
     LogCapture log;

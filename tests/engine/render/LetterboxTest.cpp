@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace qs {
 namespace {
 
@@ -9,6 +11,10 @@ struct FitCase {
     glm::ivec2 drawable;
     int x, y, width, height;
 };
+// Printed by the test runner for each case instead of its raw bytes.
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << "drawable " << c.drawable.x << " x " << c.drawable.y;
+}
 
 class LetterboxFit : public testing::TestWithParam<FitCase> {};
 
@@ -35,6 +41,11 @@ struct PointCase {
     glm::vec2 screenPoint;
     bool inside;
 };
+// Printed by the test runner for each case instead of its raw bytes.
+void PrintTo(const PointCase& c, std::ostream* os) {
+    *os << "drawable " << c.drawable.x << " x " << c.drawable.y << ", point " << c.drawablePoint.x << ", "
+        << c.drawablePoint.y;
+}
 
 class LetterboxPoint : public testing::TestWithParam<PointCase> {};
 

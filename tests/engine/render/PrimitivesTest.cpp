@@ -1,7 +1,9 @@
 #include "engine/render/Primitives.h"
 
 #include <gtest/gtest.h>
+
 #include <glm/geometric.hpp>
+#include <ostream>
 
 #include <cmath>
 #include <functional>
@@ -54,6 +56,10 @@ struct ClosedCase {
     size_t triangles;
     float volume;
 };
+// Printed by the test runner for each case instead of its raw bytes.
+void PrintTo(const ClosedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -87,15 +93,20 @@ TEST_P(ClosedPrimitive, IsClosedWithOutwardNormalsAndExpectedSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Primitives, ClosedPrimitive,
-    testing::Values(
-        ClosedCase{"Box", [] { return Primitives::Box({2.f, 1.f, 3.f}); }, 24, 12, 6.f},
-        ClosedCase{"Sphere", [] { return Primitives::Sphere(1.f, 32, 16); }, 2 + 32 * 15, 2 * 32 * 15,
-                   4.f / 3.f * kPi},
-        ClosedCase{"Capsule", [] { return Primitives::Capsule(0.5f, 3.f, 32, 8); }, 2 + 32 * 16, 2 * 32 * 16,
-                   kPi * 0.25f * 2.f + 4.f / 3.f * kPi * 0.125f},
-        ClosedCase{"Cylinder", [] { return Primitives::Cylinder(1.f, 2.f, 32); }, 4 * 32 + 2, 4 * 32, 2.f * kPi},
-        ClosedCase{"Cone", [] { return Primitives::Cone(1.f, 3.f, 32); }, 3 * 32 + 1, 2 * 32, kPi},
-        ClosedCase{"Gem", [] { return Primitives::Gem(1.f, 2.f); }, 24, 8, 4.f / 3.f}),
+    testing::Values(ClosedCase{"Box",
+                               [] {
+                                   return Primitives::Box({2.f, 1.f, 3.f});
+                               },
+                               24, 12, 6.f},
+                    ClosedCase{"Sphere", [] { return Primitives::Sphere(1.f, 32, 16); }, 2 + 32 * 15,
+                               2 * 32 * 15, 4.f / 3.f * kPi},
+                    ClosedCase{"Capsule", [] { return Primitives::Capsule(0.5f, 3.f, 32, 8); }, 2 + 32 * 16,
+                               2 * 32 * 16, kPi * 0.25f * 2.f + 4.f / 3.f * kPi * 0.125f},
+                    ClosedCase{"Cylinder", [] { return Primitives::Cylinder(1.f, 2.f, 32); }, 4 * 32 + 2,
+                               4 * 32, 2.f * kPi},
+                    ClosedCase{"Cone", [] { return Primitives::Cone(1.f, 3.f, 32); }, 3 * 32 + 1, 2 * 32,
+                               kPi},
+                    ClosedCase{"Gem", [] { return Primitives::Gem(1.f, 2.f); }, 24, 8, 4.f / 3.f}),
     [](const testing::TestParamInfo<ClosedCase>& info) { return std::string(info.param.name); });
 
 struct FlatCase {
@@ -105,6 +116,10 @@ struct FlatCase {
     size_t triangles;
     glm::vec3 facing;
 };
+// Printed by the test runner for each case instead of its raw bytes.
+void PrintTo(const FlatCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FlatPrimitive : public testing::TestWithParam<FlatCase> {};
 
@@ -125,9 +140,22 @@ TEST_P(FlatPrimitive, FacesOneWayWithMatchingWinding) {
 
 INSTANTIATE_TEST_SUITE_P(
     Primitives, FlatPrimitive,
-    testing::Values(FlatCase{"Plane", [] { return Primitives::Plane({18.f, 30.f}, 4); }, 25, 32, {0.f, 1.f, 0.f}},
-                    FlatCase{"Quad", [] { return Primitives::Quad({2.f, 1.f}); }, 4, 2, {0.f, 0.f, -1.f}},
-                    FlatCase{"Sector", [] { return Primitives::Sector(5.f, 60.f, 30); }, 32, 30, {0.f, 1.f, 0.f}},
+    testing::Values(FlatCase{"Plane",
+                             [] {
+                                 return Primitives::Plane({18.f, 30.f}, 4);
+                             },
+                             25,
+                             32,
+                             {0.f, 1.f, 0.f}},
+                    FlatCase{"Quad",
+                             [] {
+                                 return Primitives::Quad({2.f, 1.f});
+                             },
+                             4,
+                             2,
+                             {0.f, 0.f, -1.f}},
+                    FlatCase{
+                        "Sector", [] { return Primitives::Sector(5.f, 60.f, 30); }, 32, 30, {0.f, 1.f, 0.f}},
                     FlatCase{"FanEitherWayRound",
                              [] {
                                  auto mesh = std::make_shared<MeshData>();
@@ -135,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  Primitives::FillFan(*mesh, {{1.f, 1.f}, {0.f, 2.f}, {-1.f, 1.f}});
                                  return mesh;
                              },
-                             4, 2, {0.f, 1.f, 0.f}}),
+                             4,
+                             2,
+                             {0.f, 1.f, 0.f}}),
     [](const testing::TestParamInfo<FlatCase>& info) { return std::string(info.param.name); });
 
 TEST(Primitives, RefillingAFanBumpsItsVersion) {

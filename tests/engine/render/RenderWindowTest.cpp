@@ -11,15 +11,21 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <fstream>
 
 namespace qs {
 namespace {
 
-glm::ivec3 Rgb(glm::u8vec4 p) { return {p.r, p.g, p.b}; }
+glm::ivec3 Rgb(glm::u8vec4 p) {
+    return {p.r, p.g, p.b};
+}
 
-glm::ivec3 ToByte(glm::vec4 c) { return glm::ivec3(glm::round(glm::vec3(c) * 255.f)); }
+glm::ivec3 ToByte(glm::vec4 c) {
+    return glm::ivec3(glm::round(glm::vec3(c) * 255.f));
+}
 
 int MaxDifference(glm::ivec3 a, glm::ivec3 b) {
     glm::ivec3 d = glm::abs(a - b);
@@ -70,8 +76,10 @@ TEST_F(RenderWindow, DemoFrameShowsTheLevelInItsColours) {
     glm::ivec3 player = Rgb(At(image, camera, scene.playerPoint()));
     glm::ivec3 cone = Rgb(At(image, camera, scene.conePoint()));
     // Faces turned to the light show about their own colour.
-    EXPECT_LE(MaxDifference(ground, ToByte(DemoScene::kGroundColor)), 24) << ground.r << " " << ground.g << " " << ground.b;
-    EXPECT_LE(MaxDifference(wall, ToByte(DemoScene::kWallColor)), 24) << wall.r << " " << wall.g << " " << wall.b;
+    EXPECT_LE(MaxDifference(ground, ToByte(DemoScene::kGroundColor)), 24)
+        << ground.r << " " << ground.g << " " << ground.b;
+    EXPECT_LE(MaxDifference(wall, ToByte(DemoScene::kWallColor)), 24)
+        << wall.r << " " << wall.g << " " << wall.b;
     EXPECT_GT(player.b, player.r + 60) << player.r << " " << player.g << " " << player.b;
     EXPECT_GT(player.b, player.g);
     glm::vec4 c = DemoScene::kConeColor;
@@ -86,7 +94,8 @@ TEST_F(RenderWindow, DemoFrameShowsTheLevelInItsColours) {
     EXPECT_GT(coin.g, 140);
     EXPECT_LT(coin.b, 120);
     int white = 0;
-    for (int y = static_cast<int>((1920.f - 1864.f) * scale); y < static_cast<int>((1920.f - 1752.f) * scale); ++y) {
+    for (int y = static_cast<int>((1920.f - 1864.f) * scale); y < static_cast<int>((1920.f - 1752.f) * scale);
+         ++y) {
         for (int x = static_cast<int>(200.f * scale); x < static_cast<int>(460.f * scale); ++x) {
             glm::u8vec4 p = image.At(x, y);
             white += p.r > 230 && p.g > 230 && p.b > 230;
@@ -149,6 +158,10 @@ struct EventCase {
     std::vector<WindowEventType> expected;
     glm::vec2 position;
 };
+// Printed by the test runner for each case instead of its raw bytes.
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 SDL_Event Key(SDL_Scancode code, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
@@ -210,19 +223,33 @@ TEST_P(WindowEvents, TranslatesPlatformEvents) {
 INSTANTIATE_TEST_SUITE_P(
     SdlWindow, WindowEvents,
     testing::Values(
-        EventCase{"Quit", [] { SDL_Event e{}; e.type = SDL_QUIT; return e; }(), {WindowEventType::Quit}, {}},
+        EventCase{"Quit",
+                  [] {
+                      SDL_Event e{};
+                      e.type = SDL_QUIT;
+                      return e;
+                  }(),
+                  {WindowEventType::Quit},
+                  {}},
         EventCase{"EscapeIsBack", Key(SDL_SCANCODE_ESCAPE), {WindowEventType::Back}, {}},
         EventCase{"PhoneBackIsBack", Key(SDL_SCANCODE_AC_BACK), {WindowEventType::Back}, {}},
         EventCase{"OtherKeysAreIgnored", Key(SDL_SCANCODE_A), {}, {}},
-        EventCase{"MouseDownThroughTheLetterbox", Mouse(SDL_MOUSEBUTTONDOWN, 400, 480), {WindowEventType::PointerDown},
+        EventCase{"MouseDownThroughTheLetterbox",
+                  Mouse(SDL_MOUSEBUTTONDOWN, 400, 480),
+                  {WindowEventType::PointerDown},
                   {270.f, 480.f}},
-        EventCase{"MouseUpFromTheBottom", Mouse(SDL_MOUSEBUTTONUP, 130, 950), {WindowEventType::PointerUp},
+        EventCase{"MouseUpFromTheBottom",
+                  Mouse(SDL_MOUSEBUTTONUP, 130, 950),
+                  {WindowEventType::PointerUp},
                   {0.f, 10.f}},
-        EventCase{"MouseMove", Mouse(SDL_MOUSEMOTION, 670, 0), {WindowEventType::PointerMove}, {540.f, 960.f}},
+        EventCase{
+            "MouseMove", Mouse(SDL_MOUSEMOTION, 670, 0), {WindowEventType::PointerMove}, {540.f, 960.f}},
         EventCase{"TouchMouseDownIsDropped", Mouse(SDL_MOUSEBUTTONDOWN, 400, 480, SDL_TOUCH_MOUSEID), {}, {}},
         EventCase{"TouchMouseMoveIsDropped", Mouse(SDL_MOUSEMOTION, 400, 480, SDL_TOUCH_MOUSEID), {}, {}},
-        EventCase{"FingerDown", Finger(SDL_FINGERDOWN, 0.5f, 0.25f), {WindowEventType::TouchDown}, {270.f, 720.f}},
-        EventCase{"FingerMove", Finger(SDL_FINGERMOTION, 0.5f, 0.5f), {WindowEventType::TouchMove}, {270.f, 480.f}},
+        EventCase{
+            "FingerDown", Finger(SDL_FINGERDOWN, 0.5f, 0.25f), {WindowEventType::TouchDown}, {270.f, 720.f}},
+        EventCase{
+            "FingerMove", Finger(SDL_FINGERMOTION, 0.5f, 0.5f), {WindowEventType::TouchMove}, {270.f, 480.f}},
         EventCase{"FingerUp", Finger(SDL_FINGERUP, 0.5f, 1.f), {WindowEventType::TouchUp}, {270.f, 0.f}}),
     [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 

@@ -37,6 +37,10 @@ struct FlightCase {
     float frameDelta;
     int framesToArrive;
 };
+// Printed by the test runner for each case instead of its raw bytes.
+void PrintTo(const FlightCase& c, std::ostream* os) {
+    *os << "distance " << c.distance << ", frame " << c.frameDelta << " s, " << c.framesToArrive << " frames";
+}
 
 class BulletFlight : public BulletScene, public ::testing::WithParamInterface<FlightCase> {};
 
@@ -111,6 +115,10 @@ struct PickupCase {
     const char* tag;
     bool collected;
 };
+// Printed by the test runner for each case instead of its raw bytes.
+void PrintTo(const PickupCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DiamondPickup : public EnemyFixture, public ::testing::WithParamInterface<PickupCase> {};
 

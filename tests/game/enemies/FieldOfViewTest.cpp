@@ -16,6 +16,10 @@ struct DetectionCase {
     std::vector<Box> walls;
     bool seen;
 };
+// Printed by the test runner for each case instead of its raw bytes.
+void PrintTo(const DetectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Detection : public EnemyFixture, public ::testing::WithParamInterface<DetectionCase> {};
 
@@ -82,6 +86,11 @@ struct StepCase {
     float meshResolution;
     int rays;
 };
+// Printed by the test runner for each case instead of its raw bytes.
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << "viewAngle " << c.viewAngle << ", meshResolution " << c.meshResolution << ", " << c.rays
+        << " rays";
+}
 
 class ConeSteps : public EnemyFixture, public ::testing::WithParamInterface<StepCase> {};
 
