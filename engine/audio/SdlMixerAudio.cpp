@@ -114,6 +114,9 @@ Mix_Chunk* SdlMixerAudio::ChunkFor(const AudioClipPtr& clip) {
         return nullptr;
     }
     entry.data.resize(static_cast<std::size_t>(cvt.needed != 0 ? cvt.len_cvt : cvt.len));
+    for (std::int16_t sample : clip->pcm()) {
+        entry.peak = std::max(entry.peak, std::abs(static_cast<float>(sample)) / 32768.f);
+    }
     entry.chunk = Mix_QuickLoad_RAW(entry.data.data(), static_cast<Uint32>(entry.data.size()));
     if (entry.chunk == nullptr) {
         Log::Error("audio: cannot load clip '{}': {}", clip->name(), Mix_GetError());
@@ -141,8 +144,16 @@ int SdlMixerAudio::FreeChannel() {
 
 bool SdlMixerAudio::Start(int channel, int source, bool main, float volumeScale, Mix_Chunk* chunk,
                           int loops) {
-    m_channels[channel] = Channel{source, main, volumeScale};
-    // The volume is set before the sound starts so a muted source never leaks a first buffer.
+    float peak = 1.f;
+    for (const auto& [clip, entry] : m_chunks) {
+        if (entry.chunk == chunk) {
+            peak = entry.peak;
+        }
+    }
+    m_channels[channel] = Channel{source, main, volumeScale, peak};
+    // The others are turned down first, if need be, so the sum never passes the ceiling. The
+    // volume is set before the sound starts so a muted source never leaks a first buffer.
+    Limit(channel);
     ApplyVolume(channel);
     if (Mix_PlayChannel(channel, chunk, loops) < 0) {
         Log::Error("audio: cannot play on channel {}: {}", channel, Mix_GetError());
@@ -281,11 +292,11 @@ void SdlMixerAudio::PauseAll(bool paused) {
     }
 }
 
-void SdlMixerAudio::ApplyVolume(int channel) {
+float SdlMixerAudio::Gain(int channel) const {
     const Channel& owner = m_channels[channel];
     auto found = m_sources.find(owner.source);
     if (found == m_sources.end()) {
-        return;
+        return 0.f;
     }
     const Source& state = found->second;
     float gain = state.muted ? 0.f : state.volume * owner.volumeScale;
@@ -293,10 +304,40 @@ void SdlMixerAudio::ApplyVolume(int channel) {
         gain *= DecibelsToGain(m_mixerDb);
     }
     // SDL_mixer channels cannot amplify, so a mixer level above 0 dB plays at full volume.
-    Mix_Volume(channel, static_cast<int>(std::lround(std::min(gain, 1.f) * MIX_MAX_VOLUME)));
+    return std::min(gain, 1.f);
+}
+
+void SdlMixerAudio::ApplyVolume(int channel) {
+    if (m_sources.find(m_channels[channel].source) == m_sources.end()) {
+        return;
+    }
+    // Rounded down, so the channel never plays louder than the headroom allows.
+    Mix_Volume(channel, static_cast<int>(std::floor(Gain(channel) * m_headroom * MIX_MAX_VOLUME)));
+}
+
+void SdlMixerAudio::Limit(int starting) {
+    float sum = 0.f;
+    for (int channel = 0; channel < channelCount(); ++channel) {
+        if (channel == starting ||
+            (Mix_Playing(channel) != 0 && m_sources.count(m_channels[channel].source))) {
+            sum += m_channels[channel].peak * Gain(channel);
+        }
+    }
+    float headroom = sum > kCeiling ? kCeiling / sum : 1.f;
+    if (headroom == m_headroom) {
+        return;
+    }
+    m_headroom = headroom;
+    for (int channel = 0; channel < channelCount(); ++channel) {
+        if (channel != starting) {
+            ApplyVolume(channel);
+        }
+    }
 }
 
 void SdlMixerAudio::ApplyVolumes(int source) {
+    // A louder source may need the others turned down; a quieter one gives headroom back.
+    Limit();
     for (int channel = 0; channel < channelCount(); ++channel) {
         if (m_channels[channel].source == source) {
             ApplyVolume(channel);

@@ -1,6 +1,8 @@
 #pragma once
 // The SDL2_mixer backend: every sound plays on a mixer channel of its own, and a source's
-// volume, mute and mixer routing become that channel's volume.
+// volume, mute and mixer routing become that channel's volume. The mixer sums channels and clips
+// at full scale, so the backend keeps headroom: whenever the loudest moments of everything playing
+// could add up past kCeiling, every channel is turned down together until they no longer can.
 
 #include "engine/audio/AudioBackend.h"
 
@@ -45,13 +47,18 @@ public:
     void SetMixerVolumeDb(float db) override;
     float mixerVolumeDb() const override { return m_mixerDb; }
 
-    void Update(float deltaSeconds) override {}
+    // Gives the headroom back as sounds end.
+    void Update(float deltaSeconds) override { Limit(); }
     void PauseAll(bool paused) override;
 
     // The device's format as opened: samples per second and interleaved channels of 16-bit PCM.
     int outputRate() const { return m_rate; }
     int outputChannels() const { return m_outputChannels; }
     int channelCount() const { return static_cast<int>(m_channels.size()); }
+    // The share of every channel's volume kept back for headroom: 1 when nothing is turned down.
+    float headroom() const { return m_headroom; }
+    // The most the peaks of all playing sounds may add up to, as a share of full scale.
+    static constexpr float kCeiling = 0.97f;
 
 private:
     struct Source {
@@ -66,9 +73,12 @@ private:
         int source = 0;
         bool main = false;
         float volumeScale = 1.f;
+        // The chunk's loudest sample, as a share of full scale.
+        float peak = 0.f;
     };
     struct Chunk {
         AudioClipPtr clip;
+        float peak = 0.f;
         std::vector<std::uint8_t> data;
         Mix_Chunk* chunk = nullptr;
     };
@@ -80,6 +90,10 @@ private:
     int FreeChannel();
     bool Start(int channel, int source, bool main, float volumeScale, Mix_Chunk* chunk, int loops);
     void ApplyVolume(int channel);
+    // The channel's gain before headroom.
+    float Gain(int channel) const;
+    // Sets the headroom for the channels playing now (with `starting` counted as playing).
+    void Limit(int starting = -1);
     void ApplyVolumes(int source);
     bool Owns(int channel, int source) const;
 
@@ -91,6 +105,7 @@ private:
     int m_outputChannels;
     std::uint16_t m_format;
     float m_mixerDb = 0.f;
+    float m_headroom = 1.f;
     bool m_paused = false;
 };
 

@@ -392,5 +392,38 @@ TEST_F(AppWindow, TheKillIsHeardThroughTheAudioOutput) {
     EXPECT_GT(during, 1000.0);
 }
 
+// Three guards firing at once, with the music on and the failed jingle at the end: the mix keeps
+// below full scale, so no sample is clipped.
+TEST_F(AppWindow, GunfireFromSeveralGuardsDoesNotClip) {
+    fs::path raw = dir / "audio.raw";
+    fs::path trace = dir / "trace.jsonl";
+    fs::path source = fs::path(QS_SOURCE_DIR) / "tests/app/window";
+    std::string cmd = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string() + " " + QS_GAME_BINARY +
+                      " --data-dir " + (dir / "data").string() + " --trace " + trace.string() + " --level " +
+                      (source / "gunfire_level.json").string() + " --script " +
+                      (source / "gunfire.txt").string() + " --frames 420";
+    RunResult run = test::RunGame(cmd, trace, dir / "out.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto shots = run.Events("shot");
+    ASSERT_GE(shots.size(), 10u) << run.output;
+    // Shots land in the same frame, which is when their sounds add up.
+    EXPECT_EQ(shots[0]["frame"], shots[1]["frame"]);
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<int16_t> samples(fs::file_size(raw) / sizeof(int16_t));
+    in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t)));
+    ASSERT_FALSE(samples.empty());
+    size_t fullScale = 0;
+    int peak = 0;
+    for (int16_t v : samples) {
+        fullScale += v == 32767 || v == -32768;
+        peak = std::max(peak, std::abs(int(v)));
+    }
+    std::cout << "audio: " << samples.size() << " samples, peak " << peak << ", " << fullScale
+              << " at full scale" << std::endl;
+    EXPECT_EQ(fullScale, 0u);
+    // Still clearly heard.
+    EXPECT_GT(peak, 8000);
+}
+
 } // namespace
 } // namespace qs
