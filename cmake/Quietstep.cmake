@@ -84,10 +84,22 @@ endfunction()
 
 # Tests that open a window run under their own X server with Mesa's software
 # rasteriser. Under the sanitizers the GL, X and D-Bus system libraries keep
-# allocations for the life of the process, which LeakSanitizer would report.
+# allocations for the life of the process; LeakSanitizer is told of those in
+# cmake/lsan-system.supp and still reports every other leak.
 set(QS_WINDOW_TEST_ENV "LIBGL_ALWAYS_SOFTWARE=1;GALLIUM_DRIVER=llvmpipe;LP_NUM_THREADS=2")
+set(QS_WINDOW_TEST_PRELOAD "")
 if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
-    list(APPEND QS_WINDOW_TEST_ENV "ASAN_OPTIONS=detect_leaks=0")
+    list(APPEND QS_WINDOW_TEST_ENV
+         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-system.supp:print_suppressions=0")
+    # Mesa unloads its GL driver before the leak check, and what the driver still holds would show
+    # up with no module to name in a suppression; preloaded, the driver stays, and so do the roots
+    # of its memory. The preload goes on the test program inside the X server's wrapper only.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so OUTPUT_VARIABLE QS_ASAN_RUNTIME
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    find_file(QS_GL_DRIVER swrast_dri.so PATHS /usr/lib/x86_64-linux-gnu/dri /usr/lib/dri NO_DEFAULT_PATH)
+    if(QS_GL_DRIVER AND EXISTS "${QS_ASAN_RUNTIME}")
+        set(QS_WINDOW_TEST_PRELOAD env "LD_PRELOAD=${QS_ASAN_RUNTIME}:${QS_GL_DRIVER}")
+    endif()
 endif()
 set(QS_XVFB_SCREEN 1280x1024)
 
@@ -98,7 +110,8 @@ function(qs_add_window_test name)
     if(NOT ARG_SCREEN)
         set(ARG_SCREEN ${QS_XVFB_SCREEN})
     endif()
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/tools/with-xvfb.sh ${ARG_SCREEN} ${ARG_COMMAND})
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/tools/with-xvfb.sh ${ARG_SCREEN} ${QS_WINDOW_TEST_PRELOAD}
+                                  ${ARG_COMMAND})
     set_tests_properties(${name} PROPERTIES LABELS "window;${ARG_LABELS}" TIMEOUT 180
                          ENVIRONMENT "${QS_WINDOW_TEST_ENV}")
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TMPDIR=${QS_TEST_TMPDIR}")
