@@ -91,14 +91,14 @@ set(QS_WINDOW_TEST_PRELOAD "")
 if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
     list(APPEND QS_WINDOW_TEST_ENV
          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-system.supp:print_suppressions=0")
-    # Mesa unloads its GL driver before the leak check, and what the driver still holds would show
-    # up with no module to name in a suppression; preloaded, the driver stays, and so do the roots
-    # of its memory. The preload goes on the test program inside the X server's wrapper only.
+    # Mesa and SDL unload libraries before the leak check, and what those still hold would show up
+    # with no module to name in a suppression. A preloaded dlclose that keeps them loaded avoids that;
+    # it goes on the test program inside the X server's wrapper only.
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so OUTPUT_VARIABLE QS_ASAN_RUNTIME
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
-    find_file(QS_GL_DRIVER swrast_dri.so PATHS /usr/lib/x86_64-linux-gnu/dri /usr/lib/dri NO_DEFAULT_PATH)
-    if(QS_GL_DRIVER AND EXISTS "${QS_ASAN_RUNTIME}")
-        set(QS_WINDOW_TEST_PRELOAD env "LD_PRELOAD=${QS_ASAN_RUNTIME}:${QS_GL_DRIVER}")
+    add_library(qs_keep_loaded SHARED ${CMAKE_CURRENT_LIST_DIR}/KeepLoaded.c)
+    if(EXISTS "${QS_ASAN_RUNTIME}")
+        set(QS_WINDOW_TEST_PRELOAD env "LD_PRELOAD=${QS_ASAN_RUNTIME}:$<TARGET_FILE:qs_keep_loaded>")
     endif()
 endif()
 set(QS_XVFB_SCREEN 1280x1024)
