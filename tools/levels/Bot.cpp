@@ -29,8 +29,8 @@ constexpr float kAngleMargin = 25.f;
 constexpr float kFightReach = 8.f;
 // Seconds the bot keeps out of sight after a kill, while the alerted guards converge.
 constexpr float kHideSeconds = 3.f;
-// Close enough behind a guard to strike.
-constexpr float kStrikeDistance = 2.6f;
+// Close enough behind a guard to strike: the player runs three times as fast as a patrol walks.
+constexpr float kStrikeDistance = 4.f;
 
 Vector2 Flat(Vector3 v) {
     return {v.x, v.z};
