@@ -126,7 +126,7 @@ SpinPanelParts BuildSpinPanel(Engine& engine, GameObject& panel) {
     // The two spin buttons: free once a day, otherwise after an ad.
     auto& holder =
         UiFactory::Group(engine, c, "ButtonsHolder", UiRect::At({0.5f, 0.f}, {0.f, 150.f}, {640.f, 180.f}));
-    auto& free = BigButton(engine, holder.gameObject(), "SpinButton",
+    auto& free = BigButton(engine, holder.gameObject(), "FreeSpinButton",
                            UiRect::At({0.5f, 0.5f}, {}, {640.f, 180.f}), kGreen, "SPIN", 84.f);
     auto& pulse = free.gameObject().AddComponent<TovikAnimator>();
     TovikAnimator::AnimationData d;

@@ -144,12 +144,13 @@ TEST_F(MetaPanels, TheWheelMidSpinAndAtRest) {
     Application::SetClock([clock] { return clock; });
     SpinPanelParts parts = BuildSpinPanel(m_engine, *m_panel);
     Image idle = Shoot("spin_idle");
-    EXPECT_GT(Count(idle, "SpinButton", glm::vec4(0.27f, 0.75f, 0.42f, 1.f)), 1000) << "the free spin button";
+    EXPECT_GT(Count(idle, "FreeSpinButton", glm::vec4(0.27f, 0.75f, 0.42f, 1.f)), 1000)
+        << "the free spin button";
     EXPECT_GT(Count(idle, "Pointer", glm::vec4(0.9f, 0.3f, 0.27f, 1.f)), 300) << "the pointer";
     // Eight coloured segments: the first sits under the pointer at rest.
     EXPECT_TRUE(Near(At(idle, {540.f, 1000.f + 80.f + 320.f - 40.f}), glm::vec4(0.96f, 0.33f, 0.33f, 1.f)));
 
-    ASSERT_TRUE(m_ui->ClickByName("SpinButton"));
+    ASSERT_TRUE(m_ui->ClickByName("FreeSpinButton"));
     m_engine.RunFrames(120);
     Image mid = Shoot("spin_mid", 1);
     EXPECT_TRUE(parts.wheel->spinning());
