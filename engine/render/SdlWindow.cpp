@@ -22,6 +22,19 @@ bool AcquireSdl() {
             Log::Error("window: cannot start the video system: {}", SDL_GetError());
             return false;
         }
+        // With no display SDL falls back to drivers that show nothing; a game nobody can see is no use
+        // unless someone asked for exactly that.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 ||
+                                    SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "evdev") == 0);
+        if (invisible && !(asked && *asked)) {
+            Log::Error(
+                "window: there is no display to open a window on (SDL found only its '{}' video driver)",
+                driver);
+            SDL_Quit();
+            return false;
+        }
     }
     ++g_sdlUsers;
     return true;

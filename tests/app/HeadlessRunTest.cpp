@@ -115,6 +115,17 @@ TEST_F(HeadlessRun, StandingInTheConeIsShotDownOnTheEleventhHit) {
         EXPECT_NEAR(shots[i]["t"].get<double>() - shots[i - 1]["t"].get<double>(), 1.0, 0.05);
 }
 
+TEST_F(HeadlessRun, WithoutADisplayTheGameSaysSoAndPointsToHeadless) {
+    fs::path trace = dir / "trace.jsonl";
+    RunResult run = qs::test::RunGame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                          std::string(QS_GAME_BINARY) + " --mute --frames 30 --data-dir " +
+                                          (dir / "data").string() + " --level " + Level("test_wall.json"),
+                                      trace, dir / "out.txt");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.output.find("no display to open a window on"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
+}
+
 // The window test runs the same script and expects the same.
 TEST_F(HeadlessRun, RetryIsPressedAtItsScreenPointAsInTheWindow) {
     RunResult run = Play("--frames 1000 --level " + Level("test_wall.json") + " --script " +

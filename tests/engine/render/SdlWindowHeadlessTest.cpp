@@ -18,6 +18,16 @@ TEST(SdlWindowHeadless, NoDisplayLogsAndReturnsNothing) {
     unsetenv("SDL_VIDEODRIVER");
 }
 
+// Without a display SDL would fall back to a driver that draws where nobody sees it.
+TEST(SdlWindowHeadless, NoDisplayAtAllIsSaidAndNoInvisibleWindowOpens) {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    LogCapture log;
+    EXPECT_EQ(SdlWindow::Create(), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "window: there is no display to open a window on"));
+}
+
 TEST(SdlWindowHeadless, ABadSizeIsRefused) {
     LogCapture log;
     WindowOptions options;
