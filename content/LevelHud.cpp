@@ -3,6 +3,7 @@
 #include "content/BuildList.h"
 #include "content/screens/RevivePanel.h"
 #include "content/screens/WinPanel.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiFactory.h"
 #include "game/level/InGameUIHandler.h"
 #include "game/level/Tutorial.h"
@@ -23,6 +24,14 @@ constexpr glm::vec4 kRed{0.9f, 0.3f, 0.27f, 1.f};
 int MaxLevelOf(Engine& engine) {
     int regular = engine.scenes().sceneCountInBuildSettings() - kTutorialScene - 1;
     return regular > 0 ? std::min(regular, MetaScreens::kMaxLevel) : MetaScreens::kMaxLevel;
+}
+
+// Every button at or under `object`, active or not, in hierarchy order.
+void CollectButtons(GameObject& object, std::vector<Ref<Button>>& out) {
+    if (auto* button = object.GetComponent<Button>())
+        out.emplace_back(button);
+    for (Transform* child : object.transform().children())
+        CollectButtons(child->gameObject(), out);
 }
 
 } // namespace
@@ -68,6 +77,8 @@ LevelHud BuildLevelHud(Engine& engine, const LevelData& level) {
 
     WinPanelParts win = BuildWinPanel(engine, canvas, MaxLevelOf(engine));
     GameObject& revive = BuildRevivePanel(engine, canvas);
+
+    CollectButtons(canvas, hud.buttons);
 
     auto& ui = canvas.AddComponent<InGameUIHandler>();
     ui.WinPanel = win.panel;

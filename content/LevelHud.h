@@ -5,14 +5,19 @@
 #include "content/LevelData.h"
 #include "engine/core/Engine.h"
 
+#include <vector>
+
 namespace qs {
 
+class Button;
 class InGameUIHandler;
 class Tutorial;
 
 struct LevelHud {
     InGameUIHandler* ui = nullptr;
     Tutorial* tutorial = nullptr;
+    // Every button of the HUD, for the sound manager's click.
+    std::vector<Ref<Button>> buttons;
 };
 
 LevelHud BuildLevelHud(Engine& engine, const LevelData& level);

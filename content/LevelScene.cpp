@@ -342,6 +342,7 @@ LevelScene BuildLevelScene(Engine& engine, const LevelData& checkedLevel, const 
     });
     LevelHud hud = BuildLevelHud(engine, level);
     manager.tutorial = hud.tutorial;
+    sound->buttonAddListeners = {ButtonAddListeners{"Click", hud.buttons}};
     engine.EndBatch();
     return scene;
 }

@@ -25,7 +25,8 @@ public:
 
     // Returns a new source id (>= 1): volume 1, not muted, not looping, not routed through the mixer.
     virtual int CreateSource() = 0;
-    // Stops everything the source plays and forgets it.
+    // Stops the source's main clip and forgets the source. One-shots it started play out as they are,
+    // so a button's click is heard although the scene it ends takes the button's source with it.
     virtual void DestroySource(int source) = 0;
     virtual bool HasSource(int source) const = 0;
 

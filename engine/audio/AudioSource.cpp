@@ -76,7 +76,8 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() {
-    if (OwnsSource())
+    // Going with its object (a scene change), the source lets its one-shots play out; see OnDestroy.
+    if (OwnsSource() && !isBeingDestroyed())
         backend().Stop(m_source);
 }
 

@@ -72,7 +72,14 @@ void SdlMixerAudio::DestroySource(int source) {
         Log::Error("audio: DestroySource on unknown source {}", source);
         return;
     }
-    Stop(source);
+    for (int channel = 0; channel < channelCount(); ++channel) {
+        if (m_channels[channel].source != source)
+            continue;
+        if (m_channels[channel].main)
+            Mix_HaltChannel(channel);
+        // A one-shot left playing belongs to no source from now on, at the volume it has.
+        m_channels[channel] = Channel{};
+    }
     m_sources.erase(source);
 }
 

@@ -61,6 +61,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, on an active object, and not waiting to be destroyed.
     bool isActiveAndEnabled() const;
+    // Destroy has been called on it or its object; OnDisable and OnDestroy may look.
+    bool isBeingDestroyed() const { return m_pendingDestroy; }
 
     template <class T> T* GetComponent() const;
 

@@ -3,6 +3,8 @@
 #include "content/LevelScene.h"
 #include "content/Layers.h"
 #include "content/LevelData.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/NullAudio.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputUpdateSystem.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -20,6 +22,7 @@
 #include "game/level/InGameManager.h"
 #include "game/level/InGameUIHandler.h"
 #include "game/player/Player.h"
+#include "game/shell/SoundManager.h"
 
 #include "engine/platform/EngineSetup.h"
 
@@ -149,6 +152,54 @@ TEST_F(LevelSceneFixture, AWorldPointReachesTheButtonOverItAndNoneOffTheScreen) 
         engine.Frame(1.f / 60);
         EXPECT_EQ(clicks - before, c.clicks ? 1 : 0);
         InGameUIHandler::instance->OpenRevivePenel();
+    }
+}
+
+// Every button of the level clicks as it is pressed, through the sound manager's "Click" effect.
+TEST_F(LevelSceneFixture, EveryButtonOfTheLevelPlaysTheClick) {
+    auto& audio = dynamic_cast<NullAudio&>(AudioSource::backend());
+    std::vector<qs::Button*> buttons;
+    std::vector<GameObject*> stack{engine.Find("Canvas")};
+    ASSERT_NE(stack[0], nullptr);
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (auto* b = o->GetComponent<qs::Button>())
+            buttons.push_back(b);
+        for (Transform* child : o->transform().children())
+            stack.push_back(&child->gameObject());
+    }
+    ASSERT_GE(buttons.size(), 4u) << "the win and revive panels' buttons";
+
+    // One press from the pointer: the click sounds as the button is let go.
+    InGameUIHandler::instance->OpenRevivePenel();
+    engine.Frame(1.f / 60);
+    audio.ClearPlays();
+    GameObject* giveUp = engine.Find("GiveUpButton");
+    ASSERT_NE(giveUp, nullptr);
+    Rect rect = engine.GetSystem<UiSystem>()->ScreenRect(*giveUp);
+    input.mouse().SetPosition(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    input.mouse().SetButton(MouseButton::Left, true);
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(audio.PlayCount(SoundManager::instance->VFX->sourceId(), "Click"), 0);
+    input.mouse().SetButton(MouseButton::Left, false);
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(audio.PlayCount(SoundManager::instance->VFX->sourceId(), "Click"), 1);
+
+    // Then every button, each shown and clicked as the player would, before any frame acts on it.
+    for (qs::Button* button : buttons) {
+        SCOPED_TRACE(button->gameObject().name());
+        for (Transform* t = &button->transform(); t; t = t->parent())
+            t->gameObject().SetActive(true);
+        button->interactable = true;
+        audio.ClearPlays();
+        ASSERT_TRUE(engine.GetSystem<UiSystem>()->ClickByName(button->gameObject().name()));
+        ASSERT_EQ(audio.plays().size(), 1u);
+        const NullAudio::PlayRecord& play = audio.plays()[0];
+        EXPECT_EQ(play.clip, "Click");
+        EXPECT_EQ(play.kind, NullAudio::PlayKind::OneShot);
+        // On the effects source, so switching effects off silences it.
+        EXPECT_EQ(play.source, SoundManager::instance->VFX->sourceId());
     }
 }
 

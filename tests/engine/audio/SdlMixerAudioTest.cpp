@@ -104,6 +104,34 @@ TEST_F(SdlMixerAudioTest, OneShotIsHeardUnlessMutedOrMixedDown) {
     }
 }
 
+TEST_F(SdlMixerAudioTest, AOneShotPlaysOutWhenItsSourceGoesAndTheMainClipStops) {
+    struct Case {
+        const char* name;
+        bool oneShot;
+        bool heard;
+    };
+    const Case cases[] = {{"one-shot", true, true}, {"main clip", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (m_audio == nullptr)
+            OpenDevice();
+        int source = m_audio->CreateSource();
+        int other = m_audio->CreateSource();
+        ASSERT_TRUE(c.oneShot ? m_audio->PlayOneShot(source, Tone(0.3f)) : m_audio->Play(source, Tone(0.3f)));
+        m_audio->DestroySource(source);
+        EXPECT_FALSE(m_audio->HasSource(source));
+        // The channel left playing is nobody's: the other source does not own it.
+        EXPECT_FALSE(m_audio->IsPlaying(other));
+        m_audio->Stop(other);
+        Wait(0.4f);
+        float rms = WrittenRms();
+        if (c.heard)
+            EXPECT_GT(rms, 0.05f);
+        else
+            EXPECT_EQ(rms, 0.f);
+    }
+}
+
 TEST_F(SdlMixerAudioTest, MuteSilencesAOneShotAlreadyPlaying) {
     int source = m_audio->CreateSource();
     ASSERT_TRUE(m_audio->PlayOneShot(source, Tone(2.f)));
