@@ -6,7 +6,8 @@ set -euo pipefail
 screen="$1"
 shift
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: a program that closes its window and opens another must find the server up, not resetting.
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
 cleanup() {
     kill "$server" 2>/dev/null || true
