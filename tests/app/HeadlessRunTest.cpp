@@ -141,6 +141,20 @@ TEST_F(HeadlessRun, RetryIsPressedAtItsScreenPointAsInTheWindow) {
     EXPECT_EQ(scenes[1]["frame"].get<int>(), presses[1]["frame"].get<int>() + 1);
 }
 
+// The window test runs the same script and expects the same.
+TEST_F(HeadlessRun, NoThanksOnTheWinPanelIsPressedAtItsScreenPointAsInTheWindow) {
+    RunResult run = Play("--frames 700 --level " + Level("test_wall.json") + " --script " +
+                         Script("win_then_no_thanks_by_point.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.Events("win_panel").size(), 1u);
+    auto presses = run.Events("input_press");
+    ASSERT_EQ(presses.size(), 2u);
+    auto scenes = run.Events("scene_loaded");
+    ASSERT_GE(scenes.size(), 2u) << "\"No, thanks\" at 270 230 did not go to the menu";
+    EXPECT_EQ(scenes[1]["index"], 1);
+    EXPECT_EQ(scenes[1]["frame"].get<int>(), presses[1]["frame"].get<int>() + 1);
+}
+
 TEST_F(HeadlessRun, TheTutorialIsClearedAndTheNextStartGoesToLevelOne) {
     RunResult first = Play("--frames 700 --scene 2 --script " + Script("tutorial_clear.txt"));
     ASSERT_EQ(first.exitCode, 0) << first.output;

@@ -302,22 +302,22 @@ TEST_F(AppWindow, TheDefaultWindowFitsTheScreenAtNineBySixteen) {
     EXPECT_GE(png.height, usable.h * 8 / 10) << "the window need not be that small";
 }
 
-// The headless run of the same script expects the same.
-TEST_F(AppWindow, RetryIsPressedAtItsScreenPointAsHeadless) {
-    fs::path script = fs::path(QS_SOURCE_DIR) / "tests/app/scripts/retry_by_point.txt";
+// The headless run of the same script expects the same. The win panel waits as long as it takes, so
+// a slow window cannot change what the press meets.
+TEST_F(AppWindow, NoThanksOnTheWinPanelIsPressedAtItsScreenPointAsHeadless) {
+    fs::path script = fs::path(QS_SOURCE_DIR) / "tests/app/scripts/win_then_no_thanks_by_point.txt";
     fs::path level = fs::path(QS_SOURCE_DIR) / "assets/levels/test_wall.json";
     fs::path trace = dir / "trace.jsonl";
-    RunResult run = test::RunGame(std::string(QS_GAME_BINARY) + " --mute --frames 1000 --data-dir " +
+    RunResult run = test::RunGame(std::string(QS_GAME_BINARY) + " --mute --frames 700 --data-dir " +
                                       (dir / "data").string() + " --trace " + trace.string() + " --level " +
                                       level.string() + " --script " + script.string(),
                                   trace, dir / "out.txt");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    ASSERT_EQ(run.Events("revive_panel").size(), 1u) << run.output;
+    ASSERT_EQ(run.Events("win_panel").size(), 1u) << run.output;
     auto presses = run.Events("input_press");
     ASSERT_EQ(presses.size(), 2u);
     auto scenes = run.Events("scene_loaded");
-    ASSERT_GE(scenes.size(), 2u) << "\"No, thanks\" at 270 265 did not give up";
-    // Giving up goes to the main menu.
+    ASSERT_GE(scenes.size(), 2u) << "\"No, thanks\" at 270 230 did not go to the menu";
     EXPECT_EQ(scenes[1]["index"], 1);
     EXPECT_EQ(scenes[1]["frame"].get<int>(), presses[1]["frame"].get<int>() + 1);
 }
