@@ -1,10 +1,13 @@
 #include "bench/common/BenchLevels.h"
+#include "bench/enemies/CountingAllocator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/navigation/NavMeshSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/RayFan.h"
+#include "engine/physics/internal/QueryShape.h"
 #include "engine/storage/Prefs.h"
 #include "engine/view/TrailRenderer.h"
 #include "game/enemies/EnemyAI.h"
@@ -85,9 +88,11 @@ void BM_DrawFieldOfView(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFieldOfView)->Unit(benchmark::kMicrosecond);
 
-// A whole frame of a level: 15 guards with 91-ray cones on their agents, the player, the level
-// manager and 30 walls. The player is kept alive so the guards keep hunting and shooting.
+// A whole frame of a level: guards (15, or 100) with 91-ray cones on their agents, the player, the
+// level manager and 30 walls. The player is kept alive so the guards keep hunting and shooting.
+// Counted too: the cost per guard and the heap allocations per frame once warmed up.
 void BM_LevelFrame(benchmark::State& state) {
+    const int guards = static_cast<int>(state.range(0));
     Log::SetConsoleEnabled(false);
     KeyValueStore store;
     auto made = CreateEngine({.seed = 11, .systems = kSystemPhysics | kSystemNavigation, .store = &store});
@@ -109,9 +114,12 @@ void BM_LevelFrame(benchmark::State& state) {
     bulletPrototype.AddComponent<Bullet>().trail = &bulletPrototype.AddComponent<TrailRenderer>();
     auto& manager = engine.CreateGameObject("InGameManager").AddComponent<InGameManager>();
     manager.PlayerPos = &playerObject.transform();
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < guards; ++i) {
         auto& object = engine.CreateGameObject("Guard" + std::to_string(i));
-        object.transform().SetPosition({-5.25f + (i % 3) * 5.25f, 0.f, -10.f + (i / 3) * 5.f});
+        if (guards <= 15)
+            object.transform().SetPosition({-5.25f + (i % 3) * 5.25f, 0.f, -10.f + (i / 3) * 5.f});
+        else
+            object.transform().SetPosition({-7.2f + (i % 10) * 1.6f, 0.f, -13.5f + (i / 10) * 3.f});
         object.transform().SetRotation(Math::Euler(0.f, i * 47.f, 0.f));
         object.AddComponent<NavMeshAgent>();
         object.AddComponent<ImpulseSource>();
@@ -130,24 +138,169 @@ void BM_LevelFrame(benchmark::State& state) {
         manager.enemies.emplace_back(&ai);
     }
     engine.EndBatch();
-    engine.RunFrames(60);
+    // Warm-up: every store, list and mesh reaches the size it keeps.
+    engine.RunFrames(600);
 
     std::vector<double> frameMicros;
     frameMicros.reserve(1 << 16);
+    const uint64_t allocationsBefore = bench::AllocationCount();
+    int64_t framesAllocating = 0;
     for (auto _ : state) {
+        const uint64_t frameAllocations = bench::AllocationCount();
         auto begin = std::chrono::steady_clock::now();
         engine.Frame(1.f / 60.f);
         auto end = std::chrono::steady_clock::now();
+        framesAllocating += bench::AllocationCount() != frameAllocations;
         frameMicros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
         state.PauseTiming();
         player.Health = 100;
         state.ResumeTiming();
     }
+    const uint64_t allocations = bench::AllocationCount() - allocationsBefore;
     std::nth_element(frameMicros.begin(), frameMicros.begin() + frameMicros.size() / 2, frameMicros.end());
     state.counters["median_us"] = frameMicros[frameMicros.size() / 2];
+    state.counters["us_per_guard"] = frameMicros[frameMicros.size() / 2] / guards;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["frames_allocating"] =
+        static_cast<double>(framesAllocating) / static_cast<double>(state.iterations());
     Prefs::SetStore(nullptr);
 }
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->Arg(15)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// View rays of cones in the thirty-wall level with 15 guard capsules standing about: each "cone" is 91
+// rays from one eye over 90 degrees. Three ways, reported per ray: the cone's fan (walls gathered once
+// per cone, the gathering counted), the single-ray query the cones used before, and the baseline, a
+// tight brute-force loop over the same walls with a bounding-sphere rejection and the same exact tests.
+struct RayScene {
+    KeyValueStore store;
+    std::unique_ptr<Engine> engine;
+    std::vector<QueryShape> walls;
+    std::vector<float> wallRadii;
+    std::vector<Vector3> eyes;
+
+    RayScene() {
+        Log::SetConsoleEnabled(false);
+        engine = CreateEngine({.seed = 3, .systems = kSystemPhysics, .store = &store});
+        const NavGeometry geometry = ThirtyWallLevel();
+        BuildColliders(*engine, geometry);
+        for (const NavBox& box : geometry.obstacles) {
+            walls.push_back(QueryShape::Make(ShapeType::Box, box.center,
+                                             Math::Euler(0.f, box.yawDegrees, 0.f), box.size * 0.5f));
+            wallRadii.push_back(glm::length(box.size * 0.5f));
+        }
+        for (int i = 0; i < 15; ++i) {
+            auto& guard = engine->CreateGameObject("Guard" + std::to_string(i));
+            guard.SetLayer(kPlayerLayer + 1);
+            guard.transform().SetPosition({-5.25f + (i % 3) * 5.25f, 1.f, -10.f + (i / 3) * 5.f});
+            auto& body = guard.AddComponent<CapsuleCollider>();
+            body.radius = 0.5f;
+            body.height = 2.f;
+            eyes.push_back({-5.25f + (i % 3) * 5.25f + 0.3f, 1.f, -10.f + (i / 3) * 5.f + 0.3f});
+        }
+        engine->Frame(1.f / 60.f);
+    }
+
+    static Vector3 Direction(int ray, int cone) {
+        const float angle = (static_cast<float>(cone) * 47.f - 45.f + static_cast<float>(ray)) * kDeg2Rad;
+        return {std::sin(angle), 0.f, std::cos(angle)};
+    }
+
+    bool BruteForce(Vector3 origin, Vector3 dir, float reach, float& distance) const {
+        bool found = false;
+        for (size_t i = 0; i < walls.size(); ++i) {
+            const Vector3 toCenter = walls[i].center - origin;
+            const float along = glm::dot(toCenter, dir);
+            const float r = wallRadii[i];
+            if (along < -r || glm::dot(toCenter, toCenter) - along * along > r * r)
+                continue;
+            float t = 0.f;
+            glm::vec3 normal;
+            if (RayQueryShape(walls[i], origin, dir, reach, t, normal)) {
+                reach = t;
+                found = true;
+            }
+        }
+        distance = reach;
+        return found;
+    }
+};
+
+RayScene& TheRayScene() {
+    static RayScene* scene = new RayScene();
+    return *scene;
+}
+
+constexpr int kConeRays = 91;
+constexpr float kViewRadius = 10.f;
+
+void BM_ViewRayFan(benchmark::State& state) {
+    RayScene& scene = TheRayScene();
+    RayFan fan;
+    int cone = 0;
+    int64_t hits = 0;
+    for (auto _ : state) {
+        const Vector3 eye = scene.eyes[cone % scene.eyes.size()];
+        fan.Gather(eye, kViewRadius, 1u << kObstacleLayer);
+        for (int ray = 0; ray < kConeRays; ++ray) {
+            Vector3 point;
+            float distance = 0.f;
+            hits += fan.Raycast(RayScene::Direction(ray, cone), kViewRadius, point, distance);
+            benchmark::DoNotOptimize(distance);
+        }
+        ++cone;
+    }
+    state.SetItemsProcessed(state.iterations() * kConeRays);
+    state.counters["ns_per_ray"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kConeRays),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["hit_rate"] =
+        static_cast<double>(hits) / static_cast<double>(state.iterations() * kConeRays);
+}
+BENCHMARK(BM_ViewRayFan)->Unit(benchmark::kMicrosecond);
+
+void BM_ViewRaySingle(benchmark::State& state) {
+    RayScene& scene = TheRayScene();
+    int cone = 0;
+    int64_t hits = 0;
+    for (auto _ : state) {
+        const Vector3 eye = scene.eyes[cone % scene.eyes.size()];
+        for (int ray = 0; ray < kConeRays; ++ray) {
+            RaycastHit hit;
+            hits +=
+                Physics::Raycast(eye, RayScene::Direction(ray, cone), hit, kViewRadius, 1u << kObstacleLayer);
+            benchmark::DoNotOptimize(hit);
+        }
+        ++cone;
+    }
+    state.counters["ns_per_ray"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kConeRays),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["hit_rate"] =
+        static_cast<double>(hits) / static_cast<double>(state.iterations() * kConeRays);
+}
+BENCHMARK(BM_ViewRaySingle)->Unit(benchmark::kMicrosecond);
+
+void BM_ViewRayBruteForceBaseline(benchmark::State& state) {
+    RayScene& scene = TheRayScene();
+    int cone = 0;
+    int64_t hits = 0;
+    for (auto _ : state) {
+        const Vector3 eye = scene.eyes[cone % scene.eyes.size()];
+        for (int ray = 0; ray < kConeRays; ++ray) {
+            float distance = 0.f;
+            hits += scene.BruteForce(eye, RayScene::Direction(ray, cone), kViewRadius, distance);
+            benchmark::DoNotOptimize(distance);
+        }
+        ++cone;
+    }
+    state.counters["ns_per_ray"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kConeRays),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["hit_rate"] =
+        static_cast<double>(hits) / static_cast<double>(state.iterations() * kConeRays);
+}
+BENCHMARK(BM_ViewRayBruteForceBaseline)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace qs

@@ -39,6 +39,12 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius, un
     return out;
 }
 
+void Physics::OverlapSphere(Vector3 position, float radius, unsigned layerMask, std::vector<Collider*>& out) {
+    out.clear();
+    if (auto* system = CurrentSystem())
+        system->OverlapSphere(position, radius, layerMask, out);
+}
+
 void Physics::SyncTransforms() {
     if (auto* system = CurrentSystem())
         system->SyncTransforms();

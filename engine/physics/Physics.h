@@ -36,6 +36,9 @@ public:
     // Colliders whose volume overlaps the sphere, in a stable order.
     static std::vector<Collider*> OverlapSphere(Vector3 position, float radius,
                                                 unsigned layerMask = kAllLayers);
+    // The same into out, whose storage is reused.
+    static void OverlapSphere(Vector3 position, float radius, unsigned layerMask,
+                              std::vector<Collider*>& out);
     // Pushes moved colliders to the world now; queries already do this whenever a transform changed.
     static void SyncTransforms();
 };

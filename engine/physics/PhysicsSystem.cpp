@@ -304,6 +304,11 @@ bool PhysicsSystem::RaycastAny(Vector3 origin, Vector3 direction, float maxDista
     return m_world.RaycastAny(origin, direction, maxDistance, layerMask);
 }
 
+void PhysicsSystem::GatherFan(Vector3 origin, float reach, unsigned layerMask, std::vector<FanShape>& out) {
+    SyncIfStale();
+    m_world.GatherFan(origin, reach, layerMask, out);
+}
+
 void PhysicsSystem::OverlapSphere(Vector3 position, float radius, unsigned layerMask,
                                   std::vector<Collider*>& out) {
     SyncIfStale();

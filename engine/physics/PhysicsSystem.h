@@ -38,6 +38,8 @@ public:
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance, unsigned layerMask);
     bool RaycastAny(Vector3 origin, Vector3 direction, float maxDistance, unsigned layerMask);
     void OverlapSphere(Vector3 position, float radius, unsigned layerMask, std::vector<Collider*>& out);
+    // The shapes a burst of rays from origin may strike (see RayFan).
+    void GatherFan(Vector3 origin, float reach, unsigned layerMask, std::vector<FanShape>& out);
 
     // The component behind a world collider, or null when it is not registered.
     Collider* FindCollider(ColliderId id) const;

@@ -142,6 +142,36 @@ bool PhysicsWorld::RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDi
     return callback.found();
 }
 
+void PhysicsWorld::GatherFan(glm::vec3 origin, float reach, uint32_t layerMask,
+                             std::vector<FanShape>& out) const {
+    out.clear();
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z) || !(reach >= 0.f)) {
+        Log::Error("physics: GatherFan: origin or reach is not usable (reach {})", reach);
+        return;
+    }
+    // One pass over the compact arrays: a cone gathers once and casts dozens of rays.
+    const auto count = static_cast<uint32_t>(m_state->slots.size());
+    for (uint32_t i = 0; i < count; ++i) {
+        const ColliderSlot& slot = m_state->slots[i];
+        if (!slot.alive || !slot.enabled || (layerMask & (1u << slot.layer)) == 0)
+            continue;
+        const QueryShape& shape = m_state->shapes[i];
+        const glm::vec3 toCenter = shape.center - origin;
+        // A little slack, so a ray grazing a box corner is never rejected by rounding.
+        const float radius = BoundingRadius(shape) * 1.0001f + 1e-4f;
+        const float distance = glm::length(toCenter);
+        if (distance - radius > reach)
+            continue;
+        const float flatRadius = FlatBoundingRadius(shape) * 1.0001f + 1e-4f;
+        const float flatDistance = std::sqrt(toCenter.x * toCenter.x + toCenter.z * toCenter.z);
+        // A ray travels at least as far as it moves over the ground, so the footprint bounds the reach too.
+        const float nearest = std::max({0.f, distance - radius, flatDistance - flatRadius});
+        out.push_back({shape, ColliderId{i, slot.generation}, toCenter, radius, flatRadius, nearest});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const FanShape& a, const FanShape& b) { return a.nearest < b.nearest; });
+}
+
 void PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask,
                                  std::vector<ColliderId>& out) const {
     out.clear();

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RayFan.h"
 #include "engine/view/Mesh.h"
 
 #include <algorithm>
@@ -54,7 +55,8 @@ void FieldOfView::LateUpdate() {
 Transform* FieldOfView::FindPlayer() const {
     Vector3 position = transform().position();
     Vector3 forward = transform().forward();
-    for (Collider* collider : Physics::OverlapSphere(position, viewRadius, targetMask)) {
+    Physics::OverlapSphere(position, viewRadius, targetMask, m_candidates);
+    for (Collider* collider : m_candidates) {
         Transform& target = collider->transform();
         Vector3 v = target.position() - position;
         float distance = glm::length(v);
@@ -85,9 +87,10 @@ Vector3 FieldOfView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) cons
 FieldOfView::ViewCastInfo FieldOfView::ViewCast(float globalAngle) const {
     Vector3 dir = DirFromAngle(globalAngle, true);
     const Vector3 origin = m_castOrigin;
-    RaycastHit hit;
-    if (Physics::Raycast(origin, dir, hit, viewRadius, obstacleMask))
-        return {true, hit.point, hit.distance, globalAngle};
+    Vector3 point;
+    float distance = 0.f;
+    if (m_fan.Raycast(dir, viewRadius, point, distance))
+        return {true, point, distance, globalAngle};
     return {false, origin + dir * viewRadius, viewRadius, globalAngle};
 }
 
@@ -132,8 +135,12 @@ void FieldOfView::DrawFieldOfView() {
 
     // The eye stands still while its cone is drawn, so its world position is read once.
     m_castOrigin = transform().position();
+    // Nothing moves while the cone is drawn, so the walls in reach are gathered once for all its rays.
+    m_fan.Gather(m_castOrigin, viewRadius, obstacleMask);
     float yaw = transform().eulerAngles().y;
-    std::vector<Vector3> viewPoints;
+    // Kept between frames, so a cone allocates nothing once its largest outline has been drawn.
+    std::vector<Vector3>& viewPoints = m_viewPoints;
+    viewPoints.clear();
     ViewCastInfo oldViewCast;
     for (int i = 0; i <= stepCount; ++i) {
         float angle = yaw - viewAngle * 0.5f + stepAngleSize * static_cast<float>(i);
@@ -154,9 +161,11 @@ void FieldOfView::DrawFieldOfView() {
     }
 
     int vertexCount = static_cast<int>(viewPoints.size()) + 1;
-    std::vector<Vector3> vertices(vertexCount);
+    std::vector<Vector3>& vertices = m_vertices;
+    vertices.resize(vertexCount);
     // A cone without rays has no triangle; (n - 1) * 3 would be negative.
-    std::vector<int> triangles(std::max(vertexCount - 2, 0) * 3);
+    std::vector<int>& triangles = m_triangles;
+    triangles.resize(std::max(vertexCount - 2, 0) * 3);
     vertices[0] = Vector3(0.f);
     // InverseTransformPoint rebuilds and inverts the world matrix per call; one inverse serves all points.
     const glm::mat4 worldToLocal = glm::inverse(transform().localToWorldMatrix());

@@ -2,6 +2,7 @@
 // A guard's cone of vision: who it sees now, and the cone drawn on the ground clipped by walls.
 
 #include "engine/core/Engine.h"
+#include "engine/physics/RayFan.h"
 #include "engine/render/MeshData.h"
 #include "engine/view/MeshFilter.h"
 
@@ -56,8 +57,14 @@ private:
 
     // Broken step counts are reported once, not every frame.
     bool m_reportedStepCount = false;
-    // Where this frame's view rays start.
+    // Where this frame's view rays start, and the walls they may strike.
     Vector3 m_castOrigin{0.f};
+    RayFan m_fan;
+    // Storage kept between frames.
+    std::vector<Vector3> m_viewPoints;
+    std::vector<Vector3> m_vertices;
+    std::vector<int> m_triangles;
+    mutable std::vector<Collider*> m_candidates;
 };
 
 } // namespace qs

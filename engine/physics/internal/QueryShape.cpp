@@ -1,5 +1,6 @@
 #include "engine/physics/internal/QueryShape.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -118,6 +119,40 @@ bool RayCapsule(const QueryShape& shape, glm::vec3 origin, glm::vec3 dir, float 
 }
 
 } // namespace
+
+float FlatBoundingRadius(const QueryShape& shape) {
+    auto flat = [](glm::vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); };
+    switch (shape.type) {
+    case ShapeType::Box: {
+        float most = 0.f;
+        for (int i = 0; i < 4; ++i) {
+            // Opposite corners lie equally far from the centre, so four of the eight suffice.
+            const glm::vec3 corner =
+                shape.axes * glm::vec3(shape.size.x * ((i & 1) ? 1.f : -1.f),
+                                       shape.size.y * ((i & 2) ? 1.f : -1.f), shape.size.z);
+            most = std::max(most, flat(corner));
+        }
+        return most;
+    }
+    case ShapeType::Sphere:
+        return shape.size.x;
+    case ShapeType::Capsule:
+        return shape.size.x + flat(shape.axes[1]) * shape.size.y;
+    }
+    return BoundingRadius(shape);
+}
+
+float BoundingRadius(const QueryShape& shape) {
+    switch (shape.type) {
+    case ShapeType::Box:
+        return glm::length(shape.size);
+    case ShapeType::Sphere:
+        return shape.size.x;
+    case ShapeType::Capsule:
+        return shape.size.x + shape.size.y;
+    }
+    return glm::length(shape.size);
+}
 
 QueryShape QueryShape::Make(ShapeType type, glm::vec3 center, glm::quat rotation, glm::vec3 size) {
     QueryShape shape;

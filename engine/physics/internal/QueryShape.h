@@ -18,6 +18,24 @@ struct QueryShape {
     static QueryShape Make(ShapeType type, glm::vec3 center, glm::quat rotation, glm::vec3 size);
 };
 
+// A shape gathered for a burst of rays from one origin (see RayFan): with the offset to its centre and
+// its bounding sphere, so most rays pass it by with a dot product.
+struct FanShape {
+    QueryShape shape;
+    ColliderId id;
+    glm::vec3 toCenter{0.f};
+    float radius = 0.f;
+    // Radius of the shape's footprint seen from above, round its centre.
+    float flatRadius = 0.f;
+    // The least distance from the origin at which a ray can meet the shape.
+    float nearest = 0.f;
+};
+
+// Radius of a sphere round the shape's centre that holds the whole shape.
+float BoundingRadius(const QueryShape& shape);
+// Radius of a circle round the centre that holds the shape seen from above (on the x-z plane).
+float FlatBoundingRadius(const QueryShape& shape);
+
 // First entry of the ray origin + t * dir (dir unit length) into the shape for 0 <= t <= maxT.
 // A shape that contains the origin is not entered, so it is never hit.
 bool RayQueryShape(const QueryShape& shape, glm::vec3 origin, glm::vec3 dir, float maxT, float& t,
