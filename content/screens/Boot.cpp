@@ -98,14 +98,11 @@ void BuildNoInternet(Engine& engine) {
     GameObject& p = panel.gameObject();
     auto& card = Card(engine, p, "NoInternetCard", UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {880.f, 640.f}));
     GameObject& c = card.gameObject();
-    // A signal mark with a cross: three arcs of the same centre and a red dot.
-    for (int i = 0; i < 3; ++i) {
-        float size = 90.f + 70.f * static_cast<float>(i);
-        UiFactory::Image(engine, c, "SignalArc" + std::to_string(i),
-                         UiRect::At({0.5f, 1.f}, {0.f, -170.f}, {size, size}), kGrey, SpriteShape::Ring);
-    }
-    UiFactory::Image(engine, c, "SignalCross", UiRect::At({0.5f, 1.f}, {90.f, -230.f}, {70.f, 70.f}), kRed,
-                     SpriteShape::Circle);
+    // A warning mark: a red disc with an exclamation mark.
+    auto& mark =
+        UiFactory::Image(engine, c, "NoInternetIcon", UiRect::At({0.5f, 1.f}, {0.f, -150.f}, {170.f, 170.f}),
+                         kRed, SpriteShape::Circle);
+    Title(engine, mark.gameObject(), "NoInternetMark", UiRect::Stretch(), "!", 130.f, kWhite);
     Title(engine, c, "NoInternetTitle", UiRect::At({0.5f, 0.5f}, {0.f, -40.f}, {820.f, 110.f}),
           "No Internet Connection", 64.f, kInk);
     Text& hint = UiFactory::Label(

@@ -161,5 +161,32 @@ TEST_F(ShellScreens, FromThePrivacyQuestionThroughTheLoaderToTheMenuAndALevelRea
     EXPECT_FALSE(Shown("LoadingBar"));
 }
 
+TEST_F(ShellScreens, TheSettingsPanelTheQuitQuestionAndTheNoInternetOverlay) {
+    m_store.SetInt("PrivacyPolicySet", 1);
+    ASSERT_TRUE(FramesUntil(
+        [this] { return m_engine->scenes().GetActiveScene().buildIndex == 1 && !Shown("LoadingPanel"); }));
+    ASSERT_TRUE(Click("SettingsButton"));
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    Image settings = Shoot("settings");
+    EXPECT_GT(Count(settings, "SettingPanelTitle", kWhite), 800) << "SETTINGS";
+    EXPECT_GT(Count(settings, "MusicToggleLabel", kInk), 300) << "Music";
+    EXPECT_GT(Count(settings, "VFXToggleLabel", kInk), 300) << "Sound effects";
+    EXPECT_GT(Count(settings, "MusicToggleTrack", glm::vec4(0.27f, 0.75f, 0.42f, 1.f)), 1000) << "music on";
+
+    ASSERT_TRUE(Click("SettingPanelBack"));
+    Application::PressBack();
+    Frame();
+    Image quit = Shoot("quit_question");
+    EXPECT_GT(Count(quit, "QuitTitle", kInk), 800) << "Leaving so soon?";
+    EXPECT_GT(Count(quit, "Text", kWhite), 300) << "QUIT";
+
+    ASSERT_TRUE(Click("QuitNo"));
+    Application::SetReachabilityProvider([] { return NetworkReachability::NotReachable; });
+    Frame();
+    Image offline = Shoot("no_internet");
+    EXPECT_GT(Count(offline, "NoInternetTitle", kInk), 800) << "No Internet Connection";
+}
+
 } // namespace
 } // namespace qs
