@@ -112,7 +112,9 @@ function(qs_add_window_test name)
     endif()
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/tools/with-xvfb.sh ${ARG_SCREEN} ${QS_WINDOW_TEST_PRELOAD}
                                   ${ARG_COMMAND})
-    set_tests_properties(${name} PROPERTIES LABELS "window;${ARG_LABELS}" TIMEOUT 180
+    # A window test runs in real time with the game, its X server and two rasteriser threads, so
+    # CTest books three of its slots, and a full-width run does not starve the ones it starts.
+    set_tests_properties(${name} PROPERTIES LABELS "window;${ARG_LABELS}" TIMEOUT 180 PROCESSORS 3
                          ENVIRONMENT "${QS_WINDOW_TEST_ENV}")
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TMPDIR=${QS_TEST_TMPDIR}")
     # Heavy test batches can wait for every window test registered before them (QS_WINDOW_TESTS).
