@@ -113,6 +113,20 @@ TEST_F(ShellFixture, ASecondSceneLoaderRemovesItselfAndTheFirstStays) {
     EXPECT_EQ(loaders, 1);
 }
 
+TEST_F(ShellFixture, ALoadStartedDuringAnotherTakesItsPlace) {
+    store->SetInt(GameInitializer::PrivacyPolicySet, 1);
+    Launch(0);
+    // The boot's direct load of the menu has begun; Play's load comes right behind it.
+    Frames(30);
+    SceneLoader::instance->LoadSceneNoWithContinue(2);
+    ASSERT_TRUE(FramesUntil([this] { return Shown("TapToContinue"); }));
+    EXPECT_EQ(scene(), 0);
+    ASSERT_TRUE(Click("TapToContinue"));
+    Frames(1);
+    EXPECT_EQ(scene(), 2);
+    EXPECT_FALSE(Shown("LoadingPanel"));
+}
+
 TEST_F(ShellFixture, TheMenuShowsTheLevelToPlayAndPlayLoadsIt) {
     struct Case {
         const char* name;
