@@ -51,7 +51,8 @@ void BM_DemoFrame(benchmark::State& state) {
         glFinish();
         time += 1.f / 60.f;
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = gpu.renderer->lastStats().drawCalls;
     state.counters["triangles"] = static_cast<double>(gpu.renderer->lastStats().triangles);
 }
@@ -67,14 +68,17 @@ void BM_FillDemoDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_FillDemoDrawList)->Unit(benchmark::kMicrosecond);
 
+// The atlas as the game bakes it (a thread per core, at most 8) against the one-thread baseline.
 void BM_BakeFontAtlas(benchmark::State& state) {
     for (auto _ : state) {
         FontAtlas atlas;
         benchmark::DoNotOptimize(atlas.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+                                            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                            static_cast<int>(state.range(0))));
     }
+    state.SetLabel(state.range(0) == 1 ? "baseline: one thread" : "one thread per core");
 }
-BENCHMARK(BM_BakeFontAtlas)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BakeFontAtlas)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 } // namespace qs

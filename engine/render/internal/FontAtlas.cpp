@@ -9,12 +9,14 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace qs {
 
 namespace {
 
 constexpr int kAtlasWidth = 1024;
+constexpr int kMaxBakeThreads = 8;
 constexpr unsigned char kOnEdge = 128;
 constexpr float kFieldScale = static_cast<float>(kOnEdge) / FontAtlas::kPadding;
 
@@ -27,8 +29,8 @@ std::vector<uint32_t> BakedCodepoints() {
     for (uint32_t c = 160; c < 256; ++c) {
         list.push_back(c);
     }
-    for (uint32_t c : {0x2022u, 0x2026u, 0x20ACu, 0x2013u, 0x2014u, 0x2019u, 0x201Cu, 0x201Du, 0x2605u, 0x2606u,
-                       0x2713u, 0x2715u, 0x2764u, 0x25B6u}) {
+    for (uint32_t c : {0x2022u, 0x2026u, 0x20ACu, 0x2013u, 0x2014u, 0x2019u, 0x201Cu, 0x201Du, 0x2605u,
+                       0x2606u, 0x2713u, 0x2715u, 0x2764u, 0x25B6u}) {
         list.push_back(c);
     }
     return list;
@@ -54,7 +56,11 @@ std::vector<uint32_t> FontAtlas::DecodeUtf8(std::string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         auto byte = static_cast<unsigned char>(text[i]);
-        int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        int length = byte < 0x80           ? 1
+                     : (byte >> 5) == 0x6  ? 2
+                     : (byte >> 4) == 0xE  ? 3
+                     : (byte >> 3) == 0x1E ? 4
+                                           : 0;
         if (length == 0 || i + length > text.size()) {
             out.push_back('?');
             ++i;
@@ -73,7 +79,7 @@ std::vector<uint32_t> FontAtlas::DecodeUtf8(std::string_view text) {
     return out;
 }
 
-bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath) {
+bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath, int bakeThreads) {
     m_loaded = false;
     m_faces.clear();
     m_faces.resize(2);
@@ -117,11 +123,26 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
             if (c != ' ' && stbtt_FindGlyphIndex(&m_faces[f].info, static_cast<int>(c)) == 0) {
                 continue;
             }
-            Baked b{f, c, nullptr, 0, 0, 0, 0, {0, 0}};
-            b.field = stbtt_GetCodepointSDF(&m_faces[f].info, m_faces[f].scale, static_cast<int>(c), kPadding, kOnEdge,
-                                            kFieldScale, &b.width, &b.height, &b.xoff, &b.yoff);
-            baked.push_back(b);
+            baked.push_back(Baked{f, c, nullptr, 0, 0, 0, 0, {0, 0}});
         }
+    }
+    // The distance fields are most of the start-up; each glyph's is its own, so threads share them out.
+    // The fonts are only read, and the atlas comes out the same whatever the number of threads.
+    auto bakeFrom = [&](size_t first, size_t step) {
+        for (size_t i = first; i < baked.size(); i += step) {
+            Baked& b = baked[i];
+            const Face& face = m_faces[b.face];
+            b.field = stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(b.codepoint), kPadding,
+                                            kOnEdge, kFieldScale, &b.width, &b.height, &b.xoff, &b.yoff);
+        }
+    };
+    int threads = bakeThreads > 0 ? bakeThreads : static_cast<int>(std::thread::hardware_concurrency());
+    threads = std::clamp(threads, 1, kMaxBakeThreads);
+    {
+        std::vector<std::jthread> workers;
+        for (int t = 1; t < threads; ++t)
+            workers.emplace_back(bakeFrom, static_cast<size_t>(t), static_cast<size_t>(threads));
+        bakeFrom(0, static_cast<size_t>(threads));
     }
     glm::ivec2 pen{1, 1};
     int shelf = 0;
@@ -142,7 +163,8 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
     m_pixels.assign(static_cast<size_t>(m_size.x) * m_size.y, 0);
     for (Baked& b : baked) {
         for (int y = 0; y < b.height && b.field; ++y) {
-            std::copy_n(b.field + y * b.width, b.width, &m_pixels[static_cast<size_t>(b.at.y + y) * m_size.x + b.at.x]);
+            std::copy_n(b.field + y * b.width, b.width,
+                        &m_pixels[static_cast<size_t>(b.at.y + y) * m_size.x + b.at.x]);
         }
         Face& face = m_faces[b.face];
         int advance = 0, bearing = 0;
@@ -182,7 +204,7 @@ float FontAtlas::LineWidth(const std::vector<uint32_t>& line, bool bold) const {
         if (i + 1 < line.size()) {
             const Face& face = m_faces[bold ? 1 : 0];
             width += face.scale * stbtt_GetCodepointKernAdvance(&face.info, static_cast<int>(line[i]),
-                                                                 static_cast<int>(line[i + 1]));
+                                                                static_cast<int>(line[i + 1]));
         }
     }
     return width;
@@ -241,7 +263,8 @@ glm::vec2 FontAtlas::Measure(std::string_view text, float fontSize, bool bold) c
     const Face& face = m_faces[bold ? 1 : 0];
     float lineHeight = face.ascent - face.descent + face.lineGap;
     float unit = fontSize / kBakeSize;
-    return {widest * unit, (lineHeight * static_cast<float>(lines.size() - 1) + face.ascent - face.descent) * unit};
+    return {widest * unit,
+            (lineHeight * static_cast<float>(lines.size() - 1) + face.ascent - face.descent) * unit};
 }
 
 void FontAtlas::Layout(const DrawText2D& text, std::vector<GlyphQuad>& out) const {
@@ -252,7 +275,8 @@ void FontAtlas::Layout(const DrawText2D& text, std::vector<GlyphQuad>& out) cons
     float unit = text.fontSize / kBakeSize;
     float lineHeight = (face.ascent - face.descent + face.lineGap) * unit;
     auto lines = SplitLines(text);
-    float blockHeight = lineHeight * static_cast<float>(lines.size() - 1) + (face.ascent - face.descent) * unit;
+    float blockHeight =
+        lineHeight * static_cast<float>(lines.size() - 1) + (face.ascent - face.descent) * unit;
 
     int column = static_cast<int>(text.alignment) % 3;
     int row = static_cast<int>(text.alignment) / 3;
@@ -287,7 +311,8 @@ void FontAtlas::Layout(const DrawText2D& text, std::vector<GlyphQuad>& out) cons
             x += g->advance * unit;
             if (i + 1 < line.size()) {
                 x += unit * face.scale *
-                     stbtt_GetCodepointKernAdvance(&face.info, static_cast<int>(line[i]), static_cast<int>(line[i + 1]));
+                     stbtt_GetCodepointKernAdvance(&face.info, static_cast<int>(line[i]),
+                                                   static_cast<int>(line[i + 1]));
             }
         }
         baseline -= lineHeight;

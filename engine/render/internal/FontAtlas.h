@@ -35,7 +35,8 @@ public:
     FontAtlas& operator=(const FontAtlas&) = delete;
 
     // Logs "render: ..." and returns false when a font cannot be read; text then draws nothing.
-    bool Load(const std::string& regularPath, const std::string& boldPath);
+    // The glyphs are baked on `bakeThreads` threads, 0 for one per core (at most 8).
+    bool Load(const std::string& regularPath, const std::string& boldPath, int bakeThreads = 0);
     bool loaded() const { return m_loaded; }
 
     glm::ivec2 size() const { return m_size; }

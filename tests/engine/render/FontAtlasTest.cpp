@@ -42,6 +42,29 @@ TEST_F(FontAtlasTest, BakesBothFacesIntoOneAtlas) {
     EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](uint8_t v) { return v > 128; }), 10000);
 }
 
+// The glyphs are baked on several threads; the atlas and the layout must not depend on how many.
+TEST_F(FontAtlasTest, TheAtlasIsTheSameWhateverTheNumberOfBakingThreads) {
+    DrawText2D text;
+    text.text = "Level 12 \xE2\x80\xA2 SPOTTED!";
+    text.fontSize = 64.f;
+    text.rect = {0.f, 0.f, 900.f, 200.f};
+    for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        FontAtlas atlas;
+        ASSERT_TRUE(atlas.Load(kRegular, kBold, threads));
+        EXPECT_EQ(atlas.size(), s_atlas->size());
+        EXPECT_TRUE(atlas.pixels() == s_atlas->pixels());
+        std::vector<GlyphQuad> quads;
+        atlas.Layout(text, quads);
+        std::vector<GlyphQuad> expected = Lay(text);
+        ASSERT_EQ(quads.size(), expected.size());
+        for (size_t i = 0; i < quads.size(); ++i) {
+            EXPECT_EQ(quads[i].min, expected[i].min);
+            EXPECT_EQ(quads[i].uvMax, expected[i].uvMax);
+        }
+    }
+}
+
 TEST_F(FontAtlasTest, MeasuresWidthsAndLines) {
     EXPECT_GT(s_atlas->Measure("WW", 48.f, false).x, s_atlas->Measure("ii", 48.f, false).x);
     EXPECT_GT(s_atlas->Measure("Quietstep", 48.f, true).x, s_atlas->Measure("Quietstep", 48.f, false).x);
