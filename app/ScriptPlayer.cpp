@@ -1,5 +1,7 @@
 #include "app/ScriptPlayer.h"
 
+#include "engine/platform/Application.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -69,6 +71,8 @@ std::optional<std::vector<ScriptCommand>> ScriptPlayer::Parse(const std::string&
             ok = ReadPoint(in, c, what);
         } else if (verb == "release") {
             c.kind = ScriptCommand::Kind::Release;
+        } else if (verb == "back") {
+            c.kind = ScriptCommand::Kind::Back;
         } else if (verb == "wait" || verb == "hold") {
             c.kind = ScriptCommand::Kind::Wait;
             if (!(in >> c.frames) || c.frames < 0) {
@@ -178,6 +182,7 @@ std::string ScriptPlayer::Blocker(const ScriptCommand& c) const {
     case ScriptCommand::Kind::Release:
     case ScriptCommand::Kind::Wait:
     case ScriptCommand::Kind::Ads:
+    case ScriptCommand::Kind::Back:
         return {};
     }
     return {};
@@ -215,6 +220,11 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const ScriptCommand& c) {
             Log::Error("script: line {}: the click on \"{}\" did not take", c.line, c.name);
             return Outcome::Failed;
         }
+        return Outcome::NextFrame;
+    case ScriptCommand::Kind::Back:
+        // What Escape or a phone's back button does in a window.
+        Application::PressBack();
+        Trace::Emit("input_back");
         return Outcome::NextFrame;
     case ScriptCommand::Kind::Ads:
         // Takes no frame of its own: the change holds from this frame on.

@@ -174,6 +174,19 @@ TEST_F(HeadlessRun, TheTutorialIsClearedAndTheNextStartGoesToLevelOne) {
     EXPECT_GT(coins, 0);
 }
 
+TEST_F(HeadlessRun, BackLeavesTheLevelForTheMenuAndTheMenuAsksBeforeQuitting) {
+    RunResult run = Play("--frames 2000 --scene 0 --script " + Script("back_to_menu.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto scenes = run.Events("scene_loaded");
+    ASSERT_EQ(scenes.size(), 4u);
+    EXPECT_EQ(scenes[2]["index"], 2);
+    EXPECT_EQ(scenes[3]["index"], 1);
+    // QUIT ended the run long before its frames were up.
+    auto end = run.Events("run_end");
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_LT(end[0]["frames"].get<int>(), 1500);
+}
+
 TEST_F(HeadlessRun, ASeedReplaysExactly) {
     auto strip = [](const RunResult& run) {
         std::vector<std::string> lines;

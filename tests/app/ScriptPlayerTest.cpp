@@ -8,10 +8,10 @@ namespace {
 TEST(ScriptPlayer, ParsesEveryCommandAndSkipsCommentsAndBlankLines) {
     std::string error;
     auto commands = ScriptPlayer::Parse("# walk\n\npress 10 20\nmove world 1 0 -2  # aim\nhold 30\nrelease\n"
-                                        "click Next Button\nwait 0\n",
+                                        "click Next Button\nwait 0\nback\n",
                                         error);
     ASSERT_TRUE(commands) << error;
-    ASSERT_EQ(commands->size(), 6u);
+    ASSERT_EQ(commands->size(), 7u);
     using Kind = ScriptCommand::Kind;
     EXPECT_EQ((*commands)[0].kind, Kind::Press);
     EXPECT_EQ((*commands)[0].point, Vector3(10, 20, 0));
@@ -21,6 +21,7 @@ TEST(ScriptPlayer, ParsesEveryCommandAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ((*commands)[3].kind, Kind::Release);
     EXPECT_EQ((*commands)[4].name, "Next Button");
     EXPECT_EQ((*commands)[5].line, 8);
+    EXPECT_EQ((*commands)[6].kind, Kind::Back);
 }
 
 TEST(ScriptPlayer, BadLinesNameTheLineAndWhatIsWrong) {
@@ -36,6 +37,7 @@ TEST(ScriptPlayer, BadLinesNameTheLineAndWhatIsWrong) {
         {"wait", "line 1: expected a frame count of 0 or more"},
         {"release now", "line 1: unexpected \"now\" at the end"},
         {"click", "line 1: expected the name of a button's object"},
+        {"back twice", "line 1: unexpected \"twice\" at the end"},
     };
     for (const Case& c : cases) {
         std::string error;
