@@ -115,26 +115,35 @@ bool RayFan::Raycast(Vector3 direction, float maxDistance, Vector3& point, float
 
 const FanShape* RayFan::Cast(Vector3& direction, float maxDistance, float& distance,
                              glm::vec3& normal) const {
-    // The same checks and normalisation as a single ray, so both give the same answer.
-    const float length = glm::length(direction);
-    if (!std::isfinite(length) || length < 1e-12f || std::isnan(maxDistance) || maxDistance < 0.f) {
+    // The same checks and normalisation as a single ray, so both give the same answer. A direction of
+    // exactly unit length (most of a cone's) divides by exactly 1, so that work is skipped.
+    const float lengthSquared = glm::dot(direction, direction);
+    if (!std::isfinite(lengthSquared) || std::isnan(maxDistance) || maxDistance < 0.f) {
         Log::Error("physics: RayFan: direction or distance is not usable");
         return nullptr;
     }
-    direction /= length;
-    float reach = std::min(maxDistance, m_reach);
-    const FanShape* struck = nullptr;
-    // A ray with a heading on the ground looks only at its bin; a vertical one at every shape.
+    // The heading's bin does not depend on the length, so it is found alongside the normalisation.
     const uint16_t* first = nullptr;
     const uint16_t* last = nullptr;
-    const float flatSquared = direction.x * direction.x + direction.z * direction.z;
-    const bool flat = flatSquared > 1e-12f;
-    if (m_binned && flat) {
+    const float rawFlat = direction.x * direction.x + direction.z * direction.z;
+    if (m_binned && rawFlat > 1e-12f * lengthSquared) {
         const float angle = DiamondAngle(direction.x, direction.z);
         const int bin = std::clamp(static_cast<int>(angle * (kBins / 4.f)), 0, kBins - 1);
         first = m_binShapes.data() + m_binStart[bin];
         last = m_binShapes.data() + m_binStart[bin + 1];
     }
+    if (lengthSquared != 1.f) {
+        const float length = std::sqrt(lengthSquared);
+        if (length < 1e-12f) {
+            Log::Error("physics: RayFan: direction or distance is not usable");
+            return nullptr;
+        }
+        direction /= length;
+    }
+    float reach = std::min(maxDistance, m_reach);
+    const FanShape* struck = nullptr;
+    const float flatSquared = direction.x * direction.x + direction.z * direction.z;
+    const bool flat = flatSquared > 1e-12f;
     const size_t count = first ? static_cast<size_t>(last - first) : m_shapes.size();
     for (size_t k = 0; k < count; ++k) {
         const FanShape& s = m_shapes[first ? first[k] : k];
