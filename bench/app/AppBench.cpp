@@ -28,6 +28,8 @@ using Clock = std::chrono::steady_clock;
 
 // Level 3 has the most guards; build index 2 + n.
 constexpr int kLevel3Scene = 5;
+// The scene played: level 3 unless the command line names another build index.
+int g_levelScene = kLevel3Scene;
 
 double ThreadSeconds() {
     timespec ts{};
@@ -113,8 +115,8 @@ public:
             return;
         qs::SceneManager& scenes = qs::Engine::current().scenes();
         int active = scenes.GetActiveScene().buildIndex;
-        if (active >= 0 && active != kLevel3Scene && !scenes.loading()) {
-            scenes.LoadScene(kLevel3Scene);
+        if (active >= 0 && active != g_levelScene && !scenes.loading()) {
+            scenes.LoadScene(g_levelScene);
             ++reloads;
         }
     }
@@ -125,7 +127,7 @@ qs::AppOptions LevelOptions(const fs::path& dataDir, int frames, bool headless) 
     qs::AppOptions options;
     options.headless = headless;
     options.frames = frames;
-    options.scene = kLevel3Scene;
+    options.scene = g_levelScene;
     options.dataDir = dataDir.string();
     options.script = WritePlayScript(dataDir, frames).string();
     // The trace file is what reports the scene being loaded; it is a few lines a second.
@@ -246,10 +248,12 @@ int main(int argc, char** argv) {
     Clock::time_point mainStart = Clock::now();
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode != "window" && mode != "headless") {
-        std::fprintf(stderr, "usage: %s window|headless [frames]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s window|headless [frames [build index]]\n", argv[0]);
         return 2;
     }
     int frames = argc > 2 ? std::atoi(argv[2]) : (mode == "window" ? 1200 : 10000);
+    if (argc > 3)
+        g_levelScene = std::atoi(argv[3]);
     // A fresh store each run, so progress from an earlier run does not change what is played.
     std::string pattern = (fs::temp_directory_path() / "qs-app-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
