@@ -130,6 +130,7 @@ void PhysicsWorldState::WritePose(uint32_t index) {
     }
     shapes[index].center = center;
     shapes[index].axes = glm::mat3_cast(slot.rotation);
+    UpdateBounds(shapes[index]);
 }
 
 void PhysicsWorldState::ReadPose(uint32_t index) {
@@ -140,6 +141,7 @@ void PhysicsWorldState::ReadPose(uint32_t index) {
     slot.position = center - slot.rotation * slot.offset;
     shapes[index].center = center;
     shapes[index].axes = glm::mat3_cast(slot.rotation);
+    UpdateBounds(shapes[index]);
 }
 
 PhysicsWorld::PhysicsWorld() : m_state(std::make_unique<PhysicsWorldState>()) {}

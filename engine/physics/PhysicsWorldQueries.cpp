@@ -158,11 +158,11 @@ void PhysicsWorld::GatherFan(glm::vec3 origin, float reach, uint32_t layerMask,
         const QueryShape& shape = m_state->shapes[i];
         const glm::vec3 toCenter = shape.center - origin;
         // A little slack, so a ray grazing a box corner is never rejected by rounding.
-        const float radius = BoundingRadius(shape) * 1.0001f + 1e-4f;
+        const float radius = shape.bound * 1.0001f + 1e-4f;
         const float distance = glm::length(toCenter);
         if (distance - radius > reach)
             continue;
-        const float flatRadius = FlatBoundingRadius(shape) * 1.0001f + 1e-4f;
+        const float flatRadius = shape.flatBound * 1.0001f + 1e-4f;
         const float flatDistance = std::sqrt(toCenter.x * toCenter.x + toCenter.z * toCenter.z);
         // A ray travels at least as far as it moves over the ground, so the footprint bounds the reach too.
         const float nearest = std::max({0.f, distance - radius, flatDistance - flatRadius});

@@ -160,7 +160,13 @@ QueryShape QueryShape::Make(ShapeType type, glm::vec3 center, glm::quat rotation
     shape.center = center;
     shape.axes = glm::mat3_cast(rotation);
     shape.size = size;
+    UpdateBounds(shape);
     return shape;
+}
+
+void UpdateBounds(QueryShape& shape) {
+    shape.bound = BoundingRadius(shape);
+    shape.flatBound = FlatBoundingRadius(shape);
 }
 
 bool RayQueryShape(const QueryShape& shape, glm::vec3 origin, glm::vec3 dir, float maxT, float& t,

@@ -14,6 +14,10 @@ struct QueryShape {
     glm::mat3 axes{1.f};
     // Box: half extents. Sphere: x = radius. Capsule: x = radius, y = half length of the inner segment.
     glm::vec3 size{0.5f};
+    // Radii round the centre of a sphere holding the shape and of a circle holding it seen from above
+    // (see UpdateBounds).
+    float bound = 0.f;
+    float flatBound = 0.f;
 
     static QueryShape Make(ShapeType type, glm::vec3 center, glm::quat rotation, glm::vec3 size);
 };
@@ -35,6 +39,8 @@ struct FanShape {
 float BoundingRadius(const QueryShape& shape);
 // Radius of a circle round the centre that holds the shape seen from above (on the x-z plane).
 float FlatBoundingRadius(const QueryShape& shape);
+// Sets bound and flatBound; called whenever the shape's axes or size change.
+void UpdateBounds(QueryShape& shape);
 
 // First entry of the ray origin + t * dir (dir unit length) into the shape for 0 <= t <= maxT.
 // A shape that contains the origin is not entered, so it is never hit.
