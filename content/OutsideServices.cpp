@@ -1,6 +1,7 @@
 #include "content/OutsideServices.h"
 
 #include "engine/core/Engine.h"
+#include "game/ads/AdsHandler.h"
 #include "game/ads/ConsentFormView.h"
 #include "game/ads/UmpManager.h"
 #include "game/analytics/RemoteCheck.h"
@@ -14,6 +15,7 @@ void BuildOutsideServices(Engine& engine) {
     GameObject& services = engine.CreateGameObject("OutsideServices");
     engine.DontDestroyOnLoad(services);
     services.AddComponent<RemoteCheck>();
+    services.AddComponent<AdsHandler>();
     services.AddComponent<UmpManager>();
     ConsentFormView::Create(engine);
 }

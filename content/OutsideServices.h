@@ -1,6 +1,6 @@
 #pragma once
 // The boot scene's object that lives for the whole run and talks to outside
-// services: the remote settings check and the consent form with its overlay.
+// services: the remote settings check, the ad service, and the consent form with its overlay.
 
 namespace qs {
 

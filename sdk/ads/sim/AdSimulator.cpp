@@ -181,9 +181,16 @@ void AdSimulator::Finish() {
     if (p.format == AdFormat::Rewarded) {
         SignalReward();
         if (p.outcome == AdShowOutcome::DuplicateReward) {
+            // The network signals the same reward once more, a moment later.
             ++p.rewardSignals;
-            if (m_hooks.reward)
-                Deliver(m_hooks.reward, m_inventory.settings().duplicateRewardGap);
+            Deliver(
+                [fields = Fields(p.network, p.format, p.adUnitId), reward = m_hooks.reward] {
+                    if (Trace::enabled())
+                        Trace::Emit("ad_reward_signal", fields);
+                    if (reward)
+                        reward();
+                },
+                m_inventory.settings().duplicateRewardGap);
         }
     }
     Touch();
