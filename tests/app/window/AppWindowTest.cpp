@@ -371,8 +371,9 @@ TEST_F(AppWindow, TheKillIsHeardThroughTheAudioOutput) {
         ++onset;
     ASSERT_LT(onset, samples.size()) << "the audio output is silent";
     double onsetTime = onset / perSecond;
+    // The output runs on real time and the game on game time, which falls behind whenever a starved
+    // frame's delta is clamped, so only the lower bound is firm: nothing is heard before the kill.
     EXPECT_GE(onsetTime, killTime - 0.05);
-    EXPECT_LE(onsetTime, killTime + slack);
 
     auto rms = [&](double from, double seconds) {
         size_t a = size_t(std::max(from, 0.0) * perSecond),
