@@ -3,6 +3,7 @@
 
 #include "app/GameApp.h"
 #include "engine/core/Engine.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdsHandler.h"
 
@@ -85,7 +86,7 @@ protected:
     }
     // Runs the game from its boot scene and makes `request` once the ad service has had time to
     // initialise and load, then keeps the window up for a while and takes the last frame.
-    Png Run(std::function<void()> request) {
+    Png Run(std::function<void()> request, int frames = 330) {
         FrameHooks hooks;
         bool asked = false;
         auto started = std::make_shared<double>(-1.0);
@@ -93,14 +94,14 @@ protected:
             if (asked || !Engine::hasCurrent())
                 return;
             double now = Engine::current().timeState().unscaledTime;
-            if (now >= 3.5 && AdsHandler::Singleton()) {
+            if (now >= 3.5 && AdsHandler::Singleton() && request) {
                 request();
                 asked = true;
             }
         };
-        options.frames = 330;
+        options.frames = frames;
         EXPECT_EQ(RunGame(options, hooks), 0);
-        EXPECT_TRUE(asked);
+        EXPECT_TRUE(asked || !request);
         Png png;
         EXPECT_TRUE(png.Load(options.screenshot)) << options.screenshot;
         return png;
@@ -108,7 +109,14 @@ protected:
 };
 
 TEST_F(AdsWindow, TheBottomBannerIsDrawnAcrossTheFootOfTheScreen) {
-    Png png = Run([] { AdManager::ShowBanner(BannerPosition::Bottom); });
+    // A returning player: the privacy question was answered, so boot goes straight to the menu,
+    // which asks for its bottom banner 3 s after it opens.
+    {
+        KeyValueStore store;
+        store.Open(dir / "data" / KeyValueStore::kFileName);
+        store.SetInt("PrivacyPolicySet", 1);
+    }
+    Png png = Run(nullptr, 720);
     ASSERT_EQ(png.width, 540);
     // AdMob's adaptive banner spans the width, 54 of the phone's 360 points high: 81 pixels here.
     int bottomStrip = png.Count(0, png.height - 78, png.width, png.height - 3, kAdmob);
