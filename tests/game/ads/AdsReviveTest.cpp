@@ -87,11 +87,12 @@ TEST_F(AdsRevive, ANoFillPaysNothingAndTheCountdownStillRunsOut) {
     Frames(1.f);
     EXPECT_FALSE(ads->simulator().presentation());
     EXPECT_TRUE(revivePanel->activeSelf());
+    EXPECT_FALSE(player->gameObject().activeSelf());
+    // The menu load at the end of the countdown takes the level (and its player) away.
     Frames(9.f);
     EXPECT_EQ(Count("ad_reward", "paid", true), 0);
     EXPECT_EQ(Count("revive"), 0);
     EXPECT_FALSE(revivePanel->activeSelf());
-    EXPECT_FALSE(player->gameObject().activeSelf());
     engine.RunFrames(1);
     EXPECT_EQ(loads, std::vector<int>{1});
 }
