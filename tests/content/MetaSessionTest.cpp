@@ -30,10 +30,9 @@ struct MetaSession : ShellFixture {
     std::chrono::system_clock::time_point now =
         std::chrono::sys_days(std::chrono::year(2026) / 3 / 14) + std::chrono::hours(9);
     std::unique_ptr<SimulatedAds> ads;
-    FakeJavaBridge bridge;
 
     void TearDown() override {
-        engine.reset();
+        ShellFixture::TearDown();
         ads.reset();
     }
 
@@ -41,9 +40,6 @@ struct MetaSession : ShellFixture {
     void LaunchWithAds() {
         Launch(0);
         Application::SetClock([this] { return now; });
-        bridge.SetHeapMiB(512, 100);
-        bridge.SetRamMiB(4000, 2000);
-        MemoryChecker::SetBridge(&bridge);
         AdUnitSettings::Use(TestAdUnits());
         ads = std::make_unique<SimulatedAds>(AdInventory{}, AdDriverMode::Scripted);
         ads->Install(*engine);

@@ -11,8 +11,10 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ads/MemoryChecker.h"
 #include "sdk/analytics/FirebaseRecorder.h"
 #include "sdk/analytics/GameAnalyticsRecorder.h"
+#include "sdk/bridge/FakeJavaBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +30,18 @@ struct ShellFixture : ::testing::Test {
     std::unique_ptr<Engine> engine;
     std::vector<nlohmann::json> trace;
 
-    void SetUp() override { Log::SetConsoleEnabled(false); }
+    // A device with memory to spare, so the ad gate never depends on how loaded the test machine is.
+    FakeJavaBridge bridge;
+
+    void SetUp() override {
+        Log::SetConsoleEnabled(false);
+        bridge.SetHeapMiB(512, 100);
+        bridge.SetRamMiB(4000, 2000);
+    }
+    void TearDown() override {
+        engine.reset();
+        MemoryChecker::SetBridge(nullptr);
+    }
 
     // A launch of the game: a fresh engine over the same store, starting at `scene`.
     void Launch(int scene = 0, DependencyStatus firebase = DependencyStatus::Available,
@@ -36,6 +49,7 @@ struct ShellFixture : ::testing::Test {
         engine.reset();
         trace.clear();
         engine = CreateEngine({.store = store.get()});
+        MemoryChecker::SetBridge(&bridge);
         Trace::AddSink([this](const nlohmann::json& line) { trace.push_back(line); });
         engine->services().Provide<GameAnalyticsSdk>(std::make_unique<GameAnalyticsRecorder>());
         engine->services().Provide<FirebaseSdk>(std::make_unique<FirebaseRecorder>(
