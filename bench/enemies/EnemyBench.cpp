@@ -138,13 +138,23 @@ void BM_LevelFrame(benchmark::State& state) {
         manager.enemies.emplace_back(&ai);
     }
     engine.EndBatch();
-    // Warm-up: every store, list and mesh reaches the size it keeps.
-    engine.RunFrames(600);
+    // The player is given far more health than a frame of shots can take, restored after every frame,
+    // so nobody dies (a dead player leaves the level and then nobody shoots) and each 10 lost is a shot.
+    constexpr int kUndyingHealth = 1'000'000;
+    player.Health = kUndyingHealth;
+    // Warm-up: every store, list, mesh and pool reaches the size it keeps.
+    for (int frame = 0; frame < 600; ++frame) {
+        engine.Frame(1.f / 60.f);
+        player.Health = kUndyingHealth;
+    }
 
     std::vector<double> frameMicros;
     frameMicros.reserve(1 << 16);
     const uint64_t allocationsBefore = bench::AllocationCount();
     int64_t framesAllocating = 0;
+    int64_t shots = 0;
+    int64_t quietFrames = 0;
+    uint64_t quietAllocations = 0;
     for (auto _ : state) {
         const uint64_t frameAllocations = bench::AllocationCount();
         auto begin = std::chrono::steady_clock::now();
@@ -153,7 +163,13 @@ void BM_LevelFrame(benchmark::State& state) {
         framesAllocating += bench::AllocationCount() != frameAllocations;
         frameMicros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
         state.PauseTiming();
-        player.Health = 100;
+        const int frameShots = (kUndyingHealth - player.Health) / 10;
+        shots += frameShots;
+        if (frameShots == 0) {
+            ++quietFrames;
+            quietAllocations += bench::AllocationCount() - frameAllocations;
+        }
+        player.Health = kUndyingHealth;
         state.ResumeTiming();
     }
     const uint64_t allocations = bench::AllocationCount() - allocationsBefore;
@@ -164,6 +180,10 @@ void BM_LevelFrame(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["frames_allocating"] =
         static_cast<double>(framesAllocating) / static_cast<double>(state.iterations());
+    state.counters["shots_per_frame"] = static_cast<double>(shots) / static_cast<double>(state.iterations());
+    // Frames in which nobody fired: what is left once the shots allocate nothing.
+    state.counters["allocs_per_quiet_frame"] =
+        static_cast<double>(quietAllocations) / static_cast<double>(std::max<int64_t>(quietFrames, 1));
     Prefs::SetStore(nullptr);
 }
 BENCHMARK(BM_LevelFrame)->Arg(15)->Arg(100)->Unit(benchmark::kMicrosecond);

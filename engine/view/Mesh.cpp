@@ -17,6 +17,12 @@ void Mesh::Clear(MeshData& mesh) {
     mesh.MarkChanged();
 }
 
+void Mesh::Reserve(MeshData& mesh, size_t vertices, size_t indices) {
+    mesh.positions.reserve(vertices);
+    mesh.normals.reserve(vertices);
+    mesh.indices.reserve(indices);
+}
+
 void Mesh::SetVertices(MeshData& mesh, const std::vector<glm::vec3>& vertices) {
     mesh.positions = vertices;
     // The renderer needs one normal per vertex; new vertices face up until normals are recalculated.

@@ -118,7 +118,9 @@ void EnemyAI::Shoot(Transform& target) {
         manager->ActiveEnemies();
     if (SoundManager* sound = SoundManager::instance.get())
         sound->PlaySound(GunShotSound, 1.f);
-    Trace::Emit("shot", {{"guard", gameObject().name()}, {"health", healthAfter}});
+    // The line's fields are only built when somebody listens: building them allocates.
+    if (Trace::enabled())
+        Trace::Emit("shot", {{"guard", gameObject().name()}, {"health", healthAfter}});
 }
 
 Vector3 EnemyAI::RandomNavmeshLocation(float radius) {

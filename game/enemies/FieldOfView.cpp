@@ -141,6 +141,16 @@ void FieldOfView::DrawFieldOfView() {
     // Kept between frames, so a cone allocates nothing once its largest outline has been drawn.
     std::vector<Vector3>& viewPoints = m_viewPoints;
     viewPoints.clear();
+    // The outline holds every ray's point and at most two edge points between neighbouring rays, so
+    // the arrays are sized for the most a cone of this many rays can need the first time it is drawn.
+    const size_t mostPoints = static_cast<size_t>(3 * std::max(stepCount, 0) + 1);
+    if (viewPoints.capacity() < mostPoints) {
+        viewPoints.reserve(mostPoints);
+        m_vertices.reserve(mostPoints + 1);
+        m_triangles.reserve(3 * mostPoints);
+    }
+    if (viewMesh && viewMesh->positions.capacity() < mostPoints + 1)
+        Mesh::Reserve(*viewMesh, mostPoints + 1, 3 * mostPoints);
     ViewCastInfo oldViewCast;
     for (int i = 0; i <= stepCount; ++i) {
         float angle = yaw - viewAngle * 0.5f + stepAngleSize * static_cast<float>(i);

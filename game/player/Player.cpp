@@ -198,7 +198,9 @@ void Player::TakeDamage(int damage) {
     float t = Math::Clamp01(static_cast<float>(Health) / static_cast<float>(kFullHealth));
     if (SpriteRenderer* sprite = PlayerSprite.get())
         sprite->color = Math::Lerp(OnDeath, OnFullHealth, t);
-    Trace::Emit("damage", {{"health", Health}});
+    // The line's fields are only built when somebody listens: building them allocates.
+    if (Trace::enabled())
+        Trace::Emit("damage", {{"health", Health}});
 }
 
 void Player::Revived() {
