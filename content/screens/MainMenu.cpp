@@ -1,6 +1,7 @@
 #include "content/screens/MainMenu.h"
 
 #include "content/LevelScene.h"
+#include "content/screens/MenuDecor.h"
 #include "content/screens/MenuPanels.h"
 #include "content/screens/ScreenKit.h"
 #include "content/sounds/SoundBank.h"
@@ -100,9 +101,10 @@ TovikToggle& Switch(Engine& engine, GameObject& parent, const std::string& name,
 } // namespace
 
 MainMenu& BuildMainMenuScene(Engine& engine) {
-    BackgroundCamera(engine, kNight);
+    Camera& camera = BackgroundCamera(engine, kNight);
     GameObject& canvas = UiFactory::Canvas(engine, "MenuCanvas").gameObject();
-    Backdrop(engine, canvas, "MenuBackground");
+    // Behind the emblem (the main panel's middle, raised) and the row of meta buttons.
+    MenuDecor(engine, camera, Backdrop(engine, canvas, "MenuBackground"), {540.f, 1110.f}, {540.f, 330.f});
     auto& menu = canvas.AddComponent<MainMenu>();
     Ref<MainMenu> ref(&menu);
     MenuButtons buttons;

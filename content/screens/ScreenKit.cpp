@@ -93,10 +93,12 @@ GameObject& Emblem(Engine& engine, GameObject& parent, const std::string& name, 
     return g;
 }
 
-void BackgroundCamera(Engine& engine, glm::vec4 color) {
+Camera& BackgroundCamera(Engine& engine, glm::vec4 color) {
     auto& object = engine.CreateGameObject("Main Camera");
     object.SetTag("MainCamera");
-    object.AddComponent<Camera>().backgroundColor = color;
+    auto& camera = object.AddComponent<Camera>();
+    camera.backgroundColor = color;
+    return camera;
 }
 
 UiImage& Backdrop(Engine& engine, GameObject& parent, const std::string& name) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/view/Camera.h"
 
 #include <string>
 
@@ -46,7 +47,7 @@ void Coin(Engine& engine, GameObject& parent, const std::string& name, const UiR
 GameObject& Emblem(Engine& engine, GameObject& parent, const std::string& name, glm::vec2 position,
                    float size);
 // A camera that clears to the screen's background.
-void BackgroundCamera(Engine& engine, glm::vec4 color);
+Camera& BackgroundCamera(Engine& engine, glm::vec4 color);
 // The full-screen backdrop with soft shapes behind a screen's content.
 UiImage& Backdrop(Engine& engine, GameObject& parent, const std::string& name);
 // Scales the object up and down forever, like a button asking to be pressed.

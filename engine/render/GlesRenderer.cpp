@@ -63,18 +63,27 @@ void SetColor(GLint location, glm::vec4 c) {
     glUniform4f(location, c.r, c.g, c.b, c.a);
 }
 
-// What the mesh shader reads per instance, at attribute locations 2 to 9.
+// What the mesh shader reads per instance, at attribute locations 2 to 11.
 struct MeshInstance {
     glm::mat4 model;
     glm::mat3 normalMatrix;
     glm::vec4 color;
+    // Pattern kind, texture offset x and y, pattern scale.
+    glm::vec4 pattern{0.f};
+    glm::vec4 patternColor{0.f};
 };
-static_assert(sizeof(MeshInstance) == 29 * sizeof(float), "the instance attributes expect packed floats");
+static_assert(sizeof(MeshInstance) == 37 * sizeof(float), "the instance attributes expect packed floats");
 
 constexpr GLuint kModelAttribute = 2;
 constexpr GLuint kNormalMatrixAttribute = 6;
 constexpr GLuint kColorAttribute = 9;
-constexpr GLuint kInstanceAttributeEnd = 10;
+constexpr GLuint kPatternAttribute = 10;
+constexpr GLuint kPatternColorAttribute = 11;
+constexpr GLuint kInstanceAttributeEnd = 12;
+
+glm::vec4 PatternOf(const DrawMesh& draw) {
+    return {static_cast<float>(draw.pattern), draw.textureOffset.x, draw.textureOffset.y, draw.patternScale};
+}
 
 // Copies of one mesh with one shading, drawn with a single call from a run of the instance buffer.
 struct MeshBatch {
@@ -331,6 +340,8 @@ void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
         // Unlit copies never read their normals.
         instance.normalMatrix = batch.lit ? glm::inverseTranspose(glm::mat3(draw.model)) : glm::mat3(0.f);
         instance.color = draw.color;
+        instance.pattern = PatternOf(draw);
+        instance.patternColor = draw.patternColor;
     }
 
     // Shadows are all one colour and each pixel takes only the first, so their order does not show.
@@ -355,6 +366,7 @@ void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
             instance.model = flatten * draws[i].model;
             instance.normalMatrix = glm::mat3(0.f);
             instance.color = frame.light.shadowColor;
+            instance.pattern = glm::vec4(0.f);
         }
     }
 
@@ -378,7 +390,8 @@ void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
         MeshBatch& batch = translucentBatches.back();
         if (batch.gpu) {
             ++batch.count;
-            instances.push_back({draw->model, glm::mat3(0.f), draw->color});
+            instances.push_back(
+                {draw->model, glm::mat3(0.f), draw->color, PatternOf(*draw), draw->patternColor});
         }
     }
 
@@ -421,6 +434,10 @@ void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches) {
         }
         glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+        glVertexAttribPointer(kPatternAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, pattern)));
+        glVertexAttribPointer(kPatternColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, patternColor)));
         glDrawElementsInstanced(GL_TRIANGLES, batch.gpu->count, GL_UNSIGNED_INT, nullptr, batch.count);
         ++stats->drawCalls;
         stats->triangles += static_cast<size_t>(batch.gpu->count / 3) * static_cast<size_t>(batch.count);

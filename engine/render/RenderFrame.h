@@ -65,6 +65,11 @@ struct FogData {
 
 enum class Shading { Lit, Unlit, Translucent };
 
+// A pattern the mesh shader paints over the mesh's colour, so flat shapes can carry stripes
+// without image files. Pattern coordinates are the mesh's local x and y + z (a quad's own plane,
+// or a ground plane's x and z), shifted by the texture offset and multiplied by the scale.
+enum class MeshPattern { None, DiagonalStripes };
+
 struct DrawMesh {
     MeshPtr mesh;
     glm::mat4 model{1.f};
@@ -72,6 +77,13 @@ struct DrawMesh {
     Shading shading = Shading::Lit;
     // Casts a soft planar shadow onto the shadow plane along the light direction.
     bool castsShadow = false;
+    MeshPattern pattern = MeshPattern::None;
+    // The pattern's second colour; stripes alternate between color and this.
+    glm::vec4 patternColor{1.f};
+    // Added to the pattern coordinates before scaling: scrolling it slides the stripes.
+    glm::vec2 textureOffset{0.f};
+    // Pattern repeats per local unit.
+    float patternScale = 1.f;
 };
 
 // A flat ribbon through the points, facing the camera; width in world units.
@@ -136,9 +148,15 @@ struct DrawRect2D {
 };
 
 enum class TextAlignment {
-    TopLeft, Top, TopRight,
-    Left, Center, Right,
-    BottomLeft, Bottom, BottomRight,
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight,
 };
 
 struct DrawText2D {

@@ -9,7 +9,11 @@ namespace qs {
 struct Material {
     glm::vec4 color{1.f};
     Shading shading = Shading::Lit;
-    // Scrolling offset for animated materials.
+    // A pattern drawn in the shader over the colour (none by default).
+    MeshPattern pattern = MeshPattern::None;
+    glm::vec4 patternColor{1.f};
+    float patternScale = 1.f;
+    // Scrolling offset for animated materials: it slides the pattern.
     glm::vec2 mainTextureOffset{0.f};
 };
 

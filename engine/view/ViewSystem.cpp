@@ -64,8 +64,10 @@ void ViewSystem::AppendComponent(Kind kind, const Component& component) {
         auto* filter = component.GetComponent<MeshFilter>();
         if (!filter || !filter->mesh)
             return;
-        m_frame.meshes.push_back({filter->mesh, transform.localToWorldMatrix(), renderer.material.color,
-                                  renderer.material.shading, renderer.castsShadow});
+        const Material& material = renderer.material;
+        m_frame.meshes.push_back({filter->mesh, transform.localToWorldMatrix(), material.color,
+                                  material.shading, renderer.castsShadow, material.pattern,
+                                  material.patternColor, material.mainTextureOffset, material.patternScale});
         return;
     }
     case Kind::LineRenderer: {
@@ -119,8 +121,10 @@ void ViewSystem::AppendComponent(Kind kind, const Component& component) {
             DrawDecal decal;
             // A sprite's face is its local xy plane, as for any sprite; content lays it flat by
             // pitching the object 90 degrees, and a spin about its own z then turns it on the ground.
-            static const glm::mat4 kXyToXz = glm::mat4_cast(glm::angleAxis(-1.5707964f, glm::vec3(1.f, 0.f, 0.f)));
-            decal.model = glm::scale(transform.localToWorldMatrix() * kXyToXz, {sprite.size.x, 1.f, sprite.size.y});
+            static const glm::mat4 kXyToXz =
+                glm::mat4_cast(glm::angleAxis(-1.5707964f, glm::vec3(1.f, 0.f, 0.f)));
+            decal.model =
+                glm::scale(transform.localToWorldMatrix() * kXyToXz, {sprite.size.x, 1.f, sprite.size.y});
             decal.color = sprite.color.vec();
             decal.shape = sprite.decal
                               ? *sprite.decal

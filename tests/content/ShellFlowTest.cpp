@@ -3,10 +3,19 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/view/MeshRenderer.h"
+#include "engine/view/ViewSystem.h"
 #include "game/meta/MainMenu.h"
 #include "game/shell/GameInitializer.h"
+#include "game/shell/MatOffset.h"
+#include "game/shell/Rotate.h"
 #include "game/shell/SceneLoader.h"
 #include "tests/content/ShellFixture.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 namespace qs::test {
 namespace {
@@ -244,6 +253,60 @@ TEST_F(ShellFixture, BackLeavesALevelForTheMenuAndAsksOnTheMenu) {
     Application::PressBack();
     ASSERT_TRUE(Click("QuitYes"));
     EXPECT_TRUE(Application::quitRequested());
+}
+
+} // namespace
+} // namespace qs::test
+
+namespace qs::test {
+namespace {
+
+// The stripes behind the meta buttons slide and the sunbursts behind the emblem turn, in game
+// time, and what the renderer is handed carries the ribbon's current texture offset.
+TEST_F(ShellFixture, TheMenuRibbonScrollsAndItsSunburstsTurn) {
+    BootToMenu();
+    GameObject* ribbon = Find("MenuRibbon");
+    ASSERT_NE(ribbon, nullptr);
+    auto* renderer = ribbon->GetComponent<MeshRenderer>();
+    auto* scroll = ribbon->GetComponent<MatOffset>();
+    ASSERT_TRUE(renderer && scroll);
+    EXPECT_EQ(scroll->mat.get(), renderer);
+    EXPECT_EQ(renderer->material.pattern, MeshPattern::DiagonalStripes);
+
+    struct Spinner {
+        const char* name;
+        Quaternion start;
+        Rotate* rotate = nullptr;
+    };
+    std::vector<Spinner> spinners{{"MenuSunburst", {}}, {"MenuSunburstInner", {}}};
+    for (Spinner& s : spinners) {
+        GameObject* o = Find(s.name);
+        ASSERT_NE(o, nullptr) << s.name;
+        s.rotate = o->GetComponent<Rotate>();
+        ASSERT_NE(s.rotate, nullptr) << s.name;
+        s.start = o->transform().rotation();
+    }
+    float offset = renderer->material.mainTextureOffset.x;
+    Seconds(2.f);
+
+    EXPECT_NEAR(renderer->material.mainTextureOffset.x, offset - 2.f * scroll->speed, 0.02f);
+    for (Spinner& s : spinners) {
+        SCOPED_TRACE(s.name);
+        Quaternion now = Find(s.name)->transform().rotation();
+        // A turn about the view axis only, by speed times the time gone.
+        float degrees = glm::degrees(glm::angle(glm::inverse(s.start) * now));
+        EXPECT_NEAR(degrees, std::abs(2.f * s.rotate->speed), 0.5f);
+        EXPECT_NEAR(std::abs(glm::axis(glm::inverse(s.start) * now).z), 1.f, 1e-3f);
+    }
+
+    // The frame handed to the renderer holds the ribbon with its pattern and current offset.
+    const RenderFrame& frame = engine->GetSystem<ViewSystem>()->frame();
+    auto drawn = std::find_if(frame.meshes.begin(), frame.meshes.end(),
+                              [](const DrawMesh& d) { return d.pattern == MeshPattern::DiagonalStripes; });
+    ASSERT_NE(drawn, frame.meshes.end());
+    EXPECT_EQ(drawn->textureOffset, renderer->material.mainTextureOffset);
+    EXPECT_EQ(drawn->patternColor, renderer->material.patternColor);
+    EXPECT_FLOAT_EQ(drawn->patternScale, renderer->material.patternScale);
 }
 
 } // namespace

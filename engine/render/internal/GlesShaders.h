@@ -4,22 +4,30 @@
 namespace qs::GlesShaders {
 
 // Meshes are drawn instanced: every copy of a mesh in a batch brings its own model matrix, the
-// inverse transpose of its upper 3x3 for the normals, and its colour.
+// inverse transpose of its upper 3x3 for the normals, its colour and its pattern.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aColor;
+layout(location = 10) in vec4 aPattern;
+layout(location = 11) in vec4 aPatternColor;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec2 vPatternUv;
 flat out vec4 vColor;
+flat out vec4 vPatternColor;
+flat out int vPattern;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
     vColor = aColor;
+    vPattern = int(aPattern.x + 0.5);
+    vPatternColor = aPatternColor;
+    vPatternUv = (vec2(aPosition.x, aPosition.y + aPosition.z) + aPattern.yz) * aPattern.w;
     gl_Position = uViewProj * world;
 }
 )";
@@ -27,7 +35,10 @@ void main() {
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
+in vec2 vPatternUv;
 flat in vec4 vColor;
+flat in vec4 vPatternColor;
+flat in int vPattern;
 uniform int uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -39,7 +50,15 @@ uniform vec4 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec3 color = vColor.rgb;
+    vec4 base = vColor;
+    if (vPattern == 1) {
+        // Diagonal stripes, one pair per pattern unit, with edges smoothed over a pixel.
+        float s = fract(vPatternUv.x + vPatternUv.y);
+        float d = abs(s - 0.5) - 0.25;
+        float w = max(fwidth(vPatternUv.x + vPatternUv.y), 1e-5);
+        base = mix(vColor, vPatternColor, clamp(0.5 - d / w, 0.0, 1.0));
+    }
+    vec3 color = base.rgb;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
@@ -53,7 +72,7 @@ void main() {
         float d = dot(vWorld - uCameraPos, uViewDir);
         color = mix(color, uFogColor, clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0));
     }
-    fragColor = vec4(color, vColor.a);
+    fragColor = vec4(color, base.a);
 }
 )";
 

@@ -13,6 +13,7 @@
 
 #include <ostream>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -122,6 +123,40 @@ TEST_F(RenderWindow, WideWindowLetterboxesTheScreenWithBlackBars) {
     glReadPixels(10, 480, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bar.data());
     EXPECT_EQ(bar[0] + bar[1] + bar[2], 0);
     m_renderer->Present();
+}
+
+// Stripes are painted from the quad's own coordinates plus the texture offset, in the opaque and
+// the translucent pass alike: half a period of offset swaps the two colours at every point.
+TEST_F(RenderWindow, MeshStripesFollowTheTextureOffset) {
+    Open(540, 960);
+    RenderFrame frame;
+    frame.camera.position = {0.f, 0.f, -10.f};
+    frame.camera.rotation = glm::quat(1.f, 0.f, 0.f, 0.f);
+    frame.camera.orthographicSize = 5.f;
+    frame.camera.clearColor = {0.f, 0.f, 0.f, 1.f};
+    const glm::vec4 red{1.f, 0.f, 0.f, 1.f}, blue{0.f, 0.f, 1.f, 1.f};
+    DrawMesh quad{Primitives::Quad({8.f, 8.f})};
+    quad.color = red;
+    quad.pattern = MeshPattern::DiagonalStripes;
+    quad.patternColor = blue;
+    // Points a quarter period either side of a stripe's edge.
+    const glm::vec3 inStripe{0.5f, 0.f, 0.f}, between{0.f, 0.f, 0.f};
+    for (Shading shading : {Shading::Unlit, Shading::Translucent}) {
+        SCOPED_TRACE(static_cast<int>(shading));
+        quad.shading = shading;
+        for (float offset : {0.f, 0.5f, 3.f}) {
+            SCOPED_TRACE(offset);
+            quad.textureOffset = {offset, 0.f};
+            frame.meshes = {quad};
+            m_renderer->Draw(frame);
+            Image image;
+            ASSERT_TRUE(m_renderer->ReadPixels(image));
+            m_renderer->Present();
+            bool swapped = std::fmod(offset, 1.f) == 0.5f;
+            EXPECT_LE(MaxDifference(Rgb(At(image, frame.camera, inStripe)), ToByte(swapped ? red : blue)), 2);
+            EXPECT_LE(MaxDifference(Rgb(At(image, frame.camera, between)), ToByte(swapped ? blue : red)), 2);
+        }
+    }
 }
 
 TEST_F(RenderWindow, MeshBuffersFollowTheMeshVersionAndLifetime) {
