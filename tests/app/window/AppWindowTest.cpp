@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/GameRun.h"
+#include "tests/app/window/SdlMouse.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
@@ -34,6 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test::PushMouse;
 
 constexpr int kScreenWidth = 540;
 constexpr int kScreenHeight = 960;
@@ -217,26 +219,6 @@ TEST_F(AppWindow, TheScreenshotShowsTheLevelWhereTheCameraPutsIt) {
         EXPECT_EQ(png.Count(f.world + glm::vec3(0.f, 0.f, -2.5f), 0.5f, f.test), 0)
             << f.what << " below the figure";
     }
-}
-
-// Mouse events go into SDL's queue as the window system would deliver them, at window points.
-void PushMouse(Uint32 type, glm::ivec2 window) {
-    SDL_Event e{};
-    e.type = type;
-    Uint32 id = SDL_GL_GetCurrentWindow() ? SDL_GetWindowID(SDL_GL_GetCurrentWindow()) : 0;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.windowID = id;
-        e.motion.x = window.x;
-        e.motion.y = window.y;
-    } else {
-        e.button.windowID = id;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = window.x;
-        e.button.y = window.y;
-    }
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
 TEST_F(AppWindow, PressingOnAGuardInTheWindowWalksThePlayerUpToTakeHimDown) {

@@ -11,6 +11,8 @@
 #include "game/level/InGameUIHandler.h"
 
 #include <SDL.h>
+
+#include "tests/app/window/SdlMouse.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -183,23 +185,7 @@ void Push(SDL_Event e) {
 }
 
 void PushMouse(Uint32 type, glm::vec2 at) {
-    SDL_Event e{};
-    e.type = type;
-    Uint32 id = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-    int x = int(at.x), y = int(at.y);
-    if (type == SDL_MOUSEMOTION) {
-        e.motion = {type, SDL_GetTicks(), id, 0, 0, x, y, 0, 0};
-    } else {
-        e.button.type = type;
-        e.button.timestamp = SDL_GetTicks();
-        e.button.windowID = id;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    Push(e);
+    test::PushMouse(type, glm::ivec2(int(at.x), int(at.y)));
 }
 
 void PushFinger(Uint32 type, glm::vec2 at) {

@@ -7,6 +7,7 @@
 #include "engine/render/Screen.h"
 #include "engine/view/Camera.h"
 #include "tests/app/GameRun.h"
+#include "tests/app/window/SdlMouse.h"
 #include "tools/replay/InputRecorder.h"
 
 #include <SDL.h>
@@ -19,26 +20,7 @@ namespace qs {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Mouse events go into SDL's queue as the window system would deliver them, at window points.
-void PushMouse(Uint32 type, glm::ivec2 window) {
-    SDL_Event e{};
-    e.type = type;
-    Uint32 id = SDL_GL_GetCurrentWindow() ? SDL_GetWindowID(SDL_GL_GetCurrentWindow()) : 0;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.windowID = id;
-        e.motion.x = window.x;
-        e.motion.y = window.y;
-    } else {
-        e.button.windowID = id;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = window.x;
-        e.button.y = window.y;
-    }
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-}
+using test::PushMouse;
 
 // Where an object of the running game shows in the 540 x 960 window, y from the top.
 glm::ivec2 WindowPixelOf(const char* object) {
