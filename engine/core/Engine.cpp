@@ -364,9 +364,13 @@ void Engine::DestroyNow(GameObject& object) {
 }
 
 void Engine::ApplyDestroys() {
+    // The lists being worked through are swapped with kept ones, so nothing allocates once they have
+    // grown; what is destroyed meanwhile goes on the emptied lists for the next round.
+    std::vector<Ref<Component>>& components = m_destroyingComponents;
+    std::vector<Ref<GameObject>>& objects = m_destroyingObjects;
     while (!m_destroyObjects.empty() || !m_destroyComponents.empty()) {
-        auto components = std::move(m_destroyComponents);
-        m_destroyComponents.clear();
+        components.clear();
+        components.swap(m_destroyComponents);
         for (auto& ref : components) {
             Component* c = ref.get();
             if (!c)
@@ -381,14 +385,16 @@ void Engine::ApplyDestroys() {
                 c->OnDestroy();
             std::erase_if(owner.m_components, [c](auto& p) { return p.get() == c; });
         }
-        auto objects = std::move(m_destroyObjects);
-        m_destroyObjects.clear();
+        objects.clear();
+        objects.swap(m_destroyObjects);
         for (auto& ref : objects)
             if (GameObject* o = ref.get(); o && !o->transform().parent())
                 DestroyNow(*o);
             else if (o && o->transform().parent() && !o->transform().parent()->gameObject().m_pendingDestroy)
                 DestroyNow(*o);
     }
+    components.clear();
+    objects.clear();
     CompactObjects();
 }
 
@@ -530,7 +536,9 @@ bool Engine::HasInvoke(const Component& owner, std::string_view name) const {
 }
 
 void Engine::RunInvokes() {
-    std::vector<InvokeEntry> due;
+    // Kept between frames, so calls falling due allocate nothing once it has grown.
+    std::vector<InvokeEntry>& due = m_dueInvokes;
+    due.clear();
     std::erase_if(m_invokes, [&](InvokeEntry& e) {
         if (!e.owner)
             return true;
@@ -545,6 +553,7 @@ void Engine::RunInvokes() {
     for (auto& e : due)
         if (Component* c = e.owner.get(); c && !c->m_pendingDestroy)
             c->CallByName(e.name);
+    due.clear();
 }
 
 } // namespace qs

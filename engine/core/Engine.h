@@ -144,6 +144,10 @@ private:
     long long m_invokeOrder = 0;
     std::vector<Ref<GameObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;
+    // Scratch lists of the destroys and calls being carried out, kept for their storage.
+    std::vector<Ref<GameObject>> m_destroyingObjects;
+    std::vector<Ref<Component>> m_destroyingComponents;
+    std::vector<InvokeEntry> m_dueInvokes;
     std::vector<Ref<Component>> m_pendingAwake;
     std::vector<Ref<Component>> m_pendingStart;
     int m_batchDepth = 0;
