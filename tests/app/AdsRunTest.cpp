@@ -1,0 +1,150 @@
+// Headless runs of the game binary with the simulated ad inventory: the revive panel's rewarded ad
+// from the first boot on, steered by a remote-settings server on 127.0.0.1.
+
+#include "tests/app/GameRun.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using qs::test::RunResult;
+
+class AdsRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("qs-ads-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        server.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "application/json");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::sleep_for(1ms);
+    }
+    void TearDown() override {
+        server.stop();
+        thread.join();
+        fs::remove_all(dir);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/config"; }
+    // A first launch that dies in the tutorial and presses the revive button, with the inventory
+    // set by `inventoryLine` (a script `ads` command) before anything loads.
+    RunResult PlayRevive(const std::string& inventoryLine) {
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        fs::path script = dir / "script.txt";
+        std::ofstream(script) << inventoryLine << "\n"
+                              << qs::test::ReadFile(fs::path(QS_SOURCE_DIR) /
+                                                    "tests/app/scripts/tutorial_revive.txt");
+        fs::path trace = dir / "trace.jsonl";
+        std::string cmd = std::string(QS_GAME_BINARY) + " --headless --frames 2400 --scene 0 --data-dir " +
+                          (dir / "data").string() + " --trace " + trace.string() + " --remote-config " +
+                          Url() + " --script " + script.string();
+        return qs::test::RunGame(cmd, trace, dir / "out.txt");
+    }
+    static int FrameOf(const nlohmann::json& line) { return line["frame"].get<int>(); }
+    static std::vector<nlohmann::json> Rewarded(const RunResult& run, const std::string& event) {
+        std::vector<nlohmann::json> out;
+        for (auto& line : run.Events(event))
+            if (line["format"] == "rewarded")
+                out.push_back(line);
+        return out;
+    }
+    static int Paid(const RunResult& run, bool paid) {
+        int n = 0;
+        for (auto& line : run.Events("ad_reward"))
+            n += line["paid"] == paid;
+        return n;
+    }
+    // Scenes loaded after `frame`.
+    static std::vector<int> ScenesAfter(const RunResult& run, int frame) {
+        std::vector<int> out;
+        for (auto& line : run.Events("scene_loaded"))
+            if (FrameOf(line) > frame)
+                out.push_back(line["index"].get<int>());
+        return out;
+    }
+
+    fs::path dir;
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::string body = "{}";
+};
+
+TEST_F(AdsRun, TheServersRewardOrderSendsTheReviveAdToAppLovin) {
+    body = R"({"AdsPriority_Reward": 2})";
+    RunResult run = PlayRevive("ads all all fill");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto applied = run.Events("remote_config");
+    ASSERT_EQ(applied.size(), 1u) << run.output;
+    EXPECT_EQ(applied[0]["AdsPriority_Reward"], 2);
+    auto panel = run.Events("revive_panel");
+    ASSERT_EQ(panel.size(), 1u) << run.output;
+    // Both networks have a rewarded ad ready by then; the revive's request goes to the first one.
+    auto shows = Rewarded(run, "ad_show");
+    ASSERT_EQ(shows.size(), 1u) << run.output;
+    EXPECT_EQ(shows[0]["network"], "applovin");
+    EXPECT_GT(FrameOf(shows[0]), FrameOf(panel[0]));
+    auto admobReady = Rewarded(run, "ad_load");
+    EXPECT_TRUE(std::any_of(admobReady.begin(), admobReady.end(), [&](const nlohmann::json& line) {
+        return line["network"] == "admob" && line["outcome"] == "fill" && FrameOf(line) < FrameOf(shows[0]);
+    }));
+    EXPECT_EQ(Paid(run, true), 1);
+    EXPECT_EQ(run.Events("revive").size(), 1u);
+}
+
+TEST_F(AdsRun, TheReviveIsPaidOnceForADoubledSignalAndNotAtAllWithoutFill) {
+    struct Case {
+        const char* inventory;
+        size_t shows;
+        size_t signals;
+        int paid;
+        int refused;
+        size_t revives;
+    };
+    const Case cases[] = {
+        {"ads all rewarded dup-reward", 1, 2, 1, 1, 1},
+        {"ads all rewarded nofill", 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inventory);
+        RunResult run = PlayRevive(c.inventory);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        auto panel = run.Events("revive_panel");
+        ASSERT_EQ(panel.size(), 1u) << run.output;
+        EXPECT_EQ(Rewarded(run, "ad_show").size(), c.shows);
+        EXPECT_EQ(Rewarded(run, "ad_reward_signal").size(), c.signals);
+        EXPECT_EQ(Paid(run, true), c.paid);
+        EXPECT_EQ(Paid(run, false), c.refused);
+        EXPECT_EQ(run.Events("revive").size(), c.revives);
+        if (c.revives) {
+            // Revived with full health, the player plays on in the tutorial until shot down again.
+            EXPECT_EQ(run.Events("revive")[0]["health"], 100);
+            auto deaths = run.Events("death");
+            int leftAt = deaths.size() > 1 ? FrameOf(deaths[1]) : FrameOf(run.Events("run_end").at(0));
+            for (auto& line : run.Events("scene_loaded"))
+                EXPECT_FALSE(FrameOf(line) > FrameOf(panel[0]) && FrameOf(line) <= leftAt) << line.dump();
+        } else {
+            // The countdown runs out: the level counts as failed and the menu loads.
+            bool failed = false;
+            for (auto& line : run.Events("analytics"))
+                failed |= line["name"] == "level_failed" && FrameOf(line) > FrameOf(panel[0]);
+            EXPECT_TRUE(failed) << run.output;
+            EXPECT_EQ(ScenesAfter(run, FrameOf(panel[0])), std::vector<int>{1});
+        }
+    }
+}
+
+} // namespace
