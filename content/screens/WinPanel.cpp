@@ -2,10 +2,12 @@
 
 #include "content/CharacterLooks.h"
 #include "content/screens/MetaLook.h"
+#include "game/ads/AdsCallingInter.h"
 #include "game/analytics/ProgressionAnalytics.h"
 #include "game/meta/CharacterPortrait.h"
 #include "game/meta/NeedleView.h"
 #include "game/meta/WinAdVideoBonus.h"
+#include "game/progress/GameDataPrefs.h"
 #include "game/shell/TovikAnimator.h"
 
 namespace qs {
@@ -145,6 +147,14 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
 
     auto& noThanks = TextButton(engine, c, "NoThanksButton",
                                 UiRect::At({0.5f, 0.f}, {0.f, 160.f}, {520.f, 110.f}), "No, thanks");
+
+    // Leaving a won level without an ad shows an interstitial on the way to the menu, after every
+    // other level (the even level counts), so a player who wins quickly is not met with one each time.
+    Ref<AdsCallingInter> inter(&win.gameObject().AddComponent<AdsCallingInter>());
+    noThanks.onClick.AddListener([inter] {
+        if (inter && GameDataPrefs::GetTotalLevel() % 2 == 0)
+            inter->ShowInterAd();
+    });
 
     auto& bonusLogic = win.gameObject().AddComponent<WinAdVideoBonus>();
     bonusLogic.ShowMultiplyerText = &multiplied;
