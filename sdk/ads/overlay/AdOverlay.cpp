@@ -68,7 +68,10 @@ AdOverlay& AdOverlay::Create(Engine& engine, AdSimulator& simulator) {
         Ref<GameObject>(UiFactory::Group(engine, root, "AdViews", UiRect::Stretch()).gameObject());
 
     // The full-screen ad: a shade over everything, the network and format, a creative, the countdown.
-    auto& shade = UiFactory::Panel(engine, root, "AdFullScreen", UiRect::Stretch(), kShade);
+    auto& fullScreenCanvas = UiFactory::Canvas(engine, "AdFullScreenCanvas", kFullScreenSortOrder);
+    engine.DontDestroyOnLoad(fullScreenCanvas.gameObject());
+    auto& shade =
+        UiFactory::Panel(engine, fullScreenCanvas.gameObject(), "AdFullScreen", UiRect::Stretch(), kShade);
     GameObject& s = shade.gameObject();
     auto& tag =
         UiFactory::Panel(engine, s, "AdTag", UiRect::At({0.f, 1.f}, {110.f, -90.f}, {130.f, 64.f}), kTag);

@@ -23,9 +23,12 @@ class UiImage;
 class AdOverlay : public Behaviour<AdOverlay> {
     QS_COMPONENT(AdOverlay)
 public:
-    // Above the game's own canvases (0), below the quit question (80), the loading screen (90),
-    // the no-internet overlay (100) and the consent form (1000).
+    // Banners and MRECs: above the game's own canvases (0), below the quit question (80), the loading
+    // screen (90), the no-internet overlay (100) and the consent form (1000).
     static constexpr int kSortOrder = 50;
+    // A full-screen ad covers the app, its loading screen too, as on a phone; only the no-internet
+    // overlay and the consent form stay above it.
+    static constexpr int kFullScreenSortOrder = 95;
     // Canvas units per point of an ad view (a 1080-unit-wide canvas over a 360-point phone).
     static constexpr float kUnitsPerPoint = 3.f;
 
