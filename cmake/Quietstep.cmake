@@ -53,9 +53,10 @@ endfunction()
 set(QS_TEST_TMPDIR ${PROJECT_BINARY_DIR}/tmp)
 file(MAKE_DIRECTORY ${QS_TEST_TMPDIR})
 
-# qs_add_test(name SOURCES ... LIBS ... [LABELS ...]): a GoogleTest program registered with CTest.
+# qs_add_test(name [SERIAL] SOURCES ... LIBS ... [LABELS ...]): a GoogleTest program registered with
+# CTest. SERIAL runs its tests alone, for runs of the game whose network answers must not be starved.
 function(qs_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
     qs_skip_if_incomplete(${name})
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -67,6 +68,9 @@ function(qs_add_test name)
     set(properties ENVIRONMENT "TMPDIR=${QS_TEST_TMPDIR}")
     if(ARG_LABELS)
         list(APPEND properties LABELS "${ARG_LABELS}")
+    endif()
+    if(ARG_SERIAL)
+        list(APPEND properties RUN_SERIAL TRUE)
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
