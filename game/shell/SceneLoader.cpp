@@ -95,13 +95,24 @@ void SceneLoader::ShowProgress(float value) {
         text->text = std::to_string(static_cast<int>(value * 100.f));
 }
 
-Routine SceneLoader::LoadAsyncScene(int buildIndex) {
-    CanContinue = true;
+void SceneLoader::ShowStart() {
     SetActive(LoadingBar, true);
     if (Text* text = PersentageText.get())
         text->text = "0 %";
     if (Slider* slider = LoadingSlider.get())
         slider->SetValue(0.f);
+}
+
+void SceneLoader::ShowFull() {
+    if (Slider* slider = LoadingSlider.get())
+        slider->SetValue(1.f);
+    if (Text* text = PersentageText.get())
+        text->text = "100 %";
+}
+
+Routine SceneLoader::LoadAsyncScene(int buildIndex) {
+    CanContinue = true;
+    ShowStart();
     co_await RealSeconds(kFirstWait);
 
     _asyncOp = gameObject().engine().scenes().LoadSceneAsync(buildIndex);
@@ -127,10 +138,7 @@ Routine SceneLoader::LoadAsyncScene(int buildIndex) {
             co_return;
         }
         if (ApproximatelyHeldBack(_asyncOp->progress())) {
-            if (Slider* slider = LoadingSlider.get())
-                slider->SetValue(1.f);
-            if (Text* text = PersentageText.get())
-                text->text = "100 %";
+            ShowFull();
             co_await RealSeconds(kFullWait);
             co_await EndOfFrame();
             _asyncOp->allowSceneActivation = true;
@@ -143,11 +151,7 @@ Routine SceneLoader::LoadAsyncScene(int buildIndex) {
 
 Routine SceneLoader::LoadAsyncSceneWithContinue(std::string name) {
     CanContinue = false;
-    SetActive(LoadingBar, true);
-    if (Text* text = PersentageText.get())
-        text->text = "0 %";
-    if (Slider* slider = LoadingSlider.get())
-        slider->SetValue(0.f);
+    ShowStart();
     co_await RealSeconds(kFirstWait);
 
     _asyncOp = gameObject().engine().scenes().LoadSceneAsync(name);
@@ -170,10 +174,7 @@ Routine SceneLoader::LoadAsyncSceneWithContinue(std::string name) {
         if (_asyncOp->isDone())
             break;
         if (ApproximatelyHeldBack(_asyncOp->progress())) {
-            if (Slider* slider = LoadingSlider.get())
-                slider->SetValue(1.f);
-            if (Text* text = PersentageText.get())
-                text->text = "100 %";
+            ShowFull();
             co_await RealSeconds(kFullWait);
             SetActive(LoadingBar, false);
             if (Button* tap = TapToContinue.get())

@@ -50,6 +50,9 @@ private:
     Routine LoadAsyncSceneWithContinue(std::string name);
     void ShowPanel(bool hideTap);
     void ShowProgress(float value);
+    // The bar at "0 %" as a load starts, and full at "100 %" once the scene waits to be activated.
+    void ShowStart();
+    void ShowFull();
 
     std::shared_ptr<AsyncOperation> _asyncOp;
 };

@@ -1,6 +1,7 @@
 // Headless runs of the game binary with the simulated ad inventory: the revive panel's rewarded ad
 // from the first boot on, steered by a remote-settings server on 127.0.0.1.
 
+#include "tests/app/ConfigServer.h"
 #include "tests/app/GameRun.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +25,9 @@ protected:
         dir = fs::temp_directory_path() /
               ("qs-ads-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
-        server.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(body, "application/json");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(1ms);
     }
-    void TearDown() override {
-        server.stop();
-        thread.join();
-        fs::remove_all(dir);
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/config"; }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Url() const { return server.Url(); }
     // A first launch that dies in the tutorial and presses the revive button, with the inventory
     // set by `inventoryLine` (a script `ads` command) before anything loads.
     RunResult PlayRevive(const std::string& inventoryLine) {
@@ -77,10 +67,9 @@ protected:
     }
 
     fs::path dir;
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
     std::string body = "{}";
+    qs::test::ConfigServer server{
+        [this](httplib::Response& res) { res.set_content(body, "application/json"); }};
 };
 
 TEST_F(AdsRun, TheServersRewardOrderSendsTheReviveAdToAppLovin) {

@@ -1,5 +1,6 @@
 // Headless runs of the game binary against a remote-settings server on 127.0.0.1.
 
+#include "tests/app/ConfigServer.h"
 #include "tests/app/GameRun.h"
 
 #include <gtest/gtest.h>
@@ -23,21 +24,9 @@ protected:
               ("qs-remote-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
-        server.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
-            res.status = status;
-            res.set_content(body, "application/json");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(1ms);
     }
-    void TearDown() override {
-        server.stop();
-        thread.join();
-        fs::remove_all(dir);
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/config"; }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Url() const { return server.Url(); }
     RunResult Play(const std::string& args) {
         fs::path trace = dir / "trace.jsonl";
         std::string cmd = std::string(QS_GAME_BINARY) + " --headless --frames 240 --data-dir " +
@@ -52,11 +41,12 @@ protected:
     }
 
     fs::path dir;
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
     std::string body = "{}";
     int status = 200;
+    qs::test::ConfigServer server{[this](httplib::Response& res) {
+        res.status = status;
+        res.set_content(body, "application/json");
+    }};
 };
 
 TEST_F(RemoteSettingsRun, TheServersRewardOrderReachesTheGame) {
