@@ -59,6 +59,7 @@ struct Png {
 
 // The overlay's colours: AdMob's boxes, the full-screen shade and the countdown's bar.
 const Rgb kAdmob{33, 140, 84};
+const Rgb kAppLovin{28, 87, 184};
 const Rgb kShade{5, 8, 13};
 
 class AdsWindow : public testing::Test {
@@ -127,9 +128,11 @@ TEST_F(AdsWindow, TheBottomBannerIsDrawnAcrossTheFootOfTheScreen) {
 
 TEST_F(AdsWindow, TheRewardedAdCoversTheGameWithItsCountdownAndClose) {
     Png png = Run([] { AdManager::ShowRewarded([] {}); });
-    // The shade covers the screen's edges; the creative in AdMob's colour fills the middle.
+    // The shade covers the screen's edges; the creative in its network's colour fills the middle.
     EXPECT_GT(png.Count(0, 0, 40, png.height, kShade), 40 * png.height * 8 / 10);
-    EXPECT_GT(png.Count(140, 380, 400, 520, kAdmob, 20), 260 * 140 / 2);
+    // A window's frames run on real time, so either network may have its rewarded ad ready first.
+    int creative = png.Count(140, 380, 400, 520, kAdmob, 20) + png.Count(140, 380, 400, 520, kAppLovin, 20);
+    EXPECT_GT(creative, 260 * 140 / 2);
     // The close button: a light disc near the top right corner.
     Rgb close = png.At(png.width - 70, 50);
     EXPECT_GT(close.r + close.g + close.b, 600);
