@@ -3,12 +3,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/ads/AdUnitSettings.h"
 #include "game/ads/AdsHandler.h"
-#include "game/ads/MemoryChecker.h"
 #include "sdk/ads/overlay/AdOverlay.h"
 #include "sdk/ads/sim/SimulatedAds.h"
-#include "sdk/bridge/FakeJavaBridge.h"
+#include "tests/game/ads/AdTestDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,31 +15,11 @@
 namespace qs {
 namespace {
 
-AdUnitSettings BenchUnits() {
-    AdUnitSettings s;
-    s.AppLovinSdkKey = std::string(86, 'K');
-    s.AppLovinOpenAppID = "aaaaaaaaaaaaaa01";
-    s.AppLovinInterstitialID = "aaaaaaaaaaaaaa02";
-    s.AppLovinRewardedID = "aaaaaaaaaaaaaa03";
-    s.AppLovinBannerID = "aaaaaaaaaaaaaa04";
-    s.AppLovinMRECID = "aaaaaaaaaaaaaa05";
-    s.AdmobOpenAppID = "ca-app-pub-1111111111111111/0000000001";
-    s.AdmobInterstitialID = "ca-app-pub-1111111111111111/0000000002";
-    s.AdmobRewardedID = "ca-app-pub-1111111111111111/0000000003";
-    s.AdmobBannerID = "ca-app-pub-1111111111111111/0000000004";
-    s.AdmobMRECID = "ca-app-pub-1111111111111111/0000000006";
-    return s;
-}
-
 // An engine frame with a few plain objects, with or without the ad service and its networks.
 void Frame(benchmark::State& state, bool withAds) {
     Log::SetConsoleEnabled(false);
     FakeJavaBridge bridge;
-    bridge.SetHeapMiB(512, 100);
-    bridge.SetRamMiB(4000, 2000);
-    MemoryChecker::SetBridge(&bridge);
-    AdUnitSettings::Use(BenchUnits());
-    AdsHandler::ResetSwitches();
+    UseRoomyAdDevice(bridge);
     AdInventorySettings settings;
     for (auto& network : settings.units)
         for (auto& unit : network)
@@ -61,7 +39,7 @@ void Frame(benchmark::State& state, bool withAds) {
         for (auto _ : state)
             engine.Frame(1.f / 60);
     }
-    MemoryChecker::SetBridge(nullptr);
+    ReleaseAdDevice();
 }
 
 void BM_FrameWithoutAdService(benchmark::State& state) {

@@ -10,11 +10,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiFactory.h"
 #include "game/ads/AdsHandler.h"
-#include "game/ads/MemoryChecker.h"
 #include "game/progress/GameDataPrefs.h"
 #include "sdk/ads/sim/SimulatedAds.h"
-#include "sdk/bridge/FakeJavaBridge.h"
-#include "tests/game/ads/AdsFixture.h"
+#include "tests/game/ads/AdTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +25,10 @@ struct WinPanelAds : ::testing::Test {
 
     void SetUp() override {
         Log::SetConsoleEnabled(false);
-        bridge.SetHeapMiB(512, 100);
-        bridge.SetRamMiB(4000, 2000);
-        MemoryChecker::SetBridge(&bridge);
-        AdUnitSettings::Use(TestAdUnits());
+        UseRoomyAdDevice(bridge);
     }
     void TearDown() override {
-        MemoryChecker::SetBridge(nullptr);
-        AdsHandler::ResetSwitches();
+        ReleaseAdDevice();
         Log::SetConsoleEnabled(true);
     }
     int Interstitials() const {

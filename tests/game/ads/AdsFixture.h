@@ -6,11 +6,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
-#include "game/ads/AdUnitSettings.h"
 #include "game/ads/AdsHandler.h"
-#include "game/ads/MemoryChecker.h"
 #include "sdk/ads/sim/SimulatedAds.h"
-#include "sdk/bridge/FakeJavaBridge.h"
+#include "tests/game/ads/AdTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -18,31 +16,10 @@
 
 namespace qs {
 
-inline AdUnitSettings TestAdUnits() {
-    AdUnitSettings s;
-    s.AppLovinSdkKey = std::string(86, 'K');
-    s.AppLovinOpenAppID = "aaaaaaaaaaaaaa01";
-    s.AppLovinInterstitialID = "aaaaaaaaaaaaaa02";
-    s.AppLovinRewardedID = "aaaaaaaaaaaaaa03";
-    s.AppLovinBannerID = "aaaaaaaaaaaaaa04";
-    s.AppLovinMRECID = "aaaaaaaaaaaaaa05";
-    s.AdmobOpenAppID = "ca-app-pub-1111111111111111/0000000001";
-    s.AdmobInterstitialID = "ca-app-pub-1111111111111111/0000000002";
-    s.AdmobRewardedID = "ca-app-pub-1111111111111111/0000000003";
-    s.AdmobBannerID = "ca-app-pub-1111111111111111/0000000004";
-    s.AdmobBannerID_Right = "ca-app-pub-1111111111111111/0000000005";
-    s.AdmobMRECID = "ca-app-pub-1111111111111111/0000000006";
-    return s;
-}
-
 class AdsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        bridge.SetHeapMiB(512, 100);
-        bridge.SetRamMiB(4000, 2000);
-        MemoryChecker::SetBridge(&bridge);
-        AdUnitSettings::Use(TestAdUnits());
-        AdsHandler::ResetSwitches();
+        UseRoomyAdDevice(bridge);
         MainThreadDispatcher::Drain();
         ads = std::make_unique<SimulatedAds>(AdInventory{}, mode);
         engine = std::make_unique<Engine>();
@@ -51,8 +28,7 @@ protected:
     void TearDown() override {
         engine.reset();
         ads.reset();
-        MemoryChecker::SetBridge(nullptr);
-        AdsHandler::ResetSwitches();
+        ReleaseAdDevice();
     }
 
     // Puts the service in a scene; it registers before its first frame.

@@ -2,12 +2,9 @@
 // network answers after its latency, the ad counts down and signals the reward itself.
 
 #include "engine/core/Trace.h"
-#include "game/ads/AdUnitSettings.h"
 #include "game/ads/AdsHandler.h"
-#include "game/ads/MemoryChecker.h"
 #include "sdk/ads/sim/SimulatedAds.h"
-#include "sdk/bridge/FakeJavaBridge.h"
-#include "tests/game/ads/AdsFixture.h"
+#include "tests/game/ads/AdTestDevice.h"
 #include "tests/game/meta/LevelPanelsFixture.h"
 
 #include <memory>
@@ -24,19 +21,14 @@ struct AdsRevive : LevelPanelsFixture {
     void SetUp() override {
         LevelPanelsFixture::SetUp();
         Log::SetConsoleEnabled(false);
-        bridge.SetHeapMiB(512, 100);
-        bridge.SetRamMiB(4000, 2000);
-        MemoryChecker::SetBridge(&bridge);
-        AdUnitSettings::Use(TestAdUnits());
-        AdsHandler::ResetSwitches();
+        UseRoomyAdDevice(bridge);
         ads = std::make_unique<SimulatedAds>(AdInventory{}, AdDriverMode::Inventory);
         ads->Install(engine);
         sink = Trace::AddSink([this](const nlohmann::json& line) { trace.push_back(line); });
     }
     void TearDown() override {
         Trace::RemoveSink(sink);
-        MemoryChecker::SetBridge(nullptr);
-        AdsHandler::ResetSwitches();
+        ReleaseAdDevice();
         LevelPanelsFixture::TearDown();
     }
     // A level with its panels and the ad service, run past the service's start-up and first loads.

@@ -2,15 +2,12 @@
 // networks in scripted mode: the test says when the network rewards or the player closes.
 
 #include "LevelPanelsFixture.h"
-#include "game/ads/AdUnitSettings.h"
 #include "game/ads/AdsHandler.h"
-#include "game/ads/MemoryChecker.h"
 #include "game/meta/SpinWheel.h"
 #include "game/meta/TovikDailyReward.h"
 #include "game/progress/PlayerSelectionPrefs.h"
 #include "sdk/ads/sim/SimulatedAds.h"
-#include "sdk/bridge/FakeJavaBridge.h"
-#include "tests/game/ads/AdsFixture.h"
+#include "tests/game/ads/AdTestDevice.h"
 
 #include <memory>
 
@@ -24,11 +21,7 @@ struct RewardedPanels : LevelPanelsFixture {
     void SetUp() override {
         LevelPanelsFixture::SetUp();
         Log::SetConsoleEnabled(false);
-        bridge.SetHeapMiB(512, 100);
-        bridge.SetRamMiB(4000, 2000);
-        MemoryChecker::SetBridge(&bridge);
-        AdUnitSettings::Use(TestAdUnits());
-        AdsHandler::ResetSwitches();
+        UseRoomyAdDevice(bridge);
         ads = std::make_unique<SimulatedAds>(AdInventory{}, AdDriverMode::Scripted);
         ads->Install(engine);
         GameObject& service = engine.CreateGameObject("AdsHandler");
@@ -41,8 +34,7 @@ struct RewardedPanels : LevelPanelsFixture {
         engine.RunFrames(1);
     }
     void TearDown() override {
-        MemoryChecker::SetBridge(nullptr);
-        AdsHandler::ResetSwitches();
+        ReleaseAdDevice();
         LevelPanelsFixture::TearDown();
     }
     ScriptedAdController& net() { return ads->controller(); }
