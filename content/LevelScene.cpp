@@ -279,19 +279,6 @@ EnemyAI& BuildGuard(Engine& engine, const GuardData& g, int index, const Templat
     return ai;
 }
 
-SoundManager& BuildSound(Engine& engine) {
-    auto& o = engine.CreateGameObject("SoundManager");
-    auto& sound = o.AddComponent<SoundManager>();
-    const SoundBank& bank = GameSounds();
-    sound.WillLoop = true;
-    sound.Musics = {MusicList{bank.Get(SoundBank::kMusic), true}};
-    sound.VictorySound = bank.Get(SoundBank::kVictory);
-    sound.FailedSound = bank.Get(SoundBank::kFailed);
-    sound.VFXs = {SoundList{"Click", bank.Get(SoundBank::kClick), 1.f}};
-    sound.audioMixer = GameMixer();
-    return sound;
-}
-
 } // namespace
 
 AudioMixerPtr GameMixer() {
@@ -303,6 +290,19 @@ AudioMixerPtr GameMixer() {
 const SoundBank& GameSounds() {
     static const SoundBank bank;
     return bank;
+}
+
+SoundManager& BuildSoundManager(Engine& engine) {
+    auto& o = engine.CreateGameObject("SoundManager");
+    auto& sound = o.AddComponent<SoundManager>();
+    const SoundBank& bank = GameSounds();
+    sound.WillLoop = true;
+    sound.Musics = {MusicList{bank.Get(SoundBank::kMusic), true}};
+    sound.VictorySound = bank.Get(SoundBank::kVictory);
+    sound.FailedSound = bank.Get(SoundBank::kFailed);
+    sound.VFXs = {SoundList{"Click", bank.Get(SoundBank::kClick), 1.f}};
+    sound.audioMixer = GameMixer();
+    return sound;
 }
 
 LevelScene BuildLevelScene(Engine& engine, const LevelData& checkedLevel, const std::string& sourceName) {
@@ -331,7 +331,7 @@ LevelScene BuildLevelScene(Engine& engine, const LevelData& checkedLevel, const 
     }
 
     // The end-of-level jingles: the victory on a win, the failed one on a loss.
-    Ref<SoundManager> sound = &BuildSound(engine);
+    Ref<SoundManager> sound = &BuildSoundManager(engine);
     manager.LevelWon.AddPersistentListener([sound] {
         if (SoundManager* s = sound.get())
             s->GameEnd(true);

@@ -25,6 +25,8 @@ struct LevelScene {
 const SoundBank& GameSounds();
 // The one audio mixer all scenes share.
 std::shared_ptr<class AudioMixer> GameMixer();
+// The scene's sound manager: the game's music, the win and fail jingles and the button click.
+class SoundManager& BuildSoundManager(Engine& engine);
 
 // Builds the level into the engine's current scene. Call inside a scene builder (or a batch).
 // A level that fails its checks (LevelDataCheck) is refused with one error line naming

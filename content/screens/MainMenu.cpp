@@ -4,7 +4,6 @@
 #include "content/screens/MenuDecor.h"
 #include "content/screens/MenuPanels.h"
 #include "content/screens/ScreenKit.h"
-#include "content/sounds/SoundBank.h"
 #include "game/analytics/ButtonClickEvent.h"
 #include "game/meta/MainMenu.h"
 #include "game/shell/LightAnimation.h"
@@ -221,15 +220,7 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
     menu.SettingPanel = &settings;
     menu.NotEnoughCoinsPanel = &poor;
 
-    auto& soundObject = engine.CreateGameObject("SoundManager");
-    auto& sound = soundObject.AddComponent<SoundManager>();
-    const SoundBank& bank = GameSounds();
-    sound.WillLoop = true;
-    sound.Musics = {MusicList{bank.Get(SoundBank::kMusic), true}};
-    sound.VictorySound = bank.Get(SoundBank::kVictory);
-    sound.FailedSound = bank.Get(SoundBank::kFailed);
-    sound.VFXs = {SoundList{"Click", bank.Get(SoundBank::kClick), 1.f}};
-    sound.audioMixer = GameMixer();
+    SoundManager& sound = BuildSoundManager(engine);
     sound.MusicToggle = &music;
     sound.VFXToggle = &effects;
     sound.buttonAddListeners = {ButtonAddListeners{"Click", buttons.all}};
