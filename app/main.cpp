@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -125,15 +126,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\nRun with --help for more information.\n", error.c_str());
         return 2;
     }
-    if (bot)
-        return qs::BotCommand::Run(options, std::cout);
+    qs::InputRecorder recorder;
+    std::function<void(int)> afterFrame;
     if (!record.empty()) {
-        qs::InputRecorder recorder;
         if (!recorder.Open(record))
             return 2;
-        qs::FrameHooks hooks;
-        hooks.afterFrame = [&recorder](int frame) { recorder.AfterFrame(frame); };
-        return qs::RunGame(options, hooks);
+        afterFrame = [&recorder](int frame) { recorder.AfterFrame(frame); };
     }
-    return qs::RunGame(options);
+    // The bot's play can be recorded too: a script that wins the level as the bot did.
+    if (bot)
+        return qs::BotCommand::Run(options, std::cout, afterFrame);
+    qs::FrameHooks hooks;
+    hooks.afterFrame = afterFrame;
+    return qs::RunGame(options, hooks);
 }

@@ -1,6 +1,7 @@
 #include "tools/levels/BotCommand.h"
 
 #include "app/GameApp.h"
+#include "app/ScriptPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -18,7 +19,7 @@ std::string BotCommand::Line(const std::string& level, const BotResult& r, uint6
                        r.health, r.shotsTaken, r.shotsTaken == 1 ? "" : "s", seed);
 }
 
-int BotCommand::Run(AppOptions options, std::ostream& out) {
+int BotCommand::Run(AppOptions options, std::ostream& out, std::function<void(int)> afterFrame) {
     options.headless = true;
     // Loading takes a few frames; the bot gives up at its time limit.
     options.frames = static_cast<int>(Bot::kTimeLimit * 60.f) + 600;
@@ -36,7 +37,15 @@ int BotCommand::Run(AppOptions options, std::ostream& out) {
     }
     Bot bot;
     FrameHooks hooks;
-    hooks.beforeFrame = [&bot](int) { bot.BeforeFrame(Engine::current()); };
+    hooks.beforeFrame = [&bot](int) {
+        // With a --script, the bot takes over once the script has run out: the script brings it to
+        // the level it is to play.
+        Engine& engine = Engine::current();
+        if (auto* script = engine.GetSystem<ScriptPlayer>(); script && !script->finished())
+            return;
+        bot.BeforeFrame(engine);
+    };
+    hooks.afterFrame = std::move(afterFrame);
     // The run stops with this code once the bot has its result.
     constexpr int kFinished = 99;
     hooks.stopCode = [&bot] { return bot.finished() ? kFinished : 0; };
