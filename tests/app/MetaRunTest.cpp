@@ -150,6 +150,14 @@ TEST_F(MetaRun, AFirstDayFromAFreshInstallAndTheNextDaysFreeSpin) {
     EXPECT_NE(std::find(prizes.begin(), prizes.end(), spinPrize), prizes.end()) << spinPrize;
     const fs::path events = data / "events.jsonl";
     EXPECT_EQ(ResourceEvents(events), expected);
+    // events.jsonl holds what the trace saw sent, no more and no less.
+    std::vector<json> sent;
+    for (json line : day.Events("analytics")) {
+        for (const char* key : {"frame", "t", "event"})
+            line.erase(key);
+        sent.push_back(line);
+    }
+    EXPECT_EQ(qs::test::ReadTrace(events), sent);
 
     // The store: the wallet is what the reports add up to; the character bought and selected,
     // the kill mission at its next tier with its count started again.
