@@ -37,6 +37,10 @@ struct AppOptions {
     bool firebase = true;
     // Forces what the device reports about its network; empty asks the device.
     std::string network;
+    // The input is being recorded for replays (--record): the remote settings are waited for, as
+    // headless, and the trace gets a frame_state line a frame. A script with frame times (a
+    // recording) does the same when it is played.
+    bool recording = false;
 };
 
 } // namespace qs

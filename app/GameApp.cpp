@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/DeviceClock.h"
+#include "app/FrameStateTrace.h"
 #include "app/ScriptPlayer.h"
 #include "app/StopSignals.h"
 #include "app/TraceWriter.h"
@@ -136,6 +137,8 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     }
     if (options.headless)
         Log::SetConsoleDebugEnabled(false);
+    // A recording and its replays run alike: nothing in them waits on real time.
+    const bool replayable = options.recording || (script && script->givesFrameTimes());
 
     EngineSetupDef def;
     def.seed = options.seed;
@@ -177,7 +180,7 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
         firebase.dependencies = DependencyStatus::UnavilableMissing;
     engine->services().Provide<FirebaseSdk>(std::make_unique<FirebaseRecorder>(firebase));
     SdkSettings::Apply({dataDir ? *dataDir : std::filesystem::path(), DefaultAssetsDir(),
-                        options.remoteConfig, options.headless, [] {
+                        options.remoteConfig, options.headless || replayable, [] {
                             return Application::internetReachability() != NetworkReachability::NotReachable;
                         }});
     if (ads) {
@@ -218,11 +221,17 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
         return 2;
     }
     engine->scenes().LoadScene(firstScene);
+    // The last system, so its line sees the frame as it ends.
+    if (replayable)
+        engine->AddSystem<FrameStateTrace>(*engine);
 
     PlatformRunOptions run;
     run.frames = options.frames;
     run.screenshot = options.screenshot;
     FrameHooks runHooks = hooks;
+    // A recording's frames take the times they took when it was made.
+    if (!runHooks.frameSeconds && player && player->givesFrameTimes())
+        runHooks.frameSeconds = [player](int frame) { return player->FrameSeconds(frame); };
     // A script that cannot act ends the run with 3; a stop signal with 128 + its number.
     runHooks.stopCode = [player, frames = 0, outer = hooks.stopCode]() mutable {
         if (outer)

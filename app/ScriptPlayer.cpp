@@ -10,6 +10,8 @@
 #include "engine/view/Camera.h"
 #include "sdk/ads/sim/AdInventory.h"
 
+#include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -47,6 +49,95 @@ bool ReadPoint(std::istringstream& in, ScriptCommand& c, std::string& what) {
     return true;
 }
 
+// The deltas of a `dt` line: `0.0167`, or `0.0167*30` for 30 frames of it.
+bool ReadFrameTimes(std::istringstream& in, ScriptCommand& c, long long& timedFrames, std::string& what) {
+    std::string item;
+    while (in >> item) {
+        const size_t star = item.find('*');
+        const std::string value = item.substr(0, star);
+        float seconds = 0.f;
+        const char* end = value.data() + value.size();
+        auto [rest, code] = std::from_chars(value.data(), end, seconds);
+        if (value.empty() || code != std::errc() || rest != end || !(seconds >= 0.f && seconds <= 1.f)) {
+            what = "\"" + item + "\" is not a frame time from 0 to 1 s (SECONDS or SECONDS*FRAMES)";
+            return false;
+        }
+        int count = 1;
+        if (star != std::string::npos) {
+            const std::string frames = item.substr(star + 1);
+            const char* fend = frames.data() + frames.size();
+            auto [frest, fcode] = std::from_chars(frames.data(), fend, count);
+            if (frames.empty() || fcode != std::errc() || frest != fend || count < 1) {
+                what = "\"" + item + "\": expected a frame count of 1 or more after '*'";
+                return false;
+            }
+        }
+        timedFrames += count;
+        if (timedFrames > ScriptPlayer::kMaxTimedFrames) {
+            what = "the dt lines give more than " + std::to_string(ScriptPlayer::kMaxTimedFrames) + " frames";
+            return false;
+        }
+        c.times.emplace_back(seconds, count);
+    }
+    if (c.times.empty()) {
+        what = "expected frame times in seconds after dt";
+        return false;
+    }
+    return true;
+}
+
+// One command; nothing, with `what` empty, for a blank one.
+std::optional<ScriptCommand> ParseCommand(const std::string& text, long long& timedFrames, std::string& what) {
+    std::istringstream in(text);
+    std::string verb;
+    if (!(in >> verb))
+        return std::nullopt;
+    ScriptCommand c;
+    bool ok = true;
+    if (verb == "press" || verb == "move") {
+        c.kind = verb == "press" ? ScriptCommand::Kind::Press : ScriptCommand::Kind::Move;
+        ok = ReadPoint(in, c, what);
+    } else if (verb == "release") {
+        c.kind = ScriptCommand::Kind::Release;
+    } else if (verb == "back") {
+        c.kind = ScriptCommand::Kind::Back;
+    } else if (verb == "wait" || verb == "hold") {
+        c.kind = ScriptCommand::Kind::Wait;
+        if (!(in >> c.frames) || c.frames < 0) {
+            ok = false;
+            what = "expected a frame count of 0 or more";
+        }
+    } else if (verb == "click") {
+        c.kind = ScriptCommand::Kind::Click;
+        std::getline(in >> std::ws, c.name);
+        if (c.name.empty()) {
+            ok = false;
+            what = "expected the name of a button's object";
+        }
+    } else if (verb == "ads") {
+        c.kind = ScriptCommand::Kind::Ads;
+        std::getline(in >> std::ws, c.name);
+        ok = AdInventory::ParseCommand(c.name, what).has_value();
+    } else if (verb == "dt") {
+        c.kind = ScriptCommand::Kind::FrameTimes;
+        ok = ReadFrameTimes(in, c, timedFrames, what);
+    } else {
+        ok = false;
+        what = "unknown command \"" + verb + "\"";
+    }
+    std::string rest;
+    if (ok && c.kind != ScriptCommand::Kind::Click && c.kind != ScriptCommand::Kind::Ads && (in >> rest)) {
+        ok = false;
+        what = "unexpected \"" + rest + "\" at the end";
+    }
+    if (!ok) {
+        if (what.empty())
+            what = "malformed " + verb;
+        return std::nullopt;
+    }
+    return c;
+}
+
 } // namespace
 
 std::optional<std::vector<ScriptCommand>> ScriptPlayer::Parse(const std::string& text, std::string& error) {
@@ -54,57 +145,41 @@ std::optional<std::vector<ScriptCommand>> ScriptPlayer::Parse(const std::string&
     std::istringstream lines(text);
     std::string line;
     int number = 0;
+    long long timedFrames = 0;
     while (std::getline(lines, line)) {
         ++number;
         if (auto hash = line.find('#'); hash != std::string::npos)
             line.erase(hash);
-        std::istringstream in(line);
-        std::string verb;
-        if (!(in >> verb))
-            continue;
-        ScriptCommand c;
-        c.line = number;
-        std::string what;
-        bool ok = true;
-        if (verb == "press" || verb == "move") {
-            c.kind = verb == "press" ? ScriptCommand::Kind::Press : ScriptCommand::Kind::Move;
-            ok = ReadPoint(in, c, what);
-        } else if (verb == "release") {
-            c.kind = ScriptCommand::Kind::Release;
-        } else if (verb == "back") {
-            c.kind = ScriptCommand::Kind::Back;
-        } else if (verb == "wait" || verb == "hold") {
-            c.kind = ScriptCommand::Kind::Wait;
-            if (!(in >> c.frames) || c.frames < 0) {
-                ok = false;
-                what = "expected a frame count of 0 or more";
+        // Commands that share a line, separated by ';', share a frame.
+        std::vector<std::string> parts;
+        for (size_t from = 0;;) {
+            size_t semicolon = line.find(';', from);
+            parts.push_back(line.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from));
+            if (semicolon == std::string::npos)
+                break;
+            from = semicolon + 1;
+        }
+        const size_t before = commands.size();
+        for (const std::string& part : parts) {
+            std::string what;
+            std::optional<ScriptCommand> c = ParseCommand(part, timedFrames, what);
+            if (!c && what.empty() && parts.size() > 1)
+                what = "an empty command between ';'";
+            if (c && parts.size() > 1 && c->kind != ScriptCommand::Kind::Press &&
+                c->kind != ScriptCommand::Kind::Move && c->kind != ScriptCommand::Kind::Release &&
+                c->kind != ScriptCommand::Kind::Back)
+                what = "only press, move, release and back can share a frame with ';'";
+            if (!what.empty()) {
+                error = "line " + std::to_string(number) + ": " + what;
+                return std::nullopt;
             }
-        } else if (verb == "click") {
-            c.kind = ScriptCommand::Kind::Click;
-            std::getline(in >> std::ws, c.name);
-            if (c.name.empty()) {
-                ok = false;
-                what = "expected the name of a button's object";
-            }
-        } else if (verb == "ads") {
-            c.kind = ScriptCommand::Kind::Ads;
-            std::getline(in >> std::ws, c.name);
-            ok = AdInventory::ParseCommand(c.name, what).has_value();
-        } else {
-            ok = false;
-            what = "unknown command \"" + verb + "\"";
+            if (!c)
+                continue;
+            c->line = number;
+            commands.push_back(std::move(*c));
         }
-        std::string rest;
-        if (ok && c.kind != ScriptCommand::Kind::Click && c.kind != ScriptCommand::Kind::Ads &&
-            (in >> rest)) {
-            ok = false;
-            what = "unexpected \"" + rest + "\" at the end";
-        }
-        if (!ok) {
-            error = "line " + std::to_string(number) + ": " + what;
-            return std::nullopt;
-        }
-        commands.push_back(std::move(c));
+        for (size_t i = before; i + 1 < commands.size(); ++i)
+            commands[i].sameFrame = true;
     }
     return commands;
 }
@@ -135,6 +210,26 @@ std::optional<std::vector<ScriptCommand>> ScriptPlayer::Load(const std::filesyst
     return commands;
 }
 
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : m_commands(std::move(commands)) {
+    long long last = 0;
+    for (const ScriptCommand& c : m_commands) {
+        if (c.kind != ScriptCommand::Kind::FrameTimes)
+            continue;
+        for (auto [seconds, count] : c.times) {
+            last += count;
+            m_frameTimes.emplace_back(last, seconds);
+        }
+    }
+}
+
+std::optional<float> ScriptPlayer::FrameSeconds(long long frame) const {
+    if (frame < 1 || m_frameTimes.empty() || frame > m_frameTimes.back().first)
+        return std::nullopt;
+    auto it = std::lower_bound(m_frameTimes.begin(), m_frameTimes.end(), frame,
+                               [](const std::pair<long long, float>& run, long long f) { return run.first < f; });
+    return it->second;
+}
+
 void ScriptPlayer::BeginFrame() {
     if (m_failed)
         return;
@@ -159,6 +254,9 @@ void ScriptPlayer::BeginFrame() {
             m_failed = true;
             return;
         }
+        // The commands of one line share the frame.
+        if (outcome == Outcome::NextFrame && c.sameFrame)
+            continue;
         if (outcome != Outcome::Next)
             return;
     }
@@ -183,6 +281,7 @@ std::string ScriptPlayer::Blocker(const ScriptCommand& c) const {
     case ScriptCommand::Kind::Wait:
     case ScriptCommand::Kind::Ads:
     case ScriptCommand::Kind::Back:
+    case ScriptCommand::Kind::FrameTimes:
         return {};
     }
     return {};
@@ -230,6 +329,9 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const ScriptCommand& c) {
         // Takes no frame of its own: the change holds from this frame on.
         if (adsHandler)
             adsHandler(c.name);
+        return Outcome::Next;
+    case ScriptCommand::Kind::FrameTimes:
+        // Read before the frames ran (FrameSeconds); nothing to do here.
         return Outcome::Next;
     }
     return Outcome::Next;

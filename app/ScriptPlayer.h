@@ -1,6 +1,7 @@
 #pragma once
 // Plays an input script in the headless runner (format: docs/script.md).
-// Commands run at the start of a frame, before input is read.
+// Commands run at the start of a frame, before input is read; a recording's frame times are
+// handed to the platform before each frame.
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Math.h"
@@ -14,13 +15,18 @@
 namespace qs {
 
 struct ScriptCommand {
-    enum class Kind { Press, Move, Release, Wait, Click, Ads, Back };
+    enum class Kind { Press, Move, Release, Wait, Click, Ads, Back, FrameTimes };
     Kind kind = Kind::Wait;
     // Screen pixels from the bottom-left, or a world point when `world` is set.
     Vector3 point{0.f};
     bool world = false;
     int frames = 0;
     std::string name;
+    // FrameTimes: deltas in seconds for the frames that follow the ones already given, each with
+    // how many frames in a row take it.
+    std::vector<std::pair<float, int>> times;
+    // The next command runs in the same frame (they share a line, separated by ';').
+    bool sameFrame = false;
     int line = 0;
 };
 
@@ -32,7 +38,7 @@ public:
     static std::optional<std::vector<ScriptCommand>> Load(const std::filesystem::path& path);
     static constexpr size_t kMaxFileBytes = size_t{4} << 20;
 
-    explicit ScriptPlayer(std::vector<ScriptCommand> commands) : m_commands(std::move(commands)) {}
+    explicit ScriptPlayer(std::vector<ScriptCommand> commands);
 
     // A command that cannot act yet (no scene, no camera for a world point, its button not there,
     // inactive or not interactable) waits for up to this many frames; then the run fails.
@@ -42,6 +48,12 @@ public:
     bool finished() const { return m_next >= m_commands.size() && m_wait == 0; }
     // Set when a command could not act in time or did not take; the error log names its line.
     bool failed() const { return m_failed; }
+    // The delta the script's `dt` lines give frame N (from 1); nothing past them.
+    std::optional<float> FrameSeconds(long long frame) const;
+    // Whether the script gives frame times (a recording does).
+    bool givesFrameTimes() const { return !m_frameTimes.empty(); }
+    // The longest run of frames the `dt` lines may give in all.
+    static constexpr long long kMaxTimedFrames = 100'000'000;
 
     // Clicks the button on the named object; the app wires it to the UI.
     std::function<bool(const std::string&)> clickHandler;
@@ -57,6 +69,8 @@ private:
     std::string Blocker(const ScriptCommand& command) const;
 
     std::vector<ScriptCommand> m_commands;
+    // The `dt` lines in order: the last frame each delta holds for, and the delta.
+    std::vector<std::pair<long long, float>> m_frameTimes;
     size_t m_next = 0;
     int m_wait = 0;
     int m_blockedFrames = 0;

@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     qs::InputRecorder recorder;
     std::function<void(int)> afterFrame;
     if (!record.empty()) {
+        options.recording = true;
         if (!recorder.Open(record))
             return 2;
         afterFrame = [&recorder](int frame) { recorder.AfterFrame(frame); };

@@ -14,6 +14,7 @@ struct State {
     std::function<NetworkReachability()> reachability;
     std::function<std::chrono::system_clock::time_point()> clock;
     std::function<void()> back;
+    long long backPresses = 0;
     bool quit = false;
 };
 EngineLocal<State> s_state;
@@ -55,12 +56,16 @@ void Application::SetReachabilityProvider(std::function<NetworkReachability()> p
 }
 
 void Application::PressBack() {
+    ++S().backPresses;
     // A copy: the handler may replace itself.
     if (auto handler = S().back) {
         handler();
         return;
     }
     Quit();
+}
+long long Application::backPresses() {
+    return S().backPresses;
 }
 void Application::SetBackHandler(std::function<void()> handler) {
     S().back = std::move(handler);

@@ -33,6 +33,8 @@ public:
 
     // Back (Escape, a phone's back button): runs the game's handler, or quits when there is none.
     static void PressBack();
+    // How often Back was pressed in this engine, so a recorder can write it down.
+    static long long backPresses();
     // An empty handler removes the current one.
     static void SetBackHandler(std::function<void()> handler);
     static bool hasBackHandler();

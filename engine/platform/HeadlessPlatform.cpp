@@ -28,7 +28,8 @@ int HeadlessPlatform::Run(Engine& engine, const PlatformRunOptions& options, con
             break;
         if (hooks.beforeFrame)
             hooks.beforeFrame(frames + 1);
-        engine.Frame(1.f / 60.f);
+        std::optional<float> given = hooks.frameSeconds ? hooks.frameSeconds(frames + 1) : std::nullopt;
+        engine.Frame(given ? *given : 1.f / 60.f);
         ++frames;
         if (hooks.afterFrame)
             hooks.afterFrame(frames);

@@ -1,5 +1,6 @@
 #pragma once
-// No window: frames of exactly 1/60 s, so a run replays exactly, with a null renderer.
+// No window: frames of exactly 1/60 s (or the deltas a replay gives), so a run replays exactly,
+// with a null renderer.
 
 #include "engine/platform/Platform.h"
 

@@ -4,6 +4,7 @@
 // engine; everything after that is the platform's.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qs {
@@ -17,6 +18,10 @@ struct FrameHooks {
     std::function<void(int frame)> afterFrame;
     // Asked before every frame; a non-zero answer ends the run with that exit code.
     std::function<int()> stopCode;
+    // The frame's delta in seconds when it is given from outside (a replayed recording); nothing
+    // leaves it to the platform: 1/60 s headless, the real time a window's frame took. A window
+    // paces a given delta in real time and passes it on even without focus.
+    std::function<std::optional<float>(int frame)> frameSeconds;
 };
 
 struct PlatformRunOptions {

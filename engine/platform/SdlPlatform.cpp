@@ -81,10 +81,12 @@ int SdlPlatform::Run(Engine& engine, const PlatformRunOptions& options, const Fr
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
+        // A replay's frames take the times they took when they were recorded, focus or not.
+        std::optional<float> given = hooks.frameSeconds ? hooks.frameSeconds(frame + 1) : std::nullopt;
         if (hooks.beforeFrame)
             hooks.beforeFrame(frame + 1);
         // A game without focus is paused: no game time passes.
-        engine.Frame(focused ? dt : 0.f);
+        engine.Frame(given ? *given : focused ? dt : 0.f);
         ++frame;
         if (!options.screenshot.empty() && options.frames > 0 && frame == options.frames)
             renderer->SaveScreenshot(options.screenshot);
@@ -97,8 +99,11 @@ int SdlPlatform::Run(Engine& engine, const PlatformRunOptions& options, const Fr
         // The target frame rate paces the loop.
         // Deadlines follow one another, so a late wake-up does not push every later frame back;
         // a frame that overran by more than a whole frame starts the schedule afresh.
+        // A replay waits for the next frame as long as that frame's recorded delta, so it plays in
+        // real time as it was recorded.
+        std::optional<float> next = hooks.frameSeconds ? hooks.frameSeconds(frame + 1) : std::nullopt;
         auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(Application::targetFrameSeconds()));
+            std::chrono::duration<double>(next ? double(*next) : Application::targetFrameSeconds()));
         deadline += frameTime;
         auto wake = std::chrono::steady_clock::now();
         if (wake > deadline + frameTime)

@@ -1,14 +1,18 @@
 #include "tools/replay/InputRecorder.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Application.h"
 #include "engine/render/Screen.h"
 
 #include <fmt/format.h>
 
-#include <cmath>
-
 namespace qs {
+
+InputRecorder::~InputRecorder() {
+    Flush();
+}
 
 bool InputRecorder::Open(const std::filesystem::path& path) {
     m_out.open(path, std::ios::trunc);
@@ -17,36 +21,75 @@ bool InputRecorder::Open(const std::filesystem::path& path) {
         return false;
     }
     m_out << "# Recorded pointer input; play it back with --script (docs/script.md).\n" << std::flush;
+    m_backPresses = Application::backPresses();
     return true;
 }
 
-void InputRecorder::Write(int frame, const std::string& command) {
-    // The script player runs one press, move or release a frame; waits fill the frames between.
+void InputRecorder::Flush() {
+    if (!m_out || m_times.empty())
+        return;
+    // Shortest text that reads back as the same float, equal deltas in a row as SECONDS*FRAMES.
+    std::string line = "dt";
+    for (size_t i = 0; i < m_times.size();) {
+        size_t same = i + 1;
+        while (same < m_times.size() && m_times[same] == m_times[i])
+            ++same;
+        line += fmt::format(" {}", m_times[i]);
+        if (same - i > 1)
+            line += fmt::format("*{}", same - i);
+        i = same;
+    }
+    const int last = m_timesFrom + static_cast<int>(m_times.size()) - 1;
+    if (last == m_timesFrom)
+        m_out << line << "  # frame " << m_timesFrom << "\n" << std::flush;
+    else
+        m_out << line << "  # frames " << m_timesFrom << "-" << last << "\n" << std::flush;
+    m_timesFrom = last + 1;
+    m_times.clear();
+}
+
+void InputRecorder::WriteLine(int frame, const std::vector<std::string>& commands) {
+    // The frame's time goes first, so the file reads in the order the frames ran.
+    Flush();
+    // The script player runs one line a frame; waits fill the frames between.
     if (frame > m_nextFrame)
         m_out << "wait " << (frame - m_nextFrame) << "\n";
     const int at = std::max(frame, m_nextFrame);
-    m_out << command << "  # frame " << at << "\n" << std::flush;
+    std::string line;
+    for (const std::string& command : commands)
+        line += (line.empty() ? "" : "; ") + command;
+    m_out << line << "  # frame " << at << "\n" << std::flush;
     m_nextFrame = at + 1;
-    ++m_commands;
+    m_commands += static_cast<int>(commands.size());
 }
 
 void InputRecorder::AfterFrame(int frame) {
     if (!m_out)
         return;
+    if (m_times.empty())
+        m_timesFrom = frame;
+    m_times.push_back(Time::unscaledDeltaTime());
+
     InputSystem& input = InputSystem::current();
     const InputControl* position = &input.mouse().position();
     const InputControl* button = &input.mouse().leftButton();
-    // Points are written on the reference screen, as scripts give them, whatever the window's size.
-    const glm::vec2 screen = Screen::size();
+    // Points are written on the reference screen, as scripts give them, whatever the window's size,
+    // in the shortest text that reads back as the same number.
+    const glm::vec2 scale = Screen::size() / Screen::kReferenceSize;
     auto point = [&](glm::vec2 p) {
-        const glm::vec2 r = p * Screen::kReferenceSize / screen;
-        return fmt::format("{} {}", std::lround(r.x), std::lround(r.y));
+        const glm::vec2 r = p / scale;
+        return fmt::format("{} {}", r.x, r.y);
     };
+    // Everything this frame did, in order, goes on one line: the frame's commands share it.
+    std::vector<std::string> line;
+    // Back is handled as the window reads it, before the frame's input is applied.
+    for (const long long backs = Application::backPresses(); m_backPresses < backs; ++m_backPresses)
+        line.push_back("back");
     // A move is written only when it lands on another point than the last command's.
     auto moveTo = [&](glm::vec2 p) {
         std::string at = point(p);
         if (at != m_lastPoint)
-            Write(frame, "move " + at);
+            line.push_back("move " + at);
         m_lastPoint = at;
     };
     for (const InputSystem::Change& change : input.appliedChanges()) {
@@ -61,11 +104,11 @@ void InputRecorder::AfterFrame(int frame) {
             // A press carries the point it was made at; a move while held is written before a release.
             if (pressed) {
                 m_lastPoint = point({m_x, m_y});
-                Write(frame, "press " + m_lastPoint);
+                line.push_back("press " + m_lastPoint);
             } else {
                 if (m_moved)
                     moveTo({m_x, m_y});
-                Write(frame, "release");
+                line.push_back("release");
             }
             m_pressed = pressed;
             m_moved = false;
@@ -76,6 +119,10 @@ void InputRecorder::AfterFrame(int frame) {
         moveTo({m_x, m_y});
         m_moved = false;
     }
+    if (!line.empty())
+        WriteLine(frame, line);
+    else if (static_cast<int>(m_times.size()) >= kTimesPerLine)
+        Flush();
 }
 
 } // namespace qs

@@ -1,27 +1,36 @@
 #pragma once
-// `quietstep --record FILE`: writes the player's pointer input as an input script (docs/script.md)
-// while the game runs, so `--script FILE` plays the same input back. Each command is written
+// `quietstep --record FILE`: writes the player's pointer input and Back presses as an input script
+// (docs/script.md) while the game runs, with every frame's delta time on `dt` lines, so
+// `--script FILE` plays the same frames back, headless or in a window. Each command is written
 // when its frame ends, with the frame number in a comment, and flushed at once, so a window that
-// is closed or killed leaves every finished frame on disk.
+// is closed or killed leaves every finished frame with input on disk.
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace qs {
 
 class InputRecorder {
 public:
+    // At most this many frame times on one `dt` line; a longer stretch without input writes one.
+    static constexpr int kTimesPerLine = 60;
+
+    ~InputRecorder();
     // Opens the file for writing; on failure logs "record: ..." and returns false.
     bool Open(const std::filesystem::path& path);
-    // Reads what the input system applied in this frame (mouse position and left button).
+    // Reads what the input system applied in this frame (mouse position and left button), the Back
+    // presses and the frame's delta.
     void AfterFrame(int frame);
-    // The commands written so far.
+    // Writes the frame times not yet on disk (also done when the recorder goes).
+    void Flush();
+    // The commands written so far (frame times not counted).
     int commands() const { return m_commands; }
 
 private:
-    void Write(int frame, const std::string& command);
+    void WriteLine(int frame, const std::vector<std::string>& commands);
 
     std::ofstream m_out;
     // The frame at which the script player would run the next command.
@@ -32,6 +41,10 @@ private:
     float m_y = 0.f;
     bool m_moved = false;
     std::string m_lastPoint;
+    long long m_backPresses = 0;
+    // Deltas of the frames since the last `dt` line, and the first of those frames.
+    std::vector<float> m_times;
+    int m_timesFrom = 1;
 };
 
 } // namespace qs

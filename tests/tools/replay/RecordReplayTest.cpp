@@ -4,10 +4,9 @@
 #include "app/GameApp.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
-#include "engine/render/Screen.h"
-#include "engine/view/Camera.h"
 #include "tests/app/GameRun.h"
 #include "tests/app/window/SdlMouse.h"
+#include "tests/tools/replay/WindowPixel.h"
 #include "tools/replay/InputRecorder.h"
 
 #include <SDL.h>
@@ -21,17 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::PushMouse;
-
-// Where an object of the running game shows in the 540 x 960 window, y from the top.
-glm::ivec2 WindowPixelOf(const char* object) {
-    GameObject* o = Engine::current().Find(object);
-    Camera* camera = Camera::main();
-    if (!o || !camera)
-        return {-1, -1};
-    const Vector3 p = camera->WorldToScreenPoint(o->transform().position() + Vector3(0.f, 1.f, 0.f));
-    const glm::vec2 scale = Screen::size() / Screen::kReferenceSize;
-    return {int(p.x / scale.x), int(Screen::kReferenceSize.y - 1.f - p.y / scale.y)};
-}
+using test::WindowPixelOf;
 
 size_t Count(const test::RunResult& run, const std::string& event) {
     return run.Events(event).size();

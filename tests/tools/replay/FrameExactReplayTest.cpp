@@ -1,0 +1,207 @@
+// A play recorded in a real window, with frames of uneven length, a pause without focus and a
+// click within one frame, played back from the recording headless and in a window: every frame
+// of both replays has the same game time and the same world as the recorded one, the same kills,
+// shots and coins, and the window replay's last frame looks like the recording's.
+
+#include "app/GameApp.h"
+#include "engine/core/Engine.h"
+#include "tests/app/GameRun.h"
+#include "tests/app/window/SdlMouse.h"
+#include "tests/tools/replay/WindowPixel.h"
+#include "tools/replay/InputRecorder.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+namespace qs {
+namespace {
+
+namespace fs = std::filesystem;
+using test::PushMouse;
+using test::WindowPixelOf;
+
+constexpr int kFrames = 420;
+
+void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GL_GetCurrentWindow() ? SDL_GetWindowID(SDL_GL_GetCurrentWindow()) : 0;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// The player's hand: a drag that chases the first guard, a pause without focus, a click that goes
+// down and up within one frame on the second guard. Some frames are made to
+// take far longer than others, as a busy device's do.
+void Play(int frame) {
+    static const int kSlow[] = {0, 0, 6, 0, 14, 0, 0, 31, 3, 0, 22};
+    if (int ms = kSlow[frame % 11])
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (frame == 20) {
+        PushMouse(SDL_MOUSEMOTION, WindowPixelOf("Guard 0"));
+        PushMouse(SDL_MOUSEBUTTONDOWN, WindowPixelOf("Guard 0"));
+    } else if (frame > 20 && frame < 90) {
+        if (frame % 3 == 0)
+            PushMouse(SDL_MOUSEMOTION, WindowPixelOf("Guard 0"));
+    } else if (frame == 90) {
+        PushMouse(SDL_MOUSEBUTTONUP, WindowPixelOf("Guard 0") + glm::ivec2(4, 0));
+    } else if (frame == 120) {
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    } else if (frame == 135) {
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    } else if (frame == 180) {
+        PushMouse(SDL_MOUSEMOTION, WindowPixelOf("Guard 1"));
+        PushMouse(SDL_MOUSEBUTTONDOWN, WindowPixelOf("Guard 1"));
+        PushMouse(SDL_MOUSEBUTTONUP, WindowPixelOf("Guard 1"));
+    }
+}
+
+struct Replayed {
+    std::vector<nlohmann::json> trace;
+    // The frame_state lines, and the gameplay lines with their frames.
+    std::vector<nlohmann::json> Lines(std::initializer_list<const char*> events) const {
+        std::vector<nlohmann::json> out;
+        for (const auto& line : trace)
+            for (const char* e : events)
+                if (line.value("event", "") == e)
+                    out.push_back(line);
+        return out;
+    }
+};
+
+const std::initializer_list<const char*> kGameplay = {"kill", "shot", "coins", "damage", "death",
+                                                       "win", "diamond_collected", "scene_loaded"};
+
+// The first frame whose line differs, for the message.
+std::string FirstDifference(const std::vector<nlohmann::json>& a, const std::vector<nlohmann::json>& b) {
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            return "recorded " + a[i].dump() + "\nreplayed " + b[i].dump();
+    return "recorded " + std::to_string(a.size()) + " lines, replayed " + std::to_string(b.size());
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels{nullptr, stbi_image_free};
+};
+
+Image ReadPng(const fs::path& path) {
+    Image image;
+    int channels = 0;
+    image.pixels.reset(stbi_load(path.c_str(), &image.width, &image.height, &channels, 3));
+    return image;
+}
+
+class FrameExactReplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::path(QS_BINARY_DIR) / "frame-exact-replay" /
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+
+    AppOptions Options(const std::string& name) const {
+        AppOptions o;
+        o.level = (fs::path(QS_SOURCE_DIR) / "tests/tools/replay/patrol_level.json").string();
+        o.frames = kFrames;
+        o.width = 540;
+        o.height = 960;
+        o.mute = true;
+        o.seed = 29;
+        o.now = "2026-05-02T10:00:00Z";
+        o.dataDir = (m_dir / (name + "-data")).string();
+        o.trace = (m_dir / (name + "-trace.jsonl")).string();
+        return o;
+    }
+
+    // Records the play in a window; returns its trace.
+    Replayed Record(const fs::path& recording, const fs::path& screenshot) {
+        InputRecorder recorder;
+        EXPECT_TRUE(recorder.Open(recording));
+        AppOptions window = Options("recorded");
+        window.recording = true;
+        window.screenshot = screenshot.string();
+        FrameHooks hooks;
+        hooks.beforeFrame = Play;
+        hooks.afterFrame = [&recorder](int frame) { recorder.AfterFrame(frame); };
+        EXPECT_EQ(RunGame(window, hooks), 0);
+        recorder.Flush();
+        return {test::ReadTrace(window.trace)};
+    }
+
+    Replayed Replay(const fs::path& recording, bool headless, const fs::path& screenshot = {}) {
+        AppOptions o = Options(headless ? "headless" : "window");
+        o.headless = headless;
+        o.script = recording.string();
+        o.screenshot = screenshot.string();
+        EXPECT_EQ(RunGame(o), 0);
+        return {test::ReadTrace(o.trace)};
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(FrameExactReplay, HeadlessAndInAWindowEveryFrameIsTheRecordedOne) {
+    const fs::path recording = m_dir / "play.txt";
+    const Replayed recorded = Record(recording, m_dir / "recorded.png");
+
+    // The recording took uneven frames, paused without focus, and did what the hand did.
+    const auto states = recorded.Lines({"frame_state"});
+    ASSERT_EQ(states.size(), size_t(kFrames));
+    float shortest = 1.f, longest = 0.f;
+    int paused = 0;
+    for (const auto& s : states) {
+        const float dt = s["dt"].get<float>();
+        if (dt == 0.f)
+            ++paused;
+        else
+            shortest = std::min(shortest, dt), longest = std::max(longest, dt);
+    }
+    EXPECT_GE(paused, 10) << "the frames without focus should take no time";
+    EXPECT_GT(longest, 2.f * shortest) << "the frames should have taken uneven times";
+    EXPECT_GE(recorded.Lines({"kill"}).size(), 1u);
+    std::ifstream in(recording);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("; release  # frame 181\n"), std::string::npos)
+        << "the click within one frame should share its line\n" << text.str();
+
+    // Every frame's time and world, and every kill, shot and coin at its frame, as recorded.
+    for (bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "in a window");
+        const fs::path screenshot = headless ? fs::path() : m_dir / "replayed.png";
+        const Replayed replayed = Replay(recording, headless, screenshot);
+        const auto replayedStates = replayed.Lines({"frame_state"});
+        EXPECT_EQ(states, replayedStates) << FirstDifference(states, replayedStates);
+        const auto gameplay = recorded.Lines(kGameplay);
+        const auto replayedGameplay = replayed.Lines(kGameplay);
+        EXPECT_EQ(gameplay, replayedGameplay) << FirstDifference(gameplay, replayedGameplay);
+    }
+
+    // The replay's last frame shows what the player saw.
+    const Image seen = ReadPng(m_dir / "recorded.png");
+    const Image shown = ReadPng(m_dir / "replayed.png");
+    ASSERT_TRUE(seen.pixels && shown.pixels);
+    ASSERT_EQ(seen.width, shown.width);
+    ASSERT_EQ(seen.height, shown.height);
+    const size_t bytes = size_t(seen.width) * seen.height * 3;
+    size_t differing = 0;
+    for (size_t i = 0; i < bytes; ++i)
+        if (std::abs(int(seen.pixels.get()[i]) - int(shown.pixels.get()[i])) > 2)
+            ++differing;
+    EXPECT_LE(differing, bytes / 1000) << differing << " of " << bytes << " channel values differ";
+}
+
+} // namespace
+} // namespace qs
