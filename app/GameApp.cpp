@@ -139,6 +139,8 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
         Log::SetConsoleDebugEnabled(false);
     // A recording and its replays run alike: nothing in them waits on real time.
     const bool replayable = options.recording || (script && script->givesFrameTimes());
+    // A recording says when its device clock started; --now wins over it.
+    const std::string now = options.now.empty() && script ? script->startClock() : options.now;
 
     EngineSetupDef def;
     def.seed = options.seed;
@@ -164,9 +166,9 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     auto engine = CreateEngine(def);
     if (!engine)
         return 2;
-    if (!options.now.empty()) {
+    if (!now.empty()) {
         std::string error;
-        if (auto start = DeviceClock::Parse(options.now, error))
+        if (auto start = DeviceClock::Parse(now, error))
             DeviceClock::Install(*start);
         else
             Log::Error("{}", error);

@@ -1,5 +1,7 @@
 #include "app/ScriptPlayer.h"
 
+#include "app/DeviceClock.h"
+
 #include "engine/platform/Application.h"
 
 #include "engine/core/Engine.h"
@@ -118,6 +120,14 @@ std::optional<ScriptCommand> ParseCommand(const std::string& text, long long& ti
         c.kind = ScriptCommand::Kind::Ads;
         std::getline(in >> std::ws, c.name);
         ok = AdInventory::ParseCommand(c.name, what).has_value();
+    } else if (verb == "now") {
+        c.kind = ScriptCommand::Kind::Clock;
+        std::getline(in >> std::ws, c.name);
+        if (c.name.empty())
+            what = "expected the device clock's start, e.g. 2026-03-14T09:30:00Z";
+        else if (!DeviceClock::Parse(c.name, what) && what.starts_with("--now: "))
+            what.erase(0, 7);
+        ok = what.empty();
     } else if (verb == "dt") {
         c.kind = ScriptCommand::Kind::FrameTimes;
         ok = ReadFrameTimes(in, c, timedFrames, what);
@@ -126,7 +136,8 @@ std::optional<ScriptCommand> ParseCommand(const std::string& text, long long& ti
         what = "unknown command \"" + verb + "\"";
     }
     std::string rest;
-    if (ok && c.kind != ScriptCommand::Kind::Click && c.kind != ScriptCommand::Kind::Ads && (in >> rest)) {
+    if (ok && c.kind != ScriptCommand::Kind::Click && c.kind != ScriptCommand::Kind::Ads &&
+        c.kind != ScriptCommand::Kind::Clock && (in >> rest)) {
         ok = false;
         what = "unexpected \"" + rest + "\" at the end";
     }
@@ -213,6 +224,8 @@ std::optional<std::vector<ScriptCommand>> ScriptPlayer::Load(const std::filesyst
 ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : m_commands(std::move(commands)) {
     long long last = 0;
     for (const ScriptCommand& c : m_commands) {
+        if (c.kind == ScriptCommand::Kind::Clock && m_startClock.empty())
+            m_startClock = c.name;
         if (c.kind != ScriptCommand::Kind::FrameTimes)
             continue;
         for (auto [seconds, count] : c.times) {
@@ -282,6 +295,7 @@ std::string ScriptPlayer::Blocker(const ScriptCommand& c) const {
     case ScriptCommand::Kind::Ads:
     case ScriptCommand::Kind::Back:
     case ScriptCommand::Kind::FrameTimes:
+    case ScriptCommand::Kind::Clock:
         return {};
     }
     return {};
@@ -331,7 +345,8 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const ScriptCommand& c) {
             adsHandler(c.name);
         return Outcome::Next;
     case ScriptCommand::Kind::FrameTimes:
-        // Read before the frames ran (FrameSeconds); nothing to do here.
+    case ScriptCommand::Kind::Clock:
+        // Taken before the frames ran (FrameSeconds, startClock); nothing to do here.
         return Outcome::Next;
     }
     return Outcome::Next;

@@ -15,7 +15,7 @@
 namespace qs {
 
 struct ScriptCommand {
-    enum class Kind { Press, Move, Release, Wait, Click, Ads, Back, FrameTimes };
+    enum class Kind { Press, Move, Release, Wait, Click, Ads, Back, FrameTimes, Clock };
     Kind kind = Kind::Wait;
     // Screen pixels from the bottom-left, or a world point when `world` is set.
     Vector3 point{0.f};
@@ -52,6 +52,8 @@ public:
     std::optional<float> FrameSeconds(long long frame) const;
     // Whether the script gives frame times (a recording does).
     bool givesFrameTimes() const { return !m_frameTimes.empty(); }
+    // The device clock's start a `now` line gives (as --now takes it); empty without one.
+    const std::string& startClock() const { return m_startClock; }
     // The longest run of frames the `dt` lines may give in all.
     static constexpr long long kMaxTimedFrames = 100'000'000;
 
@@ -71,6 +73,7 @@ private:
     std::vector<ScriptCommand> m_commands;
     // The `dt` lines in order: the last frame each delta holds for, and the delta.
     std::vector<std::pair<long long, float>> m_frameTimes;
+    std::string m_startClock;
     size_t m_next = 0;
     int m_wait = 0;
     int m_blockedFrames = 0;

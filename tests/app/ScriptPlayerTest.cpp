@@ -24,6 +24,28 @@ TEST(ScriptPlayer, ParsesEveryCommandAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ((*commands)[6].kind, Kind::Back);
 }
 
+TEST(ScriptPlayer, FrameTimesGiveEachFrameItsDeltaAndALineSharesAFrame) {
+    std::string error;
+    auto commands = ScriptPlayer::Parse("dt 0.02*3 0.5  # frames 1-4\nwait 3\npress 1 2; release  # frame 4\n"
+                                        "dt 0\nback\nnow 2026-05-02T10:00:00Z\n",
+                                        error);
+    ASSERT_TRUE(commands) << error;
+    ASSERT_EQ(commands->size(), 7u);
+    EXPECT_TRUE((*commands)[2].sameFrame);
+    EXPECT_FALSE((*commands)[3].sameFrame);
+    EXPECT_EQ((*commands)[3].line, 3);
+    ScriptPlayer player(std::move(*commands));
+    ASSERT_TRUE(player.givesFrameTimes());
+    EXPECT_EQ(player.startClock(), "2026-05-02T10:00:00Z");
+    const std::optional<float> expected[] = {std::nullopt, 0.02f, 0.02f, 0.02f, 0.5f, 0.f, std::nullopt};
+    for (int frame = 0; frame < 7; ++frame)
+        EXPECT_EQ(player.FrameSeconds(frame), expected[frame]) << "frame " << frame;
+    // A script without times leaves every frame to the platform.
+    auto plain = ScriptPlayer::Parse("press 1 2\nrelease\n", error);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(ScriptPlayer(std::move(*plain)).givesFrameTimes());
+}
+
 TEST(ScriptPlayer, BadLinesNameTheLineAndWhatIsWrong) {
     struct Case {
         const char* text;
@@ -38,6 +60,19 @@ TEST(ScriptPlayer, BadLinesNameTheLineAndWhatIsWrong) {
         {"release now", "line 1: unexpected \"now\" at the end"},
         {"click", "line 1: expected the name of a button's object"},
         {"back twice", "line 1: unexpected \"twice\" at the end"},
+        {"dt", "line 1: expected frame times in seconds after dt"},
+        {"dt 0.016 -0.01", "line 1: \"-0.01\" is not a frame time from 0 to 1 s (SECONDS or SECONDS*FRAMES)"},
+        {"dt 2", "line 1: \"2\" is not a frame time from 0 to 1 s (SECONDS or SECONDS*FRAMES)"},
+        {"dt nan", "line 1: \"nan\" is not a frame time from 0 to 1 s (SECONDS or SECONDS*FRAMES)"},
+        {"dt 0.016*0", "line 1: \"0.016*0\": expected a frame count of 1 or more after '*'"},
+        {"dt 0.016*x", "line 1: \"0.016*x\": expected a frame count of 1 or more after '*'"},
+        {"dt 0.016*60000000\ndt 0.016*40000001", "line 2: the dt lines give more than 100000000 frames"},
+        {"press 1 2; wait 3", "line 1: only press, move, release and back can share a frame with ';'"},
+        {"press 1 2;", "line 1: an empty command between ';'"},
+        {"release; jump", "line 1: unknown command \"jump\""},
+        {"now", "line 1: expected the device clock's start, e.g. 2026-03-14T09:30:00Z"},
+        {"now soon",
+         "line 1: not a date and time, not \"soon\" (expected a date-time such as 2026-03-14T09:30:00)"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -8,6 +8,9 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+#include <ctime>
+
 namespace qs {
 
 InputRecorder::~InputRecorder() {
@@ -63,9 +66,24 @@ void InputRecorder::WriteLine(int frame, const std::vector<std::string>& command
     m_commands += static_cast<int>(commands.size());
 }
 
+void InputRecorder::WriteClock() {
+    // The device clock when the game started: now, less the game's real time since.
+    using namespace std::chrono;
+    const auto elapsed = duration_cast<system_clock::duration>(duration<double>(Time::realtimeSinceStartup()));
+    const std::time_t start = system_clock::to_time_t(round<seconds>(Application::Now() - elapsed));
+    std::tm utc{};
+    gmtime_r(&start, &utc);
+    m_out << fmt::format("now {:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z\n", utc.tm_year + 1900, utc.tm_mon + 1,
+                         utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec)
+          << std::flush;
+    m_clockWritten = true;
+}
+
 void InputRecorder::AfterFrame(int frame) {
     if (!m_out)
         return;
+    if (!m_clockWritten)
+        WriteClock();
     if (m_times.empty())
         m_timesFrom = frame;
     m_times.push_back(Time::unscaledDeltaTime());

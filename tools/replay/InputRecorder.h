@@ -1,7 +1,8 @@
 #pragma once
 // `quietstep --record FILE`: writes the player's pointer input and Back presses as an input script
-// (docs/script.md) while the game runs, with every frame's delta time on `dt` lines, so
-// `--script FILE` plays the same frames back, headless or in a window. Each command is written
+// (docs/script.md) while the game runs, with every frame's delta time on `dt` lines and the device
+// clock's start on a `now` line, so `--script FILE` plays the same frames back, headless or in a
+// window, and the replay's clock reads what the player's did. Each command is written
 // when its frame ends, with the frame number in a comment, and flushed at once, so a window that
 // is closed or killed leaves every finished frame with input on disk.
 
@@ -31,6 +32,8 @@ public:
 
 private:
     void WriteLine(int frame, const std::vector<std::string>& commands);
+    // A `now` line: when the device clock started, so a replay's clock reads the same.
+    void WriteClock();
 
     std::ofstream m_out;
     // The frame at which the script player would run the next command.
@@ -45,6 +48,7 @@ private:
     // Deltas of the frames since the last `dt` line, and the first of those frames.
     std::vector<float> m_times;
     int m_timesFrom = 1;
+    bool m_clockWritten = false;
 };
 
 } // namespace qs

@@ -63,6 +63,13 @@ void Play(int frame) {
         PushMouse(SDL_MOUSEMOTION, WindowPixelOf("Guard 1"));
         PushMouse(SDL_MOUSEBUTTONDOWN, WindowPixelOf("Guard 1"));
         PushMouse(SDL_MOUSEBUTTONUP, WindowPixelOf("Guard 1"));
+    } else if (frame == 250) {
+        PushMouse(SDL_MOUSEMOTION, WindowPixelOf("Guard 0"));
+        PushMouse(SDL_MOUSEBUTTONDOWN, WindowPixelOf("Guard 0"));
+    } else if (frame > 250 && frame < 330) {
+        PushMouse(SDL_MOUSEMOTION, WindowPixelOf("Guard 0"));
+    } else if (frame == 330) {
+        PushMouse(SDL_MOUSEBUTTONUP, WindowPixelOf("Guard 0"));
     }
 }
 
@@ -119,7 +126,6 @@ protected:
         o.height = 960;
         o.mute = true;
         o.seed = 29;
-        o.now = "2026-05-02T10:00:00Z";
         o.dataDir = (m_dir / (name + "-data")).string();
         o.trace = (m_dir / (name + "-trace.jsonl")).string();
         return o;
@@ -131,6 +137,7 @@ protected:
         EXPECT_TRUE(recorder.Open(recording));
         AppOptions window = Options("recorded");
         window.recording = true;
+        window.now = "2026-05-02T10:00:00Z";
         window.screenshot = screenshot.string();
         FrameHooks hooks;
         hooks.beforeFrame = Play;
@@ -174,6 +181,8 @@ TEST_F(FrameExactReplay, HeadlessAndInAWindowEveryFrameIsTheRecordedOne) {
     std::ifstream in(recording);
     std::stringstream text;
     text << in.rdbuf();
+    EXPECT_EQ(text.str().find("now 2026-05-02T10:00:00Z\n"), text.str().find('\n') + 1)
+        << "the device clock's start should come first, for the replays to start from\n" << text.str();
     EXPECT_NE(text.str().find("; release  # frame 181\n"), std::string::npos)
         << "the click within one frame should share its line\n" << text.str();
 
