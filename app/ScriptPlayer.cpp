@@ -89,7 +89,8 @@ bool ReadFrameTimes(std::istringstream& in, ScriptCommand& c, long long& timedFr
 }
 
 // One command; nothing, with `what` empty, for a blank one.
-std::optional<ScriptCommand> ParseCommand(const std::string& text, long long& timedFrames, std::string& what) {
+std::optional<ScriptCommand> ParseCommand(const std::string& text, long long& timedFrames,
+                                          std::string& what) {
     std::istringstream in(text);
     std::string verb;
     if (!(in >> verb))
@@ -165,7 +166,8 @@ std::optional<std::vector<ScriptCommand>> ScriptPlayer::Parse(const std::string&
         std::vector<std::string> parts;
         for (size_t from = 0;;) {
             size_t semicolon = line.find(';', from);
-            parts.push_back(line.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from));
+            parts.push_back(
+                line.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from));
             if (semicolon == std::string::npos)
                 break;
             from = semicolon + 1;
@@ -238,8 +240,9 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : m_commands(std
 std::optional<float> ScriptPlayer::FrameSeconds(long long frame) const {
     if (frame < 1 || m_frameTimes.empty() || frame > m_frameTimes.back().first)
         return std::nullopt;
-    auto it = std::lower_bound(m_frameTimes.begin(), m_frameTimes.end(), frame,
-                               [](const std::pair<long long, float>& run, long long f) { return run.first < f; });
+    auto it =
+        std::lower_bound(m_frameTimes.begin(), m_frameTimes.end(), frame,
+                         [](const std::pair<long long, float>& run, long long f) { return run.first < f; });
     return it->second;
 }
 

@@ -69,7 +69,8 @@ void InputRecorder::WriteLine(int frame, const std::vector<std::string>& command
 void InputRecorder::WriteClock() {
     // The device clock when the game started: now, less the game's real time since.
     using namespace std::chrono;
-    const auto elapsed = duration_cast<system_clock::duration>(duration<double>(Time::realtimeSinceStartup()));
+    const auto elapsed =
+        duration_cast<system_clock::duration>(duration<double>(Time::realtimeSinceStartup()));
     const std::time_t start = system_clock::to_time_t(round<seconds>(Application::Now() - elapsed));
     std::tm utc{};
     gmtime_r(&start, &utc);

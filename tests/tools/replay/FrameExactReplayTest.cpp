@@ -86,8 +86,8 @@ struct Replayed {
     }
 };
 
-const std::initializer_list<const char*> kGameplay = {"kill", "shot", "coins", "damage", "death",
-                                                       "win", "diamond_collected", "scene_loaded"};
+const std::initializer_list<const char*> kGameplay = {
+    "kill", "shot", "coins", "damage", "death", "win", "diamond_collected", "scene_loaded"};
 
 // The first frame whose line differs, for the message.
 std::string FirstDifference(const std::vector<nlohmann::json>& a, const std::vector<nlohmann::json>& b) {
@@ -182,9 +182,11 @@ TEST_F(FrameExactReplay, HeadlessAndInAWindowEveryFrameIsTheRecordedOne) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str().find("now 2026-05-02T10:00:00Z\n"), text.str().find('\n') + 1)
-        << "the device clock's start should come first, for the replays to start from\n" << text.str();
+        << "the device clock's start should come first, for the replays to start from\n"
+        << text.str();
     EXPECT_NE(text.str().find("; release  # frame 181\n"), std::string::npos)
-        << "the click within one frame should share its line\n" << text.str();
+        << "the click within one frame should share its line\n"
+        << text.str();
 
     // Every frame's time and world, and every kill, shot and coin at its frame, as recorded.
     for (bool headless : {true, false}) {

@@ -2,6 +2,7 @@
 // pointer and Back did, and however long it took, the recording plays it back in the same frame,
 // with the same changes in the same order and the same time.
 
+#include "tools/replay/InputRecorder.h"
 #include "app/ScriptPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -9,7 +10,6 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineSetup.h"
 #include "engine/platform/HeadlessPlatform.h"
-#include "tools/replay/InputRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ struct FrameSeen {
 };
 
 std::vector<FrameSeen> RunFrames(int frames, const FrameHooks& given, InputRecorder* recorder,
-                           std::vector<ScriptCommand> script = {}) {
+                                 std::vector<ScriptCommand> script = {}) {
     InputSystem input;
     ScriptPlayer* player = nullptr;
     // The script player runs before input is read, as in the game.
@@ -65,15 +65,16 @@ TEST(InputRecorder, EveryFrameOfARecordingPlaysBackAsItRan) {
     fs::create_directories(dir);
     const fs::path file = dir / "recording.txt";
     // Uneven frames, a stretch without time (no focus), and what the hand does in some of them.
-    const std::map<int, float> times = {{1, 0.001f}, {2, 0.05f}, {3, 0.05f}, {4, 0.05f}, {7, 0.f},
-                                        {8, 0.f},    {9, 0.2f},  {10, 1.f / 3}};
+    const std::map<int, float> times = {{1, 0.001f}, {2, 0.05f}, {3, 0.05f}, {4, 0.05f},
+                                        {7, 0.f},    {8, 0.f},   {9, 0.2f},  {10, 1.f / 3}};
     auto mouse = [] { return &InputSystem::current().mouse(); };
     const std::map<int, std::function<void()>> hand = {
         {3, [&] { mouse()->SetPosition(100.25f, 200.5f), mouse()->SetButton(MouseButton::Left, true); }},
         {4, [&] { mouse()->SetPosition(110, 200), mouse()->SetPosition(120, 210); }},
         {5, [&] { mouse()->SetPosition(130, 220), mouse()->SetButton(MouseButton::Left, false); }},
         // A click within one frame, and then another.
-        {9, [&] {
+        {9,
+         [&] {
              mouse()->SetPosition(300, 400), mouse()->SetButton(MouseButton::Left, true);
              mouse()->SetButton(MouseButton::Left, false), mouse()->SetButton(MouseButton::Left, true);
          }},
