@@ -1,25 +1,35 @@
 // Frame rate, calling-thread time, memory and start-up of the whole game on its heaviest level,
 // played by a generated script. How to run it: bench/app/README.md.
 //
-//   app_bench window [frames]     the window loop (needs a display: run it under xvfb-run)
+//   app_bench window [frames]     the window loop (needs a display: run it under xvfb-run), then
+//                                 start-up to the first frame against a bare window's first frame
 //   app_bench headless [frames]   the headless loop: resident memory after warm-up and at the end
 
 #include "app/GameApp.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
+#include "engine/render/SdlWindow.h"
+
+#include <epoxy/gl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -146,19 +156,24 @@ int RunWindow(const fs::path& dataDir, int frames, Clock::time_point mainStart) 
     long peakKb = 0, rssKb = 0;
     int levelFrame = 0, kills = 0, shots = 0;
     std::string scenes;
-    int sink = qs::Trace::AddSink([&](const nlohmann::json& line) {
+    auto listen = [&](const nlohmann::json& line) {
         if (line["event"] == "scene_loaded") {
+            // The scene is built at the end of the frame that loads it and drawn in the next.
             if (levelFrame == 0)
-                levelFrame = line["frame"];
+                levelFrame = line["frame"].get<int>() + 1;
             scenes += " " + line["index"].dump();
         }
         kills += line["event"] == "kill";
         shots += line["event"] == "shot";
-    });
+    };
 
     qs::FrameHooks hooks;
     LevelKeeper keeper;
-    hooks.beforeFrame = [&](int) {
+    hooks.beforeFrame = [&](int frame) {
+        // Trace sinks belong to the engine, which exists only once the loop runs; it takes the
+        // sink away with it.
+        if (frame == 1)
+            qs::Trace::AddSink(listen);
         keeper.BeforeFrame();
         workStart = Clock::now();
         cpuStart = ThreadSeconds();
@@ -178,7 +193,6 @@ int RunWindow(const fs::path& dataDir, int frames, Clock::time_point mainStart) 
         }
     };
     int code = qs::RunGame(LevelOptions(dataDir, frames, false), hooks);
-    qs::Trace::RemoveSink(sink);
     if (code != 0 || framesRun != frames || frames < 2)
         return code != 0 ? code : 1;
 
@@ -192,8 +206,8 @@ int RunWindow(const fs::path& dataDir, int frames, Clock::time_point mainStart) 
     Print("wall time, frame + present", Summarise({work.begin() + 1, work.end()}));
     std::printf("first frame (builds the level)     cpu %.1f ms, wall %.1f ms\n", cpu.front() * 1e3,
                 work.front() * 1e3);
-    std::printf("start-up to first level frame      %.3f s from main, %.2f s from exec\n", firstFrame,
-                firstFrameSinceExec);
+    std::printf("start-up to first level frame      %.3f s from main, %.2f s from exec (frame %d)\n",
+                firstFrame, firstFrameSinceExec, levelFrame);
     std::printf("peak resident (VmHWM)              %.1f MB (resident at the end %.1f MB)\n", peakKb / 1024.0,
                 rssKb / 1024.0);
     return 0;
@@ -203,16 +217,18 @@ int RunHeadless(const fs::path& dataDir, int frames) {
     const int warm = std::min(1000, frames);
     long warmKb = 0, endKb = 0, peakKb = 0;
     std::string samples, scenes;
-    int sink = qs::Trace::AddSink([&](const nlohmann::json& line) {
+    auto listen = [&](const nlohmann::json& line) {
         if (line["event"] == "scene_loaded")
             scenes += " " + line["index"].dump();
-    });
+    };
     // Filled in place, so the measurements are resident before the run and add nothing to its memory.
     std::vector<double> cpu(frames);
     double cpuStart = 0;
     qs::FrameHooks hooks;
     LevelKeeper keeper;
-    hooks.beforeFrame = [&](int) {
+    hooks.beforeFrame = [&](int frame) {
+        if (frame == 1)
+            qs::Trace::AddSink(listen);
         keeper.BeforeFrame();
         cpuStart = ThreadSeconds();
     };
@@ -228,7 +244,6 @@ int RunHeadless(const fs::path& dataDir, int frames) {
         }
     };
     int code = qs::RunGame(LevelOptions(dataDir, frames, true), hooks);
-    qs::Trace::RemoveSink(sink);
     if (code != 0)
         return code;
     std::printf("headless: %d frames; scenes loaded:%s; level 3 built again %d times\n", frames,
@@ -242,11 +257,137 @@ int RunHeadless(const fs::path& dataDir, int frames) {
     return 0;
 }
 
+// Start-up: every launch is a fresh process, timed from just before it is spawned to the moment
+// its frame has been presented (steady_clock is the same clock in every process).
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+void ReportFrame(int frame) {
+    std::printf("app_bench-frame %d %lld\n", frame, static_cast<long long>(NowNs()));
+    std::fflush(stdout);
+}
+
+// The game launched on a level: frame 1 is the first frame, frame 2 the first with the level drawn.
+int LaunchGame(const fs::path& dataDir) {
+    qs::AppOptions options;
+    options.frames = 2;
+    options.scene = g_levelScene;
+    options.dataDir = dataDir.string();
+    qs::FrameHooks hooks;
+    hooks.afterFrame = ReportFrame;
+    return qs::RunGame(options, hooks);
+}
+
+// The baseline: the same window and GL context, one cleared frame, nothing else.
+int LaunchBareWindow() {
+    auto window = qs::SdlWindow::Create();
+    if (!window)
+        return 1;
+    window->PollEvents();
+    glClearColor(0.2f, 0.25f, 0.3f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    window->SwapBuffers();
+    ReportFrame(1);
+    return 0;
+}
+
+struct Launch {
+    // Seconds from spawning to the first frame and to the frame after it; negative when absent.
+    double first = -1, second = -1;
+};
+
+// Runs this program again with `args`; its frame lines say when its frames were presented.
+std::optional<Launch> Spawn(const std::vector<std::string>& args) {
+    int out[2];
+    if (pipe(out) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    argv.push_back(self.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int64_t start = NowNs();
+    int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "app_bench: launch %s failed (status %d)\n", args.front().c_str(), status);
+        return std::nullopt;
+    }
+    Launch launch;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        int frame = 0;
+        long long at = 0;
+        if (std::sscanf(line.c_str(), "app_bench-frame %d %lld", &frame, &at) != 2)
+            continue;
+        double seconds = double(at - start) * 1e-9;
+        (frame == 1 ? launch.first : launch.second) = seconds;
+    }
+    return launch;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// A first launch (no font cache in the data directory yet), then later launches from the same data
+// directory, each round next to a launch of the bare window as the baseline.
+int RunStartup(const fs::path& dataDir, int rounds) {
+    std::string level = std::to_string(g_levelScene);
+    fs::path launchDir = dataDir / "launches";
+    auto cold = Spawn({"launch-game", launchDir.string(), level});
+    if (!cold)
+        return 1;
+    std::vector<double> bare, first, second;
+    for (int i = 0; i < rounds; ++i) {
+        auto b = Spawn({"launch-bare"});
+        auto g = Spawn({"launch-game", launchDir.string(), level});
+        if (!b || !g)
+            return 1;
+        bare.push_back(b->first);
+        first.push_back(g->first);
+        second.push_back(g->second);
+    }
+    double base = Median(bare);
+    std::printf("start-up, bare window + GL (baseline) first frame %.3f s (median of %d launches)\n", base,
+                rounds);
+    std::printf("start-up, game, first launch         first frame %.3f s (%.2fx), first level frame %.3f s\n",
+                cold->first, cold->first / base, cold->second);
+    std::printf("start-up, game, later launches       first frame %.3f s (%.2fx), first level frame %.3f s "
+                "(%.2fx; medians of %d)\n",
+                Median(first), Median(first) / base, Median(second), Median(second) / base, rounds);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Clock::time_point mainStart = Clock::now();
     std::string mode = argc > 1 ? argv[1] : "";
+    // The start-up runs' own launches.
+    if (mode == "launch-bare")
+        return LaunchBareWindow();
+    if (mode == "launch-game" && argc > 3) {
+        g_levelScene = std::atoi(argv[3]);
+        return LaunchGame(argv[2]);
+    }
     if (mode != "window" && mode != "headless") {
         std::fprintf(stderr, "usage: %s window|headless [frames [build index]]\n", argv[0]);
         return 2;
@@ -260,6 +401,8 @@ int main(int argc, char** argv) {
         return 1;
     fs::path dataDir = pattern;
     int code = mode == "window" ? RunWindow(dataDir, frames, mainStart) : RunHeadless(dataDir, frames);
+    if (code == 0 && mode == "window")
+        code = RunStartup(dataDir, 5);
     fs::remove_all(dataDir);
     return code;
 }
