@@ -25,7 +25,20 @@ struct GpuMesh {
     uint64_t version = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    // Bytes the buffers hold: an edited mesh that still fits is written over in place.
+    size_t vboBytes = 0, iboBytes = 0;
 };
+
+// Writes data into a buffer that keeps its storage across edits, growing it only when the data no
+// longer fits. A mesh edited once is likely edited again, so regrown storage is marked dynamic.
+void Fill(GLenum target, size_t& capacity, const void* data, size_t bytes) {
+    if (bytes > capacity) {
+        GLenum usage = capacity == 0 ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW;
+        capacity = capacity == 0 ? bytes : std::max(bytes, capacity * 2);
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, usage);
+    }
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
 
 struct DynamicBuffer {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -93,6 +106,36 @@ struct MeshBatch {
     GLsizei count = 0;
 };
 
+// How far, in pixels, a round part's outline may stray from the true circle when it is drawn with
+// fewer segments. Within half a pixel the edge lands on the same pixels; shadows are faint and soft,
+// so theirs may stray further.
+constexpr float kOutlineTolerancePixels = 0.5f;
+constexpr float kShadowOutlineTolerancePixels = 1.5f;
+
+// The coarsest build of the draw's mesh whose outline stays within `tolerance` pixels, given the
+// pixels per world unit at the camera.
+const MeshPtr& Detail(const DrawMesh& draw, float pixelsPerUnit, float tolerance) {
+    const MeshData* mesh = draw.mesh.get();
+    if (!mesh || mesh->coarser.empty() || mesh->coarserVersion != mesh->version || pixelsPerUnit <= 0.f) {
+        return draw.mesh;
+    }
+    const glm::mat4& m = draw.model;
+    float scale = std::sqrt(
+        std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                  glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+    float radius = mesh->roundRadius * scale * pixelsPerUnit;
+    const MeshPtr* pick = &draw.mesh;
+    for (const MeshPtr& coarse : mesh->coarser) {
+        // A polygon of n sides inside a circle of radius r strays r (1 - cos(pi / n)) from it.
+        float stray = radius * (1.f - std::cos(3.14159265f / static_cast<float>(coarse->segments)));
+        if (stray > tolerance) {
+            break;
+        }
+        pick = &coarse;
+    }
+    return *pick;
+}
+
 // Flattens geometry onto the plane y = height along the light's direction.
 glm::mat4 PlanarShadow(glm::vec3 light, float height) {
     glm::mat4 m(1.f);
@@ -105,7 +148,7 @@ glm::mat4 PlanarShadow(glm::vec3 light, float height) {
 
 struct GlesRenderer::Impl {
     bool desktop = false;
-    GlProgram mesh, effect, ui, text;
+    GlProgram mesh, shadow, effect, ui, text;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     DynamicBuffer effects, glyphs;
     GLuint uiVao = 0, uiVbo = 0;
@@ -114,6 +157,7 @@ struct GlesRenderer::Impl {
     EffectGeometry ground, air;
     std::vector<GlyphQuad> glyphQuads;
     std::vector<float> glyphVertices;
+    std::vector<float> meshVertices;
     std::vector<uint32_t> glyphIndices;
     std::vector<const DrawMesh*> translucent;
     GLuint instanceVbo = 0;
@@ -124,12 +168,14 @@ struct GlesRenderer::Impl {
     std::vector<int> batchOf;
     std::unordered_map<uintptr_t, int> batchIndex;
     RenderStats* stats = nullptr;
+    // World units to pixels at the camera this frame, for choosing how finely round parts are drawn.
+    float pixelsPerUnit = 0.f;
 
     const GpuMesh* Prepare(const MeshPtr& data);
     void BatchMeshes(const RenderFrame& frame, bool shadows);
-    int Group(std::vector<MeshBatch>& batches, const DrawMesh& draw, bool lit);
+    int Group(std::vector<MeshBatch>& batches, const MeshPtr& mesh, bool lit);
     void Place(std::vector<MeshBatch>& batches);
-    void DrawBatches(const std::vector<MeshBatch>& batches);
+    void DrawBatches(const std::vector<MeshBatch>& batches, GlProgram& program);
     void DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProj);
     void DrawEffects(const EffectGeometry& geometry, const glm::mat4& viewProj);
     void DrawUi(const RenderFrame& frame, glm::vec2 screen);
@@ -156,6 +202,7 @@ std::unique_ptr<GlesRenderer> GlesRenderer::Create(Window& window, const GlesRen
     impl.desktop = desktop;
     using namespace GlesShaders;
     if (!impl.mesh.Build(desktop, "mesh", {kMeshVertex}, {kMeshFragment}) ||
+        !impl.shadow.Build(desktop, "shadow", {kShadowVertex}, {kShadowFragment}) ||
         !impl.effect.Build(desktop, "effect", {kEffectVertex}, {kShapes, kEffectFragment}) ||
         !impl.ui.Build(desktop, "ui", {kUiVertex}, {kShapes, kUiFragment}) ||
         !impl.text.Build(desktop, "text", {kTextVertex}, {kTextFragment})) {
@@ -225,7 +272,7 @@ GlesRenderer::~GlesRenderer() {
     if (impl.atlas) {
         glDeleteTextures(1, &impl.atlas);
     }
-    for (GlProgram* program : {&impl.mesh, &impl.effect, &impl.ui, &impl.text}) {
+    for (GlProgram* program : {&impl.mesh, &impl.shadow, &impl.effect, &impl.ui, &impl.text}) {
         program->Destroy();
     }
 }
@@ -261,20 +308,19 @@ const GpuMesh* GlesRenderer::Impl::Prepare(const MeshPtr& data) {
             glVertexAttribDivisor(index, 1);
         }
     }
-    std::vector<float> interleaved;
-    interleaved.reserve(data->positions.size() * 6);
+    meshVertices.clear();
     for (size_t i = 0; i < data->positions.size(); ++i) {
         const glm::vec3& p = data->positions[i];
         const glm::vec3& n = data->normals[i];
-        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        meshVertices.insert(meshVertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
     }
+    // A mesh edited every frame (a vision cone) keeps its buffers and is written over in place.
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
-                 interleaved.data(), GL_STATIC_DRAW);
+    Fill(GL_ARRAY_BUFFER, gpu.vboBytes, meshVertices.data(), meshVertices.size() * sizeof(float));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(uint32_t)),
-                 data->indices.data(), GL_STATIC_DRAW);
+    Fill(GL_ELEMENT_ARRAY_BUFFER, gpu.iboBytes, data->indices.data(),
+         data->indices.size() * sizeof(uint32_t));
     gpu.owner = data;
     gpu.version = data->version;
     gpu.count = static_cast<GLsizei>(data->indices.size());
@@ -282,12 +328,12 @@ const GpuMesh* GlesRenderer::Impl::Prepare(const MeshPtr& data) {
     return &gpu;
 }
 
-int GlesRenderer::Impl::Group(std::vector<MeshBatch>& batches, const DrawMesh& draw, bool lit) {
+int GlesRenderer::Impl::Group(std::vector<MeshBatch>& batches, const MeshPtr& mesh, bool lit) {
     // Meshes are at least pointer aligned, so the low bit is free to tell lit from unlit copies.
-    uintptr_t key = reinterpret_cast<uintptr_t>(draw.mesh.get()) | (lit ? 1u : 0u);
+    uintptr_t key = reinterpret_cast<uintptr_t>(mesh.get()) | (lit ? 1u : 0u);
     auto [it, added] = batchIndex.try_emplace(key, static_cast<int>(batches.size()));
     if (added) {
-        batches.push_back({Prepare(draw.mesh), lit});
+        batches.push_back({Prepare(mesh), lit});
     }
     ++batches[it->second].count;
     return it->second;
@@ -322,7 +368,8 @@ void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
             translucent.push_back(&draw);
             batchOf[i] = -1;
         } else {
-            batchOf[i] = Group(opaqueBatches, draw, draw.shading == Shading::Lit);
+            batchOf[i] = Group(opaqueBatches, Detail(draw, pixelsPerUnit, kOutlineTolerancePixels),
+                               draw.shading == Shading::Lit);
         }
     }
     Place(opaqueBatches);
@@ -349,7 +396,10 @@ void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
     if (shadows) {
         batchIndex.clear();
         for (size_t i = 0; i < draws.size(); ++i) {
-            batchOf[i] = draws[i].castsShadow ? Group(shadowBatches, draws[i], false) : -1;
+            batchOf[i] = draws[i].castsShadow
+                             ? Group(shadowBatches,
+                                     Detail(draws[i], pixelsPerUnit, kShadowOutlineTolerancePixels), false)
+                             : -1;
         }
         Place(shadowBatches);
         glm::vec3 direction = glm::normalize(frame.light.direction);
@@ -382,10 +432,10 @@ void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
     translucentBatches.clear();
     const MeshData* previous = nullptr;
     for (const DrawMesh* draw : translucent) {
-        if (translucentBatches.empty() || draw->mesh.get() != previous) {
-            previous = draw->mesh.get();
-            translucentBatches.push_back(
-                {Prepare(draw->mesh), false, static_cast<GLsizei>(instances.size()), 0});
+        const MeshPtr& detail = Detail(*draw, pixelsPerUnit, kOutlineTolerancePixels);
+        if (translucentBatches.empty() || detail.get() != previous) {
+            previous = detail.get();
+            translucentBatches.push_back({Prepare(detail), false, static_cast<GLsizei>(instances.size()), 0});
         }
         MeshBatch& batch = translucentBatches.back();
         if (batch.gpu) {
@@ -407,7 +457,7 @@ void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
-void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches) {
+void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches, GlProgram& program) {
     constexpr auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
     GLint lit = -1;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -415,7 +465,7 @@ void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches) {
         if (!batch.gpu || batch.count == 0) {
             continue;
         }
-        if (lit != (batch.lit ? 1 : 0)) {
+        if (&program == &mesh && lit != (batch.lit ? 1 : 0)) {
             lit = batch.lit ? 1 : 0;
             glUniform1i(mesh["uLit"], lit);
         }
@@ -470,7 +520,7 @@ void GlesRenderer::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& v
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
-    DrawBatches(opaqueBatches);
+    DrawBatches(opaqueBatches, mesh);
 
     // Each shadowed pixel is darkened once, however many shadows overlap there. The faces turned to
     // the light already cover a closed caster's whole shadow and stay front faces once flattened for
@@ -483,7 +533,10 @@ void GlesRenderer::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& v
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.f, -2.f);
-        DrawBatches(shadowBatches);
+        shadow.Use();
+        glUniformMatrix4fv(shadow["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+        SetColor(shadow["uColor"], light.shadowColor);
+        DrawBatches(shadowBatches, shadow);
         glDisable(GL_CULL_FACE);
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -549,6 +602,8 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
 
         glm::mat4 viewProj =
             CameraMath::ProjectionMatrix(camera, vp.width / vp.height) * CameraMath::ViewMatrix(camera);
+        impl.pixelsPerUnit =
+            camera.orthographicSize > 0.f ? vp.height / (2.f * camera.orthographicSize) : 0.f;
         impl.DrawMeshes(frame, viewProj);
 
         glm::vec3 forward = CameraMath::Forward(camera);
@@ -585,7 +640,7 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
 
         if (!impl.translucentBatches.empty()) {
             impl.mesh.Use();
-            impl.DrawBatches(impl.translucentBatches);
+            impl.DrawBatches(impl.translucentBatches, impl.mesh);
         }
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.f, -8.f);

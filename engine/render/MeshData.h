@@ -9,6 +9,9 @@
 
 namespace qs {
 
+struct MeshData;
+using MeshPtr = std::shared_ptr<MeshData>;
+
 struct MeshData {
     std::vector<glm::vec3> positions;
     // One unit normal per position.
@@ -18,10 +21,17 @@ struct MeshData {
     // Bumped by MarkChanged so the renderer re-uploads the buffers only after an edit.
     uint64_t version = 0;
 
+    // Round shapes go around their axis in `segments` steps at `roundRadius` (local units). `coarser`
+    // holds the same shape in fewer steps, finest first, which the renderer draws instead where the
+    // shape is too small on screen for the difference to show. They stand for the mesh as it was at
+    // `coarserVersion`: once the mesh is edited, it is drawn as it is.
+    int segments = 0;
+    float roundRadius = 0.f;
+    std::vector<MeshPtr> coarser;
+    uint64_t coarserVersion = 0;
+
     void MarkChanged() { ++version; }
     size_t triangleCount() const { return indices.size() / 3; }
 };
-
-using MeshPtr = std::shared_ptr<MeshData>;
 
 } // namespace qs

@@ -28,7 +28,9 @@ void AddQuad(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     AddTriangle(mesh, a, c, d);
 }
 
-glm::vec3 Around(float angle) { return {std::sin(angle), 0.f, std::cos(angle)}; }
+glm::vec3 Around(float angle) {
+    return {std::sin(angle), 0.f, std::cos(angle)};
+}
 
 // Rings of smooth vertices around y, from the top pole down to the bottom pole, joined into bands.
 // Each ring is (radius, y, normal); the poles sit at the first and last heights.
@@ -45,7 +47,8 @@ MeshPtr Revolve(const std::vector<Ring>& rings, float topY, float bottomY, int s
         for (int s = 0; s < segments; ++s) {
             float angle = kTau * static_cast<float>(s) / static_cast<float>(segments);
             glm::vec3 around = Around(angle);
-            glm::vec3 normal = glm::normalize(around * ring.normalAtAngleZero.z + glm::vec3(0.f, ring.normalAtAngleZero.y, 0.f));
+            glm::vec3 normal = glm::normalize(around * ring.normalAtAngleZero.z +
+                                              glm::vec3(0.f, ring.normalAtAngleZero.y, 0.f));
             AddVertex(*mesh, around * ring.radius + glm::vec3(0.f, ring.y, 0.f), normal);
         }
     }
@@ -65,36 +68,36 @@ MeshPtr Revolve(const std::vector<Ring>& rings, float topY, float bottomY, int s
     return mesh;
 }
 
-} // namespace
+// Fewer steps than this and a small round part reads as a polygon.
+constexpr int kFewestSegments = 6;
 
-MeshPtr Box(glm::vec3 size) {
-    auto mesh = std::make_shared<MeshData>();
-    glm::vec3 h = size * 0.5f;
-    struct Face {
-        glm::vec3 normal, u, v;
-    };
-    // u x v equals the normal so every face winds the same way.
-    const Face faces[] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
-    };
-    for (const Face& f : faces) {
-        glm::vec3 c = f.normal * h;
-        glm::vec3 u = f.u * h;
-        glm::vec3 v = f.v * h;
-        uint32_t a = AddVertex(*mesh, c - u - v, f.normal);
-        uint32_t b = AddVertex(*mesh, c + u - v, f.normal);
-        uint32_t d = AddVertex(*mesh, c + u + v, f.normal);
-        uint32_t e = AddVertex(*mesh, c - u + v, f.normal);
-        AddQuad(*mesh, a, b, d, e);
+// Adds coarser builds of a round shape for when it is small on screen: three quarters, half,
+// three eighths and a quarter of its segments, each made by `build(segments)`.
+template <class Build> MeshPtr WithCoarser(MeshPtr mesh, int segments, float roundRadius, Build build) {
+    mesh->segments = segments;
+    mesh->roundRadius = roundRadius;
+    int last = segments;
+    for (int eighths : {6, 4, 3, 2}) {
+        int fewer = std::max(kFewestSegments, segments * eighths / 8);
+        if (fewer >= last) {
+            continue;
+        }
+        MeshPtr coarse = build(fewer);
+        coarse->segments = fewer;
+        coarse->roundRadius = roundRadius;
+        mesh->coarser.push_back(std::move(coarse));
+        last = fewer;
     }
+    mesh->coarserVersion = mesh->version;
     return mesh;
 }
 
-MeshPtr Sphere(float radius, int segments, int rings) {
-    segments = std::max(segments, 3);
-    rings = std::max(rings, 2);
+// Keeps a shape's proportions when it is built in fewer segments: rings follow the segments.
+int Scaled(int count, int segments, int fewer, int least) {
+    return std::max(least, (count * fewer + segments / 2) / segments);
+}
+
+MeshPtr BuildSphere(float radius, int segments, int rings) {
     std::vector<Ring> list;
     for (int r = 1; r < rings; ++r) {
         float polar = 0.5f * kTau * static_cast<float>(r) / static_cast<float>(rings);
@@ -104,9 +107,7 @@ MeshPtr Sphere(float radius, int segments, int rings) {
     return Revolve(list, radius, -radius, segments);
 }
 
-MeshPtr Capsule(float radius, float height, int segments, int capRings) {
-    segments = std::max(segments, 3);
-    capRings = std::max(capRings, 1);
+MeshPtr BuildCapsule(float radius, float height, int segments, int capRings) {
     float half = std::max(height * 0.5f - radius, 0.f);
     std::vector<Ring> list;
     for (int r = 1; r <= capRings; ++r) {
@@ -122,8 +123,7 @@ MeshPtr Capsule(float radius, float height, int segments, int capRings) {
     return Revolve(list, half + radius, -half - radius, segments);
 }
 
-MeshPtr Cylinder(float radius, float height, int segments) {
-    segments = std::max(segments, 3);
+MeshPtr BuildCylinder(float radius, float height, int segments) {
     auto mesh = std::make_shared<MeshData>();
     float h = height * 0.5f;
     for (int s = 0; s < segments; ++s) {
@@ -149,8 +149,7 @@ MeshPtr Cylinder(float radius, float height, int segments) {
     return mesh;
 }
 
-MeshPtr Cone(float radius, float height, int segments) {
-    segments = std::max(segments, 3);
+MeshPtr BuildCone(float radius, float height, int segments) {
     auto mesh = std::make_shared<MeshData>();
     float h = height * 0.5f;
     float slope = radius / height;
@@ -167,13 +166,72 @@ MeshPtr Cone(float radius, float height, int segments) {
     }
     uint32_t center = AddVertex(*mesh, {0.f, -h, 0.f}, {0.f, -1.f, 0.f});
     for (int s = 0; s < segments; ++s) {
-        AddVertex(*mesh, Around(kTau * static_cast<float>(s) / static_cast<float>(segments)) * radius - glm::vec3(0.f, h, 0.f),
+        AddVertex(*mesh,
+                  Around(kTau * static_cast<float>(s) / static_cast<float>(segments)) * radius -
+                      glm::vec3(0.f, h, 0.f),
                   {0.f, -1.f, 0.f});
     }
     for (int s = 0; s < segments; ++s) {
         AddTriangle(*mesh, center, center + 1 + (s + 1) % segments, center + 1 + s);
     }
     return mesh;
+}
+
+} // namespace
+
+MeshPtr Box(glm::vec3 size) {
+    auto mesh = std::make_shared<MeshData>();
+    glm::vec3 h = size * 0.5f;
+    struct Face {
+        glm::vec3 normal, u, v;
+    };
+    // u x v equals the normal so every face winds the same way.
+    const Face faces[] = {
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+    };
+    for (const Face& f : faces) {
+        glm::vec3 c = f.normal * h;
+        glm::vec3 u = f.u * h;
+        glm::vec3 v = f.v * h;
+        uint32_t a = AddVertex(*mesh, c - u - v, f.normal);
+        uint32_t b = AddVertex(*mesh, c + u - v, f.normal);
+        uint32_t d = AddVertex(*mesh, c + u + v, f.normal);
+        uint32_t e = AddVertex(*mesh, c - u + v, f.normal);
+        AddQuad(*mesh, a, b, d, e);
+    }
+    return mesh;
+}
+
+MeshPtr Sphere(float radius, int segments, int rings) {
+    segments = std::max(segments, 3);
+    rings = std::max(rings, 2);
+    return WithCoarser(BuildSphere(radius, segments, rings), segments, radius, [=](int fewer) {
+        // An even count keeps a ring on the equator, so the outline seen from above keeps its size.
+        int fewerRings = Scaled(rings, segments, fewer, 4);
+        return BuildSphere(radius, fewer, rings % 2 == 0 ? fewerRings + fewerRings % 2 : fewerRings);
+    });
+}
+
+MeshPtr Capsule(float radius, float height, int segments, int capRings) {
+    segments = std::max(segments, 3);
+    capRings = std::max(capRings, 1);
+    return WithCoarser(BuildCapsule(radius, height, segments, capRings), segments, radius, [=](int fewer) {
+        return BuildCapsule(radius, height, fewer, Scaled(capRings, segments, fewer, 1));
+    });
+}
+
+MeshPtr Cylinder(float radius, float height, int segments) {
+    segments = std::max(segments, 3);
+    return WithCoarser(BuildCylinder(radius, height, segments), segments, radius,
+                       [=](int fewer) { return BuildCylinder(radius, height, fewer); });
+}
+
+MeshPtr Cone(float radius, float height, int segments) {
+    segments = std::max(segments, 3);
+    return WithCoarser(BuildCone(radius, height, segments), segments, radius,
+                       [=](int fewer) { return BuildCone(radius, height, fewer); });
 }
 
 MeshPtr Gem(float radius, float height) {

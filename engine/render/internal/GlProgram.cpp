@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <cstring>
+
 namespace qs {
 
 bool GlProgram::Build(bool desktop, const char* name, std::initializer_list<const char*> vertex,
@@ -38,14 +40,30 @@ void GlProgram::Destroy() {
 }
 
 GLint GlProgram::operator[](const char* uniform) {
-    auto it = m_uniforms.find(uniform);
-    if (it == m_uniforms.end()) {
-        it = m_uniforms.emplace(uniform, glGetUniformLocation(m_id, uniform)).first;
+    for (const Uniform& known : m_uniforms) {
+        if (known.name == uniform) {
+            return known.location;
+        }
     }
-    return it->second;
+    // The same name at another address shares the location but gets its own entry.
+    GLint location = -1;
+    bool found = false;
+    for (const Uniform& known : m_uniforms) {
+        if (std::strcmp(known.name, uniform) == 0) {
+            location = known.location;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        location = glGetUniformLocation(m_id, uniform);
+    }
+    m_uniforms.push_back({uniform, location});
+    return location;
 }
 
-GLuint GlProgram::Compile(bool desktop, const char* name, GLenum type, std::initializer_list<const char*> parts) {
+GLuint GlProgram::Compile(bool desktop, const char* name, GLenum type,
+                          std::initializer_list<const char*> parts) {
     std::string source = desktop ? "#version 330 core\n" : "#version 300 es\n";
     source += "precision highp float;\nprecision highp int;\n";
     for (const char* part : parts) {

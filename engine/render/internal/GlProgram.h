@@ -1,11 +1,11 @@
 #pragma once
-// A linked GL shader program with its uniform locations looked up once.
+// A linked GL shader program with its uniform locations looked up once each.
 
 #include <epoxy/gl.h>
 
 #include <initializer_list>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace qs {
 
@@ -16,13 +16,20 @@ public:
                std::initializer_list<const char*> fragment);
     void Destroy();
     void Use() const { glUseProgram(m_id); }
+    // The renderer names uniforms with string literals, so a name is found by its address first
+    // and by its text only the first time that address is seen.
     GLint operator[](const char* uniform);
 
 private:
-    static GLuint Compile(bool desktop, const char* name, GLenum type, std::initializer_list<const char*> parts);
+    struct Uniform {
+        const char* name;
+        GLint location;
+    };
+    static GLuint Compile(bool desktop, const char* name, GLenum type,
+                          std::initializer_list<const char*> parts);
 
     GLuint m_id = 0;
-    std::unordered_map<std::string, GLint> m_uniforms;
+    std::vector<Uniform> m_uniforms;
 };
 
 } // namespace qs

@@ -76,6 +76,26 @@ void main() {
 }
 )";
 
+// Planar shadows: each caster's copy comes flattened onto the shadow plane in its model matrix and is
+// painted in one colour, so the shadow pass reads nothing else and hands the rasteriser nothing to
+// interpolate.
+inline constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = uColor;
+}
+)";
+
 // Signed distances shared by world sprites and the UI; p in units of the shape, negative inside.
 inline constexpr const char* kShapes = R"(
 float sdRoundBox(vec2 p, vec2 halfSize, float r) {

@@ -91,6 +91,38 @@ TEST_P(ClosedPrimitive, IsClosedWithOutwardNormalsAndExpectedSize) {
     EXPECT_NEAR(SignedVolume(*mesh), c.volume, c.volume * 0.05f);
 }
 
+// Round shapes carry coarser builds for small on-screen sizes: the same closed shape, outward
+// facing, in ever fewer segments but never fewer than six; flat-sided shapes carry none.
+TEST_P(ClosedPrimitive, CoarserBuildsAreTheSameShapeInFewerSegments) {
+    const ClosedCase& c = GetParam();
+    MeshPtr mesh = c.build();
+    ASSERT_TRUE(mesh);
+    bool round = mesh->segments > 0;
+    EXPECT_EQ(round, !mesh->coarser.empty());
+    EXPECT_EQ(mesh->coarserVersion, mesh->version);
+    int previous = mesh->segments;
+    for (const MeshPtr& coarse : mesh->coarser) {
+        ASSERT_TRUE(coarse);
+        SCOPED_TRACE(coarse->segments);
+        EXPECT_LT(coarse->segments, previous);
+        EXPECT_GE(coarse->segments, 6);
+        EXPECT_EQ(coarse->roundRadius, mesh->roundRadius);
+        EXPECT_LT(coarse->triangleCount(), mesh->triangleCount());
+        EXPECT_TRUE(IsClosed(*coarse));
+        for (size_t i = 0; i < coarse->positions.size(); ++i) {
+            EXPECT_GT(glm::dot(coarse->normals[i], coarse->positions[i]), 0.f) << "vertex " << i;
+        }
+        // The outline seen along the axis keeps its size.
+        float widest = 0.f;
+        for (glm::vec3 p : coarse->positions) {
+            widest = std::max(widest, std::hypot(p.x, p.z));
+        }
+        EXPECT_NEAR(widest, mesh->roundRadius, 1e-4f);
+        EXPECT_NEAR(SignedVolume(*coarse), c.volume, c.volume * 0.35f);
+        previous = coarse->segments;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Primitives, ClosedPrimitive,
     testing::Values(ClosedCase{"Box",

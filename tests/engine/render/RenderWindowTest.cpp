@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -185,6 +186,28 @@ TEST_F(RenderWindow, MeshBuffersFollowTheMeshVersionAndLifetime) {
     frame.meshes.push_back({nullptr});
     m_renderer->Draw(frame);
     EXPECT_EQ(m_renderer->lastStats().drawCalls, 0);
+}
+
+// A round part drawn small on screen is drawn from a coarser build, in fewer triangles; drawn large
+// it keeps every segment. Its shadow may be coarser still.
+TEST_F(RenderWindow, SmallRoundPartsDrawFromCoarserBuilds) {
+    Open(540, 960);
+    MeshPtr ball = Primitives::Sphere(0.5f, 32, 16);
+    RenderFrame frame;
+    frame.light.direction = {0.f, -1.f, 0.f};
+    auto trianglesAt = [&](float scale) {
+        frame.meshes = {{ball, glm::scale(glm::mat4(1.f), glm::vec3(scale))}};
+        m_renderer->Draw(frame);
+        return m_renderer->lastStats().triangles;
+    };
+    size_t full = ball->triangleCount();
+    EXPECT_EQ(trianglesAt(20.f), full);
+    size_t small = trianglesAt(0.3f);
+    EXPECT_LT(small, full / 4);
+    EXPECT_EQ(small, ball->coarser.back()->triangleCount());
+    // An edited mesh is drawn as it is: its coarser builds stand for what it was.
+    ball->MarkChanged();
+    EXPECT_EQ(trianglesAt(0.3f), full);
 }
 
 struct EventCase {
