@@ -60,7 +60,8 @@ public:
     // Whether anything is hit, under the same rules as Raycast; stops at the first hit found.
     bool RaycastAny(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask) const;
     // Replaces out with the shapes on the layers whose bounding spheres come within reach of origin,
-    // nearest first, for rays from origin tested by RayFan. Reuses out's storage.
+    // in creation-slot order, for rays from origin tested by RayFan (which puts them nearest first).
+    // Reuses out's storage.
     void GatherFan(glm::vec3 origin, float reach, uint32_t layerMask, std::vector<FanShape>& out) const;
     // Replaces out with the colliders whose volume touches the sphere, triggers included, in creation
     // order. radius: [Limit: >= 0]

@@ -159,7 +159,11 @@ void PhysicsWorld::GatherFan(glm::vec3 origin, float reach, uint32_t layerMask,
         const glm::vec3 toCenter = shape.center - origin;
         // A little slack, so a ray grazing a box corner is never rejected by rounding.
         const float radius = shape.bound * 1.0001f + 1e-4f;
-        const float distance = glm::length(toCenter);
+        // Most shapes are far out of reach: turned away without a square root, with room for rounding.
+        const float lengthSquared = glm::dot(toCenter, toCenter);
+        if (lengthSquared > (reach + radius) * (reach + radius) * 1.0001f)
+            continue;
+        const float distance = std::sqrt(lengthSquared);
         if (distance - radius > reach)
             continue;
         const float flatRadius = shape.flatBound * 1.0001f + 1e-4f;
@@ -168,8 +172,6 @@ void PhysicsWorld::GatherFan(glm::vec3 origin, float reach, uint32_t layerMask,
         const float nearest = std::max({0.f, distance - radius, flatDistance - flatRadius});
         out.push_back({shape, ColliderId{i, slot.generation}, toCenter, radius, flatRadius, nearest});
     }
-    std::sort(out.begin(), out.end(),
-              [](const FanShape& a, const FanShape& b) { return a.nearest < b.nearest; });
 }
 
 void PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask,

@@ -19,33 +19,102 @@ float DiamondAngle(float x, float z) {
     return x < 0.f ? 2.f - z / (-x - z) : 3.f + x / (x - z);
 }
 
+float Wrap(float a) {
+    if (a < 0.f)
+        a += 4.f;
+    if (a >= 4.f)
+        a -= 4.f;
+    return a;
+}
+
 } // namespace
 
 void RayFan::Gather(Vector3 origin, float reach, unsigned layerMask) {
     m_system = Engine::hasCurrent() ? Engine::current().GetSystem<PhysicsSystem>() : nullptr;
     m_origin = origin;
     m_reach = reach;
+    m_layerMask = layerMask;
     m_shapes.clear();
     if (m_system)
         m_system->GatherFan(origin, reach, layerMask, m_shapes);
+    Prepare(false, 0.f, 4.f);
+}
+
+void RayFan::Gather(Vector3 origin, float reach, unsigned layerMask, float fromHeading, float toHeading) {
+    m_system = Engine::hasCurrent() ? Engine::current().GetSystem<PhysicsSystem>() : nullptr;
+    m_origin = origin;
+    m_reach = reach;
+    m_layerMask = layerMask;
+    m_shapes.clear();
+    if (m_system)
+        m_system->GatherFan(origin, reach, layerMask, m_shapes);
+    // An arc that is not one (backwards, a whole turn or more, not a number) is taken as every heading.
+    const float width = toHeading - fromHeading;
+    if (!(width >= 0.f && width < 359.f) || !std::isfinite(fromHeading)) {
+        Prepare(false, 0.f, 4.f);
+        return;
+    }
+    // Heading h looks along (sin h, cos h); the stand-in angle grows the other way round, from the
+    // arc's end to its start.
+    const double from = static_cast<double>(fromHeading) * 0.017453292519943295;
+    const double to = static_cast<double>(toHeading) * 0.017453292519943295;
+    const float start = DiamondAngle(static_cast<float>(std::sin(to)), static_cast<float>(std::cos(to)));
+    const float end = DiamondAngle(static_cast<float>(std::sin(from)), static_cast<float>(std::cos(from)));
+    float span = end - start;
+    if (span < 0.f)
+        span += 4.f;
+    // The cone's end rays are worked out with other roundings than the arc's; slack keeps them inside.
+    span += 2.f * kSliceSlack;
+    if (span >= 4.f) {
+        Prepare(false, 0.f, 4.f);
+        return;
+    }
+    // Under half a turn the arc is the meeting of two half-planes, which a shape can lie wholly outside.
+    m_wedge = width < 170.f;
+    m_wedgeStart[0] = static_cast<float>(std::sin(to));
+    m_wedgeStart[1] = static_cast<float>(std::cos(to));
+    m_wedgeEnd[0] = static_cast<float>(std::sin(from));
+    m_wedgeEnd[1] = static_cast<float>(std::cos(from));
+    Prepare(true, Wrap(start - kSliceSlack), span);
+}
+
+bool RayFan::BesideWedge(const FanShape& s) const {
+    // The centre's distance past either end line, against the footprint's radius and room for the
+    // arc's slack and rounding.
+    const float x = s.toCenter.x;
+    const float z = s.toCenter.z;
+    const float room = s.flatRadius + 0.002f * (std::fabs(x) + std::fabs(z)) + 1e-4f;
+    const float pastStart = m_wedgeStart[1] * x - m_wedgeStart[0] * z;
+    const float pastEnd = z * m_wedgeEnd[0] - x * m_wedgeEnd[1];
+    return pastStart > room || pastEnd > room;
+}
+
+void RayFan::Prepare(bool arc, float arcStart, float arcSpan) {
+    if (!arc)
+        m_wedge = false;
+    m_arc = arc;
+    m_arcStart = arcStart;
+    m_arcSpan = arcSpan;
+    m_binScale = kBins / arcSpan;
     Bin();
 }
 
 void RayFan::Bin() {
-    // Bins hold 16-bit indices; a fan this large is only scanned whole.
-    m_binned = m_shapes.size() < 0xffff;
-    if (!m_binned)
-        return;
-    // Each shape's slice range, then a counting pass and a filling pass.
-    uint32_t counts[kBins] = {};
-    m_ranges.resize(m_shapes.size());
+    // Each shape's slice ranges within the arc (a range can wrap round, so two); shapes outside the arc
+    // are left out altogether. The rest are put nearest first, then counted into the bins and filled in.
+    m_entries.clear();
+    m_order.clear();
+    m_ranges.resize(2 * m_shapes.size());
+    auto toBin = [&](float rel) { return std::clamp(static_cast<int>(rel * m_binScale), 0, kBins - 1); };
     for (size_t i = 0; i < m_shapes.size(); ++i) {
         const FanShape& s = m_shapes[i];
+        if (m_wedge && BesideWedge(s))
+            continue;
         const float dx = s.toCenter.x;
         const float dz = s.toCenter.z;
         const float flat = std::sqrt(dx * dx + dz * dz);
-        int first = 0;
-        int last = kBins - 1;
+        std::pair<int, int> first{0, kBins - 1};
+        std::pair<int, int> second{1, 0};
         if (flat > s.flatRadius) {
             // The two directions that graze the circle: the centre's direction turned either way by
             // the half angle whose sine is radius / distance.
@@ -59,26 +128,60 @@ void RayFan::Bin() {
             const float startZ = uz * cosine - ux * sine;
             const float endX = ux * cosine - uz * sine;
             const float endZ = uz * cosine + ux * sine;
-            float a = DiamondAngle(startX, startZ) - kSliceSlack;
-            float b = DiamondAngle(endX, endZ) + kSliceSlack;
-            if (a < 0.f)
-                a += 4.f;
-            if (b >= 4.f)
-                b -= 4.f;
-            first = std::clamp(static_cast<int>(a * (kBins / 4.f)), 0, kBins - 1);
-            last = std::clamp(static_cast<int>(b * (kBins / 4.f)), 0, kBins - 1);
-            // A range that wraps past 4 runs on from the first bin.
-            if (last < first)
-                last += kBins;
-            if (last - first >= kBins) {
-                first = 0;
-                last = kBins - 1;
+            const float a = DiamondAngle(startX, startZ) - kSliceSlack;
+            const float b = DiamondAngle(endX, endZ) + kSliceSlack;
+            // Where the range starts, seen from the arc's start, and how far it runs.
+            const float from = Wrap(a - m_arcStart);
+            float length = b - a;
+            if (length < 0.f)
+                length += 4.f;
+            if (length < 4.f) {
+                first = {1, 0};
+                if (from <= m_arcSpan)
+                    first = {toBin(from), toBin(std::min(from + length, m_arcSpan))};
+                // The part that runs past a whole turn comes back in at the arc's start.
+                if (from + length >= 4.f)
+                    second = {0, toBin(std::min(from + length - 4.f, m_arcSpan))};
+                if (first.first > first.second && second.first > second.second)
+                    continue;
             }
         }
-        m_ranges[i] = {first, last};
-        for (int b = first; b <= last; ++b)
-            ++counts[b % kBins];
+        m_ranges[2 * i] = first;
+        m_ranges[2 * i + 1] = second;
+        m_order.emplace_back(s.nearest, static_cast<uint32_t>(i));
     }
+    // Ties keep the gathering order, so the same world always gives the same order.
+    std::sort(m_order.begin(), m_order.end());
+    uint32_t counts[kBins] = {};
+    for (const auto& [nearest, i] : m_order) {
+        const FanShape& s = m_shapes[i];
+        Entry e;
+        e.nearest = nearest;
+        e.shape = i;
+        e.box = s.shape.type == ShapeType::Box;
+        if (e.box) {
+            // As the box test works them out for a ray from the origin.
+            const glm::mat3& m = s.shape.axes;
+            const glm::vec3 o = (m_origin - s.shape.center) * m;
+            const glm::vec3& h = s.shape.size;
+            const glm::vec3 low = -h - o;
+            const glm::vec3 high = h - o;
+            e.axisX = Float4{m[0][0], m[1][0], m[2][0], 0.f};
+            e.axisY = Float4{m[0][1], m[1][1], m[2][1], 0.f};
+            e.axisZ = Float4{m[0][2], m[1][2], m[2][2], 0.f};
+            e.low = Float4{low.x, low.y, low.z, 0.f};
+            e.high = Float4{high.x, high.y, high.z, 0.f};
+        }
+        m_entries.push_back(e);
+        for (int b = m_ranges[2 * i].first; b <= m_ranges[2 * i].second; ++b)
+            ++counts[b];
+        for (int b = m_ranges[2 * i + 1].first; b <= m_ranges[2 * i + 1].second; ++b)
+            ++counts[b];
+    }
+    // Bins hold 16-bit indices; a fan this large is only scanned whole.
+    m_binned = m_entries.size() < 0xffff;
+    if (!m_binned)
+        return;
     m_binStart[0] = 0;
     for (int b = 0; b < kBins; ++b)
         m_binStart[b + 1] = m_binStart[b] + counts[b];
@@ -86,92 +189,130 @@ void RayFan::Bin() {
     uint32_t fill[kBins];
     for (int b = 0; b < kBins; ++b)
         fill[b] = m_binStart[b];
-    // In gathering order, so every bin stays nearest first.
-    for (size_t i = 0; i < m_shapes.size(); ++i)
-        for (int b = m_ranges[i].first; b <= m_ranges[i].second; ++b)
-            m_binShapes[fill[b % kBins]++] = static_cast<uint16_t>(i);
+    // Entry by entry, so every bin stays nearest first.
+    for (size_t k = 0; k < m_order.size(); ++k) {
+        const uint32_t i = m_order[k].second;
+        for (int b = m_ranges[2 * i].first; b <= m_ranges[2 * i].second; ++b)
+            m_binShapes[fill[b]++] = static_cast<uint16_t>(k);
+        for (int b = m_ranges[2 * i + 1].first; b <= m_ranges[2 * i + 1].second; ++b)
+            m_binShapes[fill[b]++] = static_cast<uint16_t>(k);
+    }
 }
 
-bool RayFan::Raycast(Vector3 direction, RaycastHit& hit, float maxDistance) const {
-    float distance = 0.f;
-    glm::vec3 normal{0.f};
-    const FanShape* struck = Cast(direction, maxDistance, distance, normal);
-    if (!struck)
-        return false;
-    hit.distance = distance;
-    hit.point = m_origin + direction * distance;
-    hit.normal = normal;
-    hit.collider = m_system ? m_system->FindCollider(struck->id) : nullptr;
-    return true;
-}
-
-bool RayFan::Raycast(Vector3 direction, float maxDistance, Vector3& point, float& distance) const {
-    glm::vec3 normal;
-    if (!Cast(direction, maxDistance, distance, normal))
-        return false;
-    point = m_origin + direction * distance;
-    return true;
-}
-
-const FanShape* RayFan::Cast(Vector3& direction, float maxDistance, float& distance,
-                             glm::vec3& normal) const {
+[[gnu::always_inline]] inline int RayFan::Cast(Vector3& direction, float maxDistance, float& distance,
+                                               bool& alone) const {
+    alone = false;
     // The same checks and normalisation as a single ray, so both give the same answer. A direction of
     // exactly unit length (most of a cone's) divides by exactly 1, so that work is skipped.
     const float lengthSquared = glm::dot(direction, direction);
     if (!std::isfinite(lengthSquared) || std::isnan(maxDistance) || maxDistance < 0.f) {
         Log::Error("physics: RayFan: direction or distance is not usable");
-        return nullptr;
+        return -1;
     }
     // The heading's bin does not depend on the length, so it is found alongside the normalisation.
     const uint16_t* first = nullptr;
     const uint16_t* last = nullptr;
     const float rawFlat = direction.x * direction.x + direction.z * direction.z;
-    if (m_binned && rawFlat > 1e-12f * lengthSquared) {
-        const float angle = DiamondAngle(direction.x, direction.z);
-        const int bin = std::clamp(static_cast<int>(angle * (kBins / 4.f)), 0, kBins - 1);
-        first = m_binShapes.data() + m_binStart[bin];
-        last = m_binShapes.data() + m_binStart[bin + 1];
-    }
-    if (lengthSquared != 1.f) {
-        const float length = std::sqrt(lengthSquared);
-        if (length < 1e-12f) {
-            Log::Error("physics: RayFan: direction or distance is not usable");
-            return nullptr;
+    if (rawFlat > 1e-12f * lengthSquared) {
+        const float rel = Wrap(DiamondAngle(direction.x, direction.z) - m_arcStart);
+        if (m_arc && rel > m_arcSpan) {
+            alone = true;
+            return -1;
         }
-        direction /= length;
+        if (m_binned) {
+            const int bin = std::clamp(static_cast<int>(rel * m_binScale), 0, kBins - 1);
+            first = m_binShapes.data() + m_binStart[bin];
+            last = m_binShapes.data() + m_binStart[bin + 1];
+        }
+    } else if (m_arc) {
+        // Straight up or down: no heading, so not in the arc.
+        alone = true;
+        return -1;
     }
+    const float length = std::sqrt(lengthSquared);
+    if (length < 1e-12f) {
+        Log::Error("physics: RayFan: direction or distance is not usable");
+        return -1;
+    }
+    direction /= length;
+    const glm::vec3 dir = direction;
     float reach = std::min(maxDistance, m_reach);
-    const FanShape* struck = nullptr;
-    const float flatSquared = direction.x * direction.x + direction.z * direction.z;
-    const bool flat = flatSquared > 1e-12f;
-    const size_t count = first ? static_cast<size_t>(last - first) : m_shapes.size();
+    int struck = -1;
+    // The box test of a single ray, four lanes at a time: the direction in the box's frame (each lane
+    // the same sum of products, in the same order), a tiny stand-in for a zero component, the slabs.
+    const Float4 dirX = {dir.x, dir.x, dir.x, dir.x};
+    const Float4 dirY = {dir.y, dir.y, dir.y, dir.y};
+    const Float4 dirZ = {dir.z, dir.z, dir.z, dir.z};
+    const Float4 tiny = {1e-30f, 1e-30f, 1e-30f, 1e-30f};
+    const size_t count = first ? static_cast<size_t>(last - first) : m_entries.size();
     for (size_t k = 0; k < count; ++k) {
-        const FanShape& s = m_shapes[first ? first[k] : k];
+        const uint32_t index = first ? first[k] : static_cast<uint32_t>(k);
+        const Entry& e = m_entries[index];
         // Nearest first: past the closest hit so far nothing can be struck.
-        if (s.nearest > reach)
+        if (e.nearest > reach)
             break;
-        // The ray passes the bounding sphere by, or the footprint seen from above, or it lies behind.
-        const float along = glm::dot(s.toCenter, direction);
-        if (along < -s.radius)
-            continue;
-        const float offSquared = glm::dot(s.toCenter, s.toCenter) - along * along;
-        if (offSquared > s.radius * s.radius)
-            continue;
-        if (flat) {
-            const float cross = s.toCenter.x * direction.z - s.toCenter.z * direction.x;
-            if (cross * cross > s.flatRadius * s.flatRadius * flatSquared)
-                continue;
-        }
         float t = 0.f;
-        glm::vec3 n;
-        if (RayQueryShape(s.shape, m_origin, direction, reach, t, n)) {
-            reach = t;
-            struck = &s;
-            normal = n;
+        bool entered;
+        if (e.box) {
+            const Float4 d = e.axisX * dirX + e.axisY * dirY + e.axisZ * dirZ;
+            const Float4 inv = 1.f / (((d > tiny) | (d < -tiny)) ? d : tiny);
+            const Float4 t0 = e.low * inv;
+            const Float4 t1 = e.high * inv;
+            const Float4 tMin = t1 < t0 ? t1 : t0;
+            const Float4 tMax = t0 < t1 ? t1 : t0;
+            const float tNear = std::max(std::max(tMin[0], tMin[1]), tMin[2]);
+            const float tFar = std::min(std::min(tMax[0], tMax[1]), tMax[2]);
+            // The origin inside the box (or a ray moving away from it) gives no entry.
+            entered = !(tNear < 0.f) & !(tNear > reach) & !(tNear > tFar);
+            t = tNear;
+        } else {
+            glm::vec3 n;
+            entered = RayQueryShape(m_shapes[e.shape].shape, m_origin, dir, reach, t, n);
         }
+        reach = entered ? t : reach;
+        struck = entered ? static_cast<int>(index) : struck;
     }
     distance = reach;
     return struck;
+}
+
+bool RayFan::Raycast(Vector3 direction, RaycastHit& hit, float maxDistance) const {
+    const Vector3 asked = direction;
+    float distance = 0.f;
+    bool alone = false;
+    const int struck = Cast(direction, maxDistance, distance, alone);
+    if (alone)
+        return m_system &&
+               m_system->Raycast(m_origin, asked, &hit, std::min(maxDistance, m_reach), m_layerMask);
+    if (struck < 0)
+        return false;
+    const FanShape& s = m_shapes[m_entries[struck].shape];
+    // The normal is only wanted here, so it is found again for the struck shape alone.
+    float t = distance;
+    glm::vec3 normal{0.f};
+    RayQueryShape(s.shape, m_origin, direction, distance, t, normal);
+    hit.distance = distance;
+    hit.point = m_origin + direction * distance;
+    hit.normal = normal;
+    hit.collider = m_system ? m_system->FindCollider(s.id) : nullptr;
+    return true;
+}
+
+bool RayFan::Raycast(Vector3 direction, float maxDistance, Vector3& point, float& distance) const {
+    const Vector3 asked = direction;
+    bool alone = false;
+    if (Cast(direction, maxDistance, distance, alone) >= 0) {
+        point = m_origin + direction * distance;
+        return true;
+    }
+    if (!alone)
+        return false;
+    RaycastHit hit;
+    if (!m_system || !m_system->Raycast(m_origin, asked, &hit, std::min(maxDistance, m_reach), m_layerMask))
+        return false;
+    point = hit.point;
+    distance = hit.distance;
+    return true;
 }
 
 } // namespace qs

@@ -135,9 +135,10 @@ void FieldOfView::DrawFieldOfView() {
 
     // The eye stands still while its cone is drawn, so its world position is read once.
     m_castOrigin = transform().position();
-    // Nothing moves while the cone is drawn, so the walls in reach are gathered once for all its rays.
-    m_fan.Gather(m_castOrigin, viewRadius, obstacleMask);
     float yaw = transform().eulerAngles().y;
+    // Nothing moves while the cone is drawn, so the walls in reach are gathered once for all its rays,
+    // and only those the cone's headings can meet.
+    m_fan.Gather(m_castOrigin, viewRadius, obstacleMask, yaw - viewAngle * 0.5f, yaw + viewAngle * 0.5f);
     // Kept between frames, so a cone allocates nothing once its largest outline has been drawn.
     std::vector<Vector3>& viewPoints = m_viewPoints;
     viewPoints.clear();

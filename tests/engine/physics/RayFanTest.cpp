@@ -9,23 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 
 namespace qs {
 namespace {
 
-TEST(RayFan, EveryRayStrikesWhatASingleRayStrikes) {
-    Log::SetConsoleEnabled(false);
-    Engine engine;
-    engine.AddSystem<PhysicsSystem>(engine);
-    std::mt19937 random(17);
+// Sixty shapes of every kind on three layers: boxes (now and then turned about every axis, so footprints
+// seen from above are not only yawed boxes), spheres and upright capsules like guards' bodies.
+void BuildShapes(Engine& engine, std::mt19937& random) {
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
     for (int i = 0; i < 60; ++i) {
         auto& o = engine.CreateGameObject("Shape" + std::to_string(i));
         o.SetLayer(i % 3);
         o.transform().SetPosition({uniform(-12.f, 12.f), uniform(0.f, 2.f), uniform(-12.f, 12.f)});
-        // Turned about every axis now and then, so footprints seen from above are not only yawed boxes.
         o.transform().SetRotation(
             Math::Euler(i % 4 == 0 ? uniform(0.f, 90.f) : 0.f, uniform(0.f, 360.f), 0.f));
         switch (i % 3) {
@@ -43,6 +41,37 @@ TEST(RayFan, EveryRayStrikesWhatASingleRayStrikes) {
         }
     }
     engine.Frame(1.f / 60.f);
+}
+
+// Both answers for one ray: hit or not, and where, how far and what.
+void ExpectSameAnswer(const RayFan& fan, Vector3 origin, Vector3 dir, float distance, unsigned mask,
+                      const std::string& where, int& hits) {
+    RaycastHit single;
+    RaycastHit fanned;
+    const bool singleHit = Physics::Raycast(origin, dir, single, distance, mask);
+    const bool fanHit = fan.Raycast(dir, fanned, distance);
+    ASSERT_EQ(fanHit, singleHit) << where;
+    Vector3 point;
+    float length = 0.f;
+    ASSERT_EQ(fan.Raycast(dir, distance, point, length), singleHit) << where;
+    if (!singleHit)
+        return;
+    ++hits;
+    EXPECT_EQ(fanned.distance, single.distance) << where;
+    EXPECT_EQ(fanned.point, single.point) << where;
+    EXPECT_EQ(fanned.normal, single.normal) << where;
+    EXPECT_EQ(fanned.collider, single.collider) << where;
+    EXPECT_EQ(length, single.distance) << where;
+    EXPECT_EQ(point, single.point) << where;
+}
+
+TEST(RayFan, EveryRayStrikesWhatASingleRayStrikes) {
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    engine.AddSystem<PhysicsSystem>(engine);
+    std::mt19937 random(17);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    BuildShapes(engine, random);
 
     const unsigned masks[] = {1u, 3u, Physics::kAllLayers};
     int hits = 0;
@@ -83,6 +112,77 @@ TEST(RayFan, EveryRayStrikesWhatASingleRayStrikes) {
     EXPECT_GT(hits, rays / 10);
     EXPECT_LT(hits, rays * 9 / 10);
 }
+
+// A fan gathered for an arc of headings, as a view cone gathers it: the cone's own rays, its two end
+// rays, rays heading anywhere else, tilted and straight up or down, all get the single ray's answer.
+struct ArcCase {
+    const char* name;
+    float width;
+};
+
+void PrintTo(const ArcCase& arc, std::ostream* out) {
+    *out << arc.name << " (" << arc.width << " degrees)";
+}
+
+class RayFanArc : public ::testing::TestWithParam<ArcCase> {};
+
+TEST_P(RayFanArc, EveryRayInOrOutOfTheArcStrikesWhatASingleRayStrikes) {
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    engine.AddSystem<PhysicsSystem>(engine);
+    std::mt19937 random(29);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    BuildShapes(engine, random);
+    auto heading = [](float degrees, float rise) {
+        const float level = std::sqrt(std::max(0.f, 1.f - rise * rise));
+        return Vector3{std::sin(degrees * kDeg2Rad) * level, rise, std::cos(degrees * kDeg2Rad) * level};
+    };
+
+    const float width = GetParam().width;
+    const unsigned masks[] = {1u, 3u, Physics::kAllLayers};
+    int hits = 0;
+    int rays = 0;
+    RayFan fan;
+    RayFan allAround;
+    for (int cone = 0; cone < 40; ++cone) {
+        const Vector3 origin{uniform(-10.f, 10.f), uniform(0.2f, 2.f), uniform(-10.f, 10.f)};
+        const unsigned mask = masks[cone % 3];
+        const float reach = uniform(2.f, 14.f);
+        // Headings past a whole turn either way, as a guard's yaw plus or minus half its cone can be.
+        const float from = uniform(-400.f, 400.f);
+        fan.Gather(origin, reach, mask, from, from + width);
+        allAround.Gather(origin, reach, mask);
+        EXPECT_LE(fan.shapeCount(), allAround.shapeCount());
+        const std::string where = "cone " + std::to_string(cone);
+        // The cone's steps, ends included, level as a guard's.
+        for (int step = 0; step <= 30; ++step) {
+            const Vector3 dir = heading(from + width * static_cast<float>(step) / 30.f, 0.f);
+            ExpectSameAnswer(fan, origin, dir, reach, mask, where + " step " + std::to_string(step), hits);
+            ++rays;
+        }
+        // Anywhere else, shorter, tilted, straight up and down.
+        for (int ray = 0; ray < 30; ++ray) {
+            const float rise =
+                ray % 10 == 0 ? (ray % 20 == 0 ? 1.f : -1.f) : (ray % 3 == 0 ? uniform(-0.4f, 0.4f) : 0.f);
+            const Vector3 dir = heading(uniform(-720.f, 720.f), rise);
+            ExpectSameAnswer(fan, origin, dir, uniform(0.f, reach), mask,
+                             where + " ray " + std::to_string(ray), hits);
+            ++rays;
+        }
+    }
+    EXPECT_GT(hits, rays / 10);
+    EXPECT_LT(hits, rays * 9 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(RayFan, RayFanArc,
+                         ::testing::Values(ArcCase{"OneDegree", 1.f}, ArcCase{"Ninety", 90.f},
+                                           ArcCase{"JustUnderHalf", 169.f}, ArcCase{"JustOverWedge", 171.f},
+                                           ArcCase{"Half", 180.f}, ArcCase{"ThreeQuarters", 270.f},
+                                           ArcCase{"NearlyWhole", 358.f}, ArcCase{"Whole", 360.f},
+                                           ArcCase{"Twice", 720.f}, ArcCase{"Backwards", -30.f}),
+                         [](const ::testing::TestParamInfo<ArcCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace qs
