@@ -254,21 +254,34 @@ RayScene& TheRayScene() {
 constexpr int kConeRays = 91;
 constexpr float kViewRadius = 10.f;
 
-void BM_ViewRayFan(benchmark::State& state) {
+// Cones turn 47 degrees from one to the next, each from the next eye; after 360 cones every pair of
+// eye and heading has come round again, so the count starts over and the angles stay as exact as a
+// guard's, however long the benchmark runs.
+int NextCone(int cone) {
+    return (cone + 1) % 360;
+}
+
+// The fan as a cone gathers it (for the cone's arc of headings), or, with allAround, for every heading.
+void ViewRayFan(benchmark::State& state, bool allAround) {
     RayScene& scene = TheRayScene();
     RayFan fan;
     int cone = 0;
     int64_t hits = 0;
     for (auto _ : state) {
         const Vector3 eye = scene.eyes[cone % scene.eyes.size()];
-        fan.Gather(eye, kViewRadius, 1u << kObstacleLayer);
+        if (allAround) {
+            fan.Gather(eye, kViewRadius, 1u << kObstacleLayer);
+        } else {
+            const float heading = static_cast<float>(cone) * 47.f;
+            fan.Gather(eye, kViewRadius, 1u << kObstacleLayer, heading - 45.f, heading + 45.f);
+        }
         for (int ray = 0; ray < kConeRays; ++ray) {
             Vector3 point;
             float distance = 0.f;
             hits += fan.Raycast(RayScene::Direction(ray, cone), kViewRadius, point, distance);
             benchmark::DoNotOptimize(distance);
         }
-        ++cone;
+        cone = NextCone(cone);
     }
     state.SetItemsProcessed(state.iterations() * kConeRays);
     state.counters["ns_per_ray"] =
@@ -277,7 +290,16 @@ void BM_ViewRayFan(benchmark::State& state) {
     state.counters["hit_rate"] =
         static_cast<double>(hits) / static_cast<double>(state.iterations() * kConeRays);
 }
+
+void BM_ViewRayFan(benchmark::State& state) {
+    ViewRayFan(state, false);
+}
 BENCHMARK(BM_ViewRayFan)->Unit(benchmark::kMicrosecond);
+
+void BM_ViewRayFanAllAround(benchmark::State& state) {
+    ViewRayFan(state, true);
+}
+BENCHMARK(BM_ViewRayFanAllAround)->Unit(benchmark::kMicrosecond);
 
 void BM_ViewRaySingle(benchmark::State& state) {
     RayScene& scene = TheRayScene();
@@ -291,7 +313,7 @@ void BM_ViewRaySingle(benchmark::State& state) {
                 Physics::Raycast(eye, RayScene::Direction(ray, cone), hit, kViewRadius, 1u << kObstacleLayer);
             benchmark::DoNotOptimize(hit);
         }
-        ++cone;
+        cone = NextCone(cone);
     }
     state.counters["ns_per_ray"] =
         benchmark::Counter(static_cast<double>(state.iterations() * kConeRays),
@@ -312,7 +334,7 @@ void BM_ViewRayBruteForceBaseline(benchmark::State& state) {
             hits += scene.BruteForce(eye, RayScene::Direction(ray, cone), kViewRadius, distance);
             benchmark::DoNotOptimize(distance);
         }
-        ++cone;
+        cone = NextCone(cone);
     }
     state.counters["ns_per_ray"] =
         benchmark::Counter(static_cast<double>(state.iterations() * kConeRays),
