@@ -33,6 +33,9 @@ namespace qs {
 
 namespace {
 
+// The baked font atlas, beside the progress store.
+constexpr const char* kFontCacheFile = "font-atlas.cache";
+
 // The same file, by name or (for names that exist) by identity: a link reaches the same bytes.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code ec;
@@ -87,14 +90,19 @@ bool CanClick(Engine& engine, const std::string& name) {
     return false;
 }
 
-std::unique_ptr<Platform> PickPlatform(const AppOptions& options) {
+// The baked font atlas is kept in the data directory, so only the first launch bakes it.
+std::unique_ptr<Platform> PickPlatform(const AppOptions& options,
+                                       const std::optional<std::filesystem::path>& dataDir) {
     if (options.headless)
         return std::make_unique<HeadlessPlatform>();
     WindowOptions window;
     window.width = options.width;
     window.height = options.height;
     window.mode = options.fullscreen ? WindowMode::Fullscreen : WindowMode::Windowed;
-    return std::make_unique<SdlPlatform>(window);
+    GlesRendererOptions renderer;
+    if (dataDir)
+        renderer.fontCache = (*dataDir / kFontCacheFile).string();
+    return std::make_unique<SdlPlatform>(window, renderer);
 }
 
 // The simulated ad networks of this run, from --ads-settings, --ads-fill and --ads-latency.
@@ -248,7 +256,7 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
         ++frames;
         return 0;
     };
-    return PickPlatform(options)->Run(*engine, run, runHooks);
+    return PickPlatform(options, dataDir)->Run(*engine, run, runHooks);
 }
 
 } // namespace qs

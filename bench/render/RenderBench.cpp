@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace qs {
 namespace {
@@ -79,6 +80,27 @@ void BM_BakeFontAtlas(benchmark::State& state) {
     state.SetLabel(state.range(0) == 1 ? "baseline: one thread" : "one thread per core");
 }
 BENCHMARK(BM_BakeFontAtlas)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// A later launch: the atlas baked by an earlier one read back from its cache file (the fonts are
+// still read, for their metrics and kerning). Compare with BM_BakeFontAtlas above.
+void BM_LoadFontAtlasFromCache(benchmark::State& state) {
+    std::filesystem::path file = std::filesystem::temp_directory_path() / "qs-render-bench-font-atlas.cache";
+    std::filesystem::remove(file);
+    const char* regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const char* bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    FontAtlas baked;
+    baked.Load(regular, bold, 0, file);
+    for (auto _ : state) {
+        FontAtlas atlas;
+        atlas.Load(regular, bold, 0, file);
+        if (!atlas.fromCache()) {
+            state.SkipWithError("the cache file was not read");
+            break;
+        }
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_LoadFontAtlasFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace qs

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
+#include "engine/render/FontPreload.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/view/ViewSystem.h"
@@ -16,12 +17,14 @@
 namespace qs {
 
 int SdlPlatform::Run(Engine& engine, const PlatformRunOptions& options, const FrameHooks& hooks) {
+    // The font atlas loads while the window and its GL context are made.
+    FontPreload fonts(m_renderer);
     auto window = SdlWindow::Create(m_window);
     if (!window) {
         Log::Error("window: cannot open a window; run with --headless --frames N instead");
         return 1;
     }
-    auto renderer = GlesRenderer::Create(*window);
+    auto renderer = GlesRenderer::Create(*window, m_renderer, &fonts);
     if (!renderer) {
         Log::Error("render: no usable GL ES 3 context; run with --headless --frames N instead");
         return 1;

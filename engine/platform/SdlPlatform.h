@@ -4,17 +4,20 @@
 // frame rate, and Back (Escape, a phone's back button) handed to the game.
 
 #include "engine/platform/Platform.h"
+#include "engine/render/GlesRenderer.h"
 #include "engine/render/SdlWindow.h"
 
 namespace qs {
 
 class SdlPlatform final : public Platform {
 public:
-    explicit SdlPlatform(WindowOptions window = {}) : m_window(std::move(window)) {}
+    explicit SdlPlatform(WindowOptions window = {}, GlesRendererOptions renderer = {})
+        : m_window(std::move(window)), m_renderer(std::move(renderer)) {}
     int Run(Engine& engine, const PlatformRunOptions& options, const FrameHooks& hooks) override;
 
 private:
     WindowOptions m_window;
+    GlesRendererOptions m_renderer;
 };
 
 } // namespace qs

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/CameraMath.h"
+#include "engine/render/FontPreload.h"
 #include "engine/render/internal/EffectGeometry.h"
 #include "engine/render/internal/FontAtlas.h"
 #include "engine/render/internal/GlProgram.h"
@@ -153,7 +154,7 @@ struct GlesRenderer::Impl {
     DynamicBuffer effects, glyphs;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint atlas = 0;
-    FontAtlas font;
+    std::unique_ptr<FontAtlas> font;
     EffectGeometry ground, air;
     std::vector<GlyphQuad> glyphQuads;
     std::vector<float> glyphVertices;
@@ -185,7 +186,8 @@ struct GlesRenderer::Impl {
 
 GlesRenderer::GlesRenderer(Window& window) : m_window(window), m_impl(std::make_unique<Impl>()) {}
 
-std::unique_ptr<GlesRenderer> GlesRenderer::Create(Window& window, const GlesRendererOptions& options) {
+std::unique_ptr<GlesRenderer> GlesRenderer::Create(Window& window, const GlesRendererOptions& options,
+                                                   FontPreload* fonts) {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version) {
         Log::Error("render: no current GL context");
@@ -238,12 +240,17 @@ std::unique_ptr<GlesRenderer> GlesRenderer::Create(Window& window, const GlesRen
     glBindVertexArray(0);
 
     // Text is not essential to a frame: without fonts the game still draws, only silently.
-    if (impl.font.Load(options.regularFont, options.boldFont)) {
+    impl.font = fonts ? fonts->Take() : nullptr;
+    if (!impl.font) {
+        impl.font = std::make_unique<FontAtlas>();
+        impl.font->Load(options.regularFont, options.boldFont, 0, options.fontCache);
+    }
+    if (impl.font->loaded()) {
         glGenTextures(1, &impl.atlas);
         glBindTexture(GL_TEXTURE_2D, impl.atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, impl.font.size().x, impl.font.size().y, 0, GL_RED,
-                     GL_UNSIGNED_BYTE, impl.font.pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, impl.font->size().x, impl.font->size().y, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, impl.font->pixels().data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -677,11 +684,11 @@ void GlesRenderer::Impl::DrawRect(const DrawRect2D& rect, float pixel) {
 }
 
 void GlesRenderer::Impl::DrawText(const DrawText2D& draw) {
-    if (!font.loaded() || draw.text.empty() || draw.color.a <= 0.f) {
+    if (!font->loaded() || draw.text.empty() || draw.color.a <= 0.f) {
         return;
     }
     glyphQuads.clear();
-    font.Layout(draw, glyphQuads);
+    font->Layout(draw, glyphQuads);
     if (glyphQuads.empty()) {
         return;
     }

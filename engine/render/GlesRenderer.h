@@ -12,7 +12,11 @@ namespace qs {
 struct GlesRendererOptions {
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // Where the baked font atlas is kept between launches; empty bakes it every time.
+    std::string fontCache;
 };
+
+class FontPreload;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -24,8 +28,10 @@ struct RenderStats {
 class GlesRenderer final : public Renderer {
 public:
     // Logs "render: ..." and returns null when the context is missing or too old, or a shader fails,
-    // so the caller can fall back to the headless renderer.
-    static std::unique_ptr<GlesRenderer> Create(Window& window, const GlesRendererOptions& options = {});
+    // so the caller can fall back to the headless renderer. With `fonts`, the atlas comes from that
+    // preload (made from its own options) instead of being loaded here.
+    static std::unique_ptr<GlesRenderer> Create(Window& window, const GlesRendererOptions& options = {},
+                                                FontPreload* fonts = nullptr);
     // Destroy the renderer before its window: it releases its buffers in the window's context.
     ~GlesRenderer() override;
     GlesRenderer(const GlesRenderer&) = delete;

@@ -79,14 +79,22 @@ std::vector<uint32_t> FontAtlas::DecodeUtf8(std::string_view text) {
     return out;
 }
 
-bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath, int bakeThreads) {
+bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath, int bakeThreads,
+                     const std::filesystem::path& cacheFile) {
     m_loaded = false;
+    m_fromCache = false;
     m_faces.clear();
     m_faces.resize(2);
     const std::string paths[2] = {regularPath, boldPath};
     for (int f = 0; f < 2; ++f) {
-        std::ifstream in(paths[f], std::ios::binary);
-        m_faces[f].file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ifstream in(paths[f], std::ios::binary | std::ios::ate);
+        auto bytes = in ? static_cast<std::streamoff>(in.tellg()) : std::streamoff{-1};
+        m_faces[f].file.resize(bytes > 0 ? static_cast<size_t>(bytes) : 0);
+        in.seekg(0);
+        if (!m_faces[f].file.empty() &&
+            !in.read(reinterpret_cast<char*>(m_faces[f].file.data()), static_cast<std::streamsize>(bytes))) {
+            m_faces[f].file.clear();
+        }
         if (m_faces[f].file.empty()) {
             Log::Error("render: cannot read the font {}", paths[f]);
             m_faces.clear();
@@ -108,6 +116,54 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
         face.lineGap = lineGap * face.scale;
     }
 
+    uint64_t key = cacheFile.empty() ? 0 : CacheKey();
+    if (!cacheFile.empty()) {
+        FontAtlasImage cached;
+        std::string error;
+        switch (FontAtlasCache::Read(cacheFile, key, kAtlasWidth, cached, error)) {
+        case FontCacheRead::Loaded:
+            Apply(std::move(cached));
+            m_fromCache = true;
+            m_loaded = true;
+            return true;
+        case FontCacheRead::Damaged:
+            Log::Error("render: the font cache {} is damaged ({}); baking the atlas again",
+                       cacheFile.string(), error);
+            break;
+        case FontCacheRead::OtherFonts:
+            Log::Debug("render: the font cache {} was made from other fonts; baking the atlas again",
+                       cacheFile.string());
+            break;
+        case FontCacheRead::Missing:
+            break;
+        }
+    }
+    FontAtlasImage image = Bake(bakeThreads);
+    if (!cacheFile.empty()) {
+        std::string error;
+        if (!FontAtlasCache::Write(cacheFile, key, image, error)) {
+            Log::Error("render: cannot keep the font cache: {}; the atlas is baked again next time", error);
+        }
+    }
+    Apply(std::move(image));
+    m_loaded = true;
+    return true;
+}
+
+uint64_t FontAtlas::CacheKey() const {
+    const int settings[] = {kAtlasWidth, kPadding, kOnEdge, static_cast<int>(kBakeSize * 1000.f)};
+    uint64_t key = FontAtlasCache::Hash(settings, sizeof settings);
+    std::vector<uint32_t> codepoints = BakedCodepoints();
+    key = FontAtlasCache::Hash(codepoints.data(), codepoints.size() * sizeof(uint32_t), key);
+    for (const Face& face : m_faces) {
+        uint64_t bytes = face.file.size();
+        key = FontAtlasCache::Hash(&bytes, sizeof bytes, key);
+        key = FontAtlasCache::Hash(face.file.data(), face.file.size(), key);
+    }
+    return key;
+}
+
+FontAtlasImage FontAtlas::Bake(int bakeThreads) const {
     // Bake every glyph, then pack them on shelves of a fixed-width atlas.
     struct Baked {
         int face;
@@ -159,27 +215,38 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
     while (height < pen.y + shelf + 1) {
         height *= 2;
     }
-    m_size = {kAtlasWidth, height};
-    m_pixels.assign(static_cast<size_t>(m_size.x) * m_size.y, 0);
+    FontAtlasImage image;
+    image.size = {kAtlasWidth, height};
+    image.pixels.assign(static_cast<size_t>(image.size.x) * image.size.y, 0);
     for (Baked& b : baked) {
         for (int y = 0; y < b.height && b.field; ++y) {
             std::copy_n(b.field + y * b.width, b.width,
-                        &m_pixels[static_cast<size_t>(b.at.y + y) * m_size.x + b.at.x]);
+                        &image.pixels[static_cast<size_t>(b.at.y + y) * image.size.x + b.at.x]);
         }
-        Face& face = m_faces[b.face];
+        const Face& face = m_faces[b.face];
         int advance = 0, bearing = 0;
         stbtt_GetCodepointHMetrics(&face.info, static_cast<int>(b.codepoint), &advance, &bearing);
         Glyph g;
         g.advance = advance * face.scale;
         g.size = {b.width, b.height};
         g.offset = {b.xoff, -(b.yoff + b.height)};
-        g.uvMin = glm::vec2(b.at) / glm::vec2(m_size);
-        g.uvMax = glm::vec2(b.at + glm::ivec2(b.width, b.height)) / glm::vec2(m_size);
-        face.glyphs[b.codepoint] = g;
+        g.uvMin = glm::vec2(b.at) / glm::vec2(image.size);
+        g.uvMax = glm::vec2(b.at + glm::ivec2(b.width, b.height)) / glm::vec2(image.size);
+        image.glyphs[b.face].emplace_back(b.codepoint, g);
         stbtt_FreeSDF(b.field, nullptr);
     }
-    m_loaded = true;
-    return true;
+    return image;
+}
+
+void FontAtlas::Apply(FontAtlasImage image) {
+    m_size = image.size;
+    m_pixels = std::move(image.pixels);
+    for (int f = 0; f < 2; ++f) {
+        m_faces[f].glyphs.clear();
+        for (const auto& [codepoint, glyph] : image.glyphs[f]) {
+            m_faces[f].glyphs[codepoint] = glyph;
+        }
+    }
 }
 
 const FontAtlas::Glyph* FontAtlas::Find(bool bold, uint32_t codepoint) const {

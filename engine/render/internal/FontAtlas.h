@@ -3,6 +3,7 @@
 // and the layout of a text block into quads. No GL here, so it runs headless and in tests.
 
 #include "engine/render/RenderFrame.h"
+#include "engine/render/internal/FontAtlasCache.h"
 
 #include <glm/vec2.hpp>
 
@@ -35,8 +36,13 @@ public:
     FontAtlas& operator=(const FontAtlas&) = delete;
 
     // Logs "render: ..." and returns false when a font cannot be read; text then draws nothing.
-    // The glyphs are baked on `bakeThreads` threads, 0 for one per core (at most 8).
-    bool Load(const std::string& regularPath, const std::string& boldPath, int bakeThreads = 0);
+    // The glyphs are baked on `bakeThreads` threads, 0 for one per core (at most 8). With a cache
+    // file, an atlas baked earlier from the same fonts and settings is read from it instead, and a
+    // fresh bake is kept there for the next time; a damaged file is reported and baked over.
+    bool Load(const std::string& regularPath, const std::string& boldPath, int bakeThreads = 0,
+              const std::filesystem::path& cacheFile = {});
+    // Whether the last Load read its atlas from the cache file.
+    bool fromCache() const { return m_fromCache; }
     bool loaded() const { return m_loaded; }
 
     glm::ivec2 size() const { return m_size; }
@@ -52,14 +58,13 @@ public:
     static std::vector<uint32_t> DecodeUtf8(std::string_view text);
 
 private:
-    struct Glyph {
-        glm::vec2 uvMin{0.f}, uvMax{0.f};
-        // Atlas pixels relative to the pen on the baseline, y up.
-        glm::vec2 offset{0.f};
-        glm::vec2 size{0.f};
-        float advance = 0.f;
-    };
+    using Glyph = FontGlyph;
     struct Face;
+
+    FontAtlasImage Bake(int bakeThreads) const;
+    void Apply(FontAtlasImage image);
+    // Names the fonts' bytes and every bake setting, so a cache made from anything else is not used.
+    uint64_t CacheKey() const;
 
     const Glyph* Find(bool bold, uint32_t codepoint) const;
     float LineWidth(const std::vector<uint32_t>& line, bool bold) const;
@@ -69,6 +74,7 @@ private:
     glm::ivec2 m_size{0, 0};
     std::vector<uint8_t> m_pixels;
     bool m_loaded = false;
+    bool m_fromCache = false;
 };
 
 } // namespace qs

@@ -7,6 +7,10 @@
 #include <ostream>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 namespace qs {
 namespace {
@@ -197,6 +201,142 @@ TEST(FontAtlasLoad, AFileThatIsNotAFontIsRejected) {
     FontAtlas atlas;
     EXPECT_FALSE(atlas.Load(QS_SOURCE_DIR "/CMakeLists.txt", kBold));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "is not a TrueType font"));
+}
+
+// The baked atlas kept between launches: a later load reads the same atlas back, and a cache file
+// that is damaged, for other fonts or cannot be written is reported (or not) and baked over.
+class FontAtlasCacheTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir = std::filesystem::temp_directory_path() / ("qs-font-cache-" + name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        file = dir / "font-atlas.cache";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::vector<char> Bytes() const {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void Overwrite(const std::vector<char>& bytes) const {
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    std::filesystem::path dir, file;
+};
+
+std::vector<GlyphQuad> LayOut(const FontAtlas& atlas) {
+    DrawText2D text;
+    text.text = "Level 30 \xE2\x98\x85 Caf\xC3\xA9 AV Wy\nTap to continue";
+    text.rect = {0.f, 0.f, 300.f, 200.f};
+    text.bold = true;
+    text.wrap = true;
+    std::vector<GlyphQuad> quads;
+    atlas.Layout(text, quads);
+    return quads;
+}
+
+bool SameQuads(const std::vector<GlyphQuad>& a, const std::vector<GlyphQuad>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const GlyphQuad& x, const GlyphQuad& y) {
+               return x.min == y.min && x.max == y.max && x.uvMin == y.uvMin && x.uvMax == y.uvMax;
+           });
+}
+
+TEST_F(FontAtlasCacheTest, ALaterLoadReadsTheSameAtlasBack) {
+    LogCapture log;
+    FontAtlas baked;
+    ASSERT_TRUE(baked.Load(kRegular, kBold, 0, file));
+    EXPECT_FALSE(baked.fromCache());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    FontAtlas read;
+    ASSERT_TRUE(read.Load(kRegular, kBold, 0, file));
+    EXPECT_TRUE(read.fromCache());
+    EXPECT_EQ(read.size(), baked.size());
+    EXPECT_TRUE(read.pixels() == baked.pixels());
+    EXPECT_TRUE(SameQuads(LayOut(read), LayOut(baked)));
+    EXPECT_FALSE(LayOut(read).empty());
+    EXPECT_EQ(read.Measure("Quietstep", 40.f, false), baked.Measure("Quietstep", 40.f, false));
+    EXPECT_EQ(log.Count(LogLevel::Error, "render:"), 0);
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(std::vector<char>&)> damage;
+};
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedFontCache : public FontAtlasCacheTest, public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedFontCache, IsReportedOnceAndBakedOver) {
+    FontAtlas first;
+    ASSERT_TRUE(first.Load(kRegular, kBold, 0, file));
+    std::vector<char> bytes = Bytes();
+    GetParam().damage(bytes);
+    Overwrite(bytes);
+    {
+        LogCapture log;
+        FontAtlas atlas;
+        ASSERT_TRUE(atlas.Load(kRegular, kBold, 0, file));
+        EXPECT_FALSE(atlas.fromCache());
+        EXPECT_TRUE(atlas.pixels() == first.pixels());
+        EXPECT_EQ(log.Count(LogLevel::Error, "render: the font cache"), 1);
+        EXPECT_EQ(log.Count(LogLevel::Error, "is damaged"), 1);
+    }
+    // Baked over: the next load reads it again without a word.
+    LogCapture log;
+    FontAtlas again;
+    ASSERT_TRUE(again.Load(kRegular, kBold, 0, file));
+    EXPECT_TRUE(again.fromCache());
+    EXPECT_EQ(log.Count(LogLevel::Error, "render:"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FontAtlas, DamagedFontCache,
+    testing::Values(DamageCase{"Empty", [](std::vector<char>& b) { b.clear(); }},
+                    DamageCase{"CutShort", [](std::vector<char>& b) { b.resize(b.size() / 2); }},
+                    DamageCase{"OneByteLonger", [](std::vector<char>& b) { b.push_back('x'); }},
+                    DamageCase{"APixelChanged", [](std::vector<char>& b) { b[b.size() - 100] ^= 0x40; }},
+                    DamageCase{"NotACacheAtAll", [](std::vector<char>& b) { b.assign(b.size(), 'A'); }},
+                    DamageCase{"HugeGlyphCount",
+                               [](std::vector<char>& b) {
+                                   // The regular face's glyph count, just after the key, width and height.
+                                   for (size_t i = 24; i < 28; ++i) {
+                                       b[i] = '\xFF';
+                                   }
+                               }}),
+    [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FontAtlasCacheTest, ACacheOfOtherFontsIsBakedOverQuietly) {
+    FontAtlas swapped;
+    ASSERT_TRUE(swapped.Load(kBold, kRegular, 0, file));
+    LogCapture log;
+    FontAtlas atlas;
+    ASSERT_TRUE(atlas.Load(kRegular, kBold, 0, file));
+    EXPECT_FALSE(atlas.fromCache());
+    EXPECT_EQ(log.Count(LogLevel::Error, "render:"), 0);
+    FontAtlas again;
+    ASSERT_TRUE(again.Load(kRegular, kBold, 0, file));
+    EXPECT_TRUE(again.fromCache());
+    EXPECT_TRUE(again.pixels() == atlas.pixels());
+}
+
+TEST_F(FontAtlasCacheTest, ACacheThatCannotBeWrittenStillGivesTheAtlas) {
+    // A directory stands where the file should go.
+    std::filesystem::create_directories(file);
+    LogCapture log;
+    FontAtlas atlas;
+    ASSERT_TRUE(atlas.Load(kRegular, kBold, 0, file));
+    EXPECT_TRUE(atlas.loaded());
+    EXPECT_FALSE(atlas.fromCache());
+    EXPECT_EQ(log.Count(LogLevel::Error, "render: cannot keep the font cache"), 1);
+    EXPECT_FALSE(LayOut(atlas).empty());
 }
 
 } // namespace
