@@ -1,5 +1,6 @@
 #include "bench/common/BenchLevels.h"
 #include "bench/enemies/CountingAllocator.h"
+#include "bench/enemies/LatestSplats.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -9,6 +10,7 @@
 #include "engine/physics/RayFan.h"
 #include "engine/physics/internal/QueryShape.h"
 #include "engine/storage/Prefs.h"
+#include "engine/view/SpriteRenderer.h"
 #include "engine/view/TrailRenderer.h"
 #include "game/enemies/EnemyAI.h"
 #include "game/level/InGameManager.h"
@@ -23,6 +25,7 @@
 #include <vector>
 
 namespace qs {
+
 namespace {
 
 constexpr int kObstacleLayer = 8;
@@ -112,6 +115,11 @@ void BM_LevelFrame(benchmark::State& state) {
     auto& bulletPrototype = engine.CreateGameObject("Bullet");
     bulletPrototype.SetActive(false);
     bulletPrototype.AddComponent<Bullet>().trail = &bulletPrototype.AddComponent<TrailRenderer>();
+    // Every hit leaves a splat, as in the game.
+    auto& splatPrototype = engine.CreateGameObject("BloodSplat");
+    splatPrototype.SetActive(false);
+    splatPrototype.AddComponent<SpriteRenderer>().decal = DecalShape::Splat;
+    player.BloodSplat = &splatPrototype;
     auto& manager = engine.CreateGameObject("InGameManager").AddComponent<InGameManager>();
     manager.PlayerPos = &playerObject.transform();
     for (int i = 0; i < guards; ++i) {
@@ -146,6 +154,7 @@ void BM_LevelFrame(benchmark::State& state) {
     for (int frame = 0; frame < 600; ++frame) {
         engine.Frame(1.f / 60.f);
         player.Health = kUndyingHealth;
+        KeepLatestSplats(engine);
     }
 
     std::vector<double> frameMicros;
@@ -170,6 +179,7 @@ void BM_LevelFrame(benchmark::State& state) {
             quietAllocations += bench::AllocationCount() - frameAllocations;
         }
         player.Health = kUndyingHealth;
+        KeepLatestSplats(engine);
         state.ResumeTiming();
     }
     const uint64_t allocations = bench::AllocationCount() - allocationsBefore;

@@ -52,7 +52,6 @@ class Component : public Object {
 public:
     Component() = default;
     Component(const Component& other);
-    Component& operator=(const Component&) = delete;
     ~Component() override;
 
     GameObject& gameObject() const { return *m_gameObject; }
@@ -79,10 +78,21 @@ public:
 
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual std::string_view typeName() const = 0;
+    // Whether a copy of this component can be used again for a later copy of its template (see
+    // QS_REUSABLE): then ResetFrom puts the template's field values back into the copy's own storage.
+    virtual bool reusable() const { return false; }
+    virtual void ResetFrom(const Component& prototype) {}
 
     unsigned hooks() const { return m_hooks; }
 
 protected:
+    // Copies what a copy takes from its template (the enabled flag); identity, object and lifecycle stay.
+    // Only the reuse of copies assigns components.
+    Component& operator=(const Component& other) {
+        m_enabled = other.m_enabled;
+        return *this;
+    }
+
     // When the component is put on its object, before anything else, Awake included.
     virtual void OnAttach() {}
     virtual void Awake() {}
@@ -104,6 +114,7 @@ protected:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class InstancePool;
     template <class T, class Base> friend class Behaviour;
 
     GameObject* m_gameObject = nullptr;
@@ -125,8 +136,19 @@ public:
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
+    bool reusable() const override { return IsReusable(); }
+    void ResetFrom(const Component& prototype) override {
+        if constexpr (IsReusable())
+            static_cast<T&>(*this) = static_cast<const T&>(prototype);
+    }
 
 private:
+    static constexpr bool IsReusable() {
+        if constexpr (requires { typename T::ReusableAs; })
+            return std::is_same_v<typename T::ReusableAs, T>;
+        else
+            return false;
+    }
     static unsigned ComputeHooks();
 };
 
@@ -164,6 +186,15 @@ public:                                                                         
         return kTypeName;                                                                                    \
     }                                                                                                        \
     template <class, class> friend class ::qs::Behaviour;                                                    \
+                                                                                                             \
+private:
+
+// A component whose copies the engine may use again once they are destroyed: its copy assignment takes
+// every field from the template without keeping anything of the old copy, and it holds nothing that
+// its destructor must let go of. Put it after QS_COMPONENT: QS_REUSABLE(Bullet). It is not inherited.
+#define QS_REUSABLE(Type)                                                                                    \
+public:                                                                                                      \
+    using ReusableAs = Type;                                                                                 \
                                                                                                              \
 private:
 

@@ -19,10 +19,12 @@ Engine::Engine(EngineConfig config) : m_config(config), m_scenes(*this) {
 
 Engine::~Engine() {
     // Objects go before the systems they are registered with.
+    m_unloading = true;
     for (size_t i = 0; i < m_objects.size(); ++i)
         if (m_objects[i] && !m_objects[i]->transform().parent())
             DestroyNow(*m_objects[i]);
     m_objects.clear();
+    m_pool.Clear();
     for (auto& r : m_routines)
         if (!r.dead && r.handle)
             r.handle.destroy();
@@ -102,8 +104,10 @@ template <class Fn> void Engine::ForEachHooked(unsigned hook, Fn&& fn) {
 
 void Engine::RunStarts() {
     // Only components awoken since they were last looked at; those not ready yet wait for a later frame.
-    auto pending = std::move(m_pendingStart);
-    m_pendingStart.clear();
+    // Swapped with a kept list, so nothing allocates once both have grown.
+    std::vector<Ref<Component>>& pending = m_starting;
+    pending.clear();
+    pending.swap(m_pendingStart);
     for (auto& ref : pending) {
         Component* c = ref.get();
         if (!c || c->m_started || c->m_pendingDestroy)
@@ -116,6 +120,7 @@ void Engine::RunStarts() {
         if (c->m_hooks & kHookStart)
             c->Start();
     }
+    pending.clear();
 }
 
 void Engine::RunFixedSteps() {
@@ -200,6 +205,8 @@ GameObject& Engine::CloneObject(const GameObject& source, Transform* parent, det
 
 GameObject& Engine::Instantiate(const GameObject& prototype, Vector3 position, Quaternion rotation,
                                 Transform* parent) {
+    if (GameObject* reused = m_pool.Take(prototype, position, rotation, parent))
+        return *reused;
     BeginBatch();
     GameObject& clone = CreateGameObject(prototype.name() + "(Clone)");
     clone.m_tag = prototype.m_tag;
@@ -209,6 +216,7 @@ GameObject& Engine::Instantiate(const GameObject& prototype, Vector3 position, Q
         clone.m_transform.SetParent(parent, false);
     clone.m_transform.SetPosition(position);
     clone.m_transform.SetRotation(rotation);
+    clone.m_template = &prototype;
 
     // First the whole copy, then its handles are pointed at it, and only then are its components put on
     // their objects, so attach hooks and Awake see the copy's own references.
@@ -236,11 +244,19 @@ void Engine::BeginBatch() {
 void Engine::EndBatch() {
     if (m_batchDepth == 0 || --m_batchDepth > 0)
         return;
-    auto pending = std::move(m_pendingAwake);
-    m_pendingAwake.clear();
+    // The kept list, unless an Awake further up is still walking it (an Awake that instantiates).
+    std::vector<Ref<Component>> nested;
+    const bool outermost = !m_awakening;
+    std::vector<Ref<Component>>& pending = outermost ? m_awaking : nested;
+    m_awakening = true;
+    pending.clear();
+    pending.swap(m_pendingAwake);
     for (auto& ref : pending)
         if (Component* c = ref.get(); c && c->gameObject().activeInHierarchy())
             AwakeComponent(*c);
+    pending.clear();
+    if (outermost)
+        m_awakening = false;
 }
 
 void Engine::OnComponentAttached(Component& component) {
@@ -336,9 +352,21 @@ std::vector<GameObject*> Engine::FindObjectsWithTag(std::string_view tag) const 
 }
 
 void Engine::DestroyNow(GameObject& object) {
+    if (m_pool.Park(object))
+        return;
     auto children = object.transform().children();
     for (Transform* child : children)
         DestroyNow(child->gameObject());
+    RunDestroyHooks(object);
+    object.transform().SetParent(nullptr, false);
+    auto it = std::find_if(m_objects.begin(), m_objects.end(), [&](auto& p) { return p.get() == &object; });
+    if (it != m_objects.end()) {
+        std::unique_ptr<GameObject> doomed = std::move(*it);
+        doomed.reset();
+    }
+}
+
+void Engine::RunDestroyHooks(GameObject& object) {
     object.m_pendingDestroy = true;
     bool active = object.activeInHierarchy();
     for (size_t j = 0; j < object.m_components.size(); ++j) {
@@ -354,12 +382,6 @@ void Engine::DestroyNow(GameObject& object) {
         Component& c = *object.m_components[j];
         if (c.m_awoken)
             c.OnDestroy();
-    }
-    object.transform().SetParent(nullptr, false);
-    auto it = std::find_if(m_objects.begin(), m_objects.end(), [&](auto& p) { return p.get() == &object; });
-    if (it != m_objects.end()) {
-        std::unique_ptr<GameObject> doomed = std::move(*it);
-        doomed.reset();
     }
 }
 
@@ -404,6 +426,7 @@ void Engine::CompactObjects() {
 }
 
 void Engine::DestroySceneObjects() {
+    m_unloading = true;
     std::vector<Ref<GameObject>> roots;
     for (auto& o : m_objects)
         if (o && o->m_scene != -1 && !o->transform().parent())
@@ -411,7 +434,9 @@ void Engine::DestroySceneObjects() {
     for (auto& ref : roots)
         if (GameObject* o = ref.get())
             DestroyNow(*o);
+    m_unloading = false;
     CompactObjects();
+    m_pool.DropStale();
 }
 
 void Engine::RunStartupHooksOnce() {

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InstancePool.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Services.h"
@@ -42,9 +43,14 @@ public:
 
     GameObject& CreateGameObject(std::string name = "GameObject");
     // Clones a template (an inactive prototype) with its components and field values; the clone is active.
+    // A destroyed copy of the same template whose components are all reusable (QS_REUSABLE) is used
+    // again, with a new identity, so a steady stream of copies allocates nothing (see InstancePool).
     GameObject& Instantiate(const GameObject& prototype, Vector3 position, Quaternion rotation,
                             Transform* parent = nullptr);
     GameObject& Instantiate(const GameObject& prototype);
+    // Makes `count` copies of a template of reusable components ahead, for Instantiate to take.
+    void Prewarm(const GameObject& prototype, int count) { m_pool.Prewarm(prototype, count); }
+    const InstancePool& pool() const { return m_pool; }
     // Takes effect at the end of the frame; the object and its children count as alive until then.
     void Destroy(GameObject& object);
     // Removes one component at the end of the frame; it receives no further calls.
@@ -101,6 +107,8 @@ public:
     int liveRoutineCount() const;
 
 private:
+    friend class InstancePool;
+
     struct RoutineEntry {
         Ref<Component> owner;
         Routine::Handle handle;
@@ -121,6 +129,8 @@ private:
     void RunInvokes();
     void ApplyDestroys();
     void DestroyNow(GameObject& object);
+    // OnDisable, routines stopped and OnDestroy, for one object's components.
+    void RunDestroyHooks(GameObject& object);
     void AwakeComponent(Component& c);
     // A copied component waiting to be put on its object once the whole copy exists.
     struct PendingComponent;
@@ -137,6 +147,9 @@ private:
     TimeState m_time;
     double m_fixedAccumulator = 0;
     std::vector<std::unique_ptr<GameObject>> m_objects;
+    InstancePool m_pool{*this};
+    // Set while a scene's objects or the engine's are torn down: nothing is parked then.
+    bool m_unloading = false;
     std::vector<RoutineEntry> m_routines;
     // Routines in the middle of a step, innermost last.
     std::vector<Routine::Handle> m_resuming;
@@ -150,6 +163,10 @@ private:
     std::vector<InvokeEntry> m_dueInvokes;
     std::vector<Ref<Component>> m_pendingAwake;
     std::vector<Ref<Component>> m_pendingStart;
+    // The lists EndBatch and RunStarts are walking, kept for their storage.
+    std::vector<Ref<Component>> m_awaking;
+    std::vector<Ref<Component>> m_starting;
+    bool m_awakening = false;
     int m_batchDepth = 0;
     SceneManager m_scenes;
     std::vector<std::function<void()>> m_startupHooks;

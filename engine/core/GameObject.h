@@ -74,6 +74,7 @@ public:
 private:
     friend class Engine;
     friend class Component;
+    friend class InstancePool;
 
     void Attach(std::unique_ptr<Component> component);
     static bool IsPendingDestroy(const Component& c);
@@ -91,6 +92,8 @@ private:
     unsigned m_hooks = 0;
     Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;
+    // The template a copy made by Instantiate came from; empty for other objects.
+    Ref<const GameObject> m_template;
 };
 
 } // namespace qs

@@ -3,22 +3,21 @@
 // shared block that is marked dead when it is destroyed; a Ref<T> holds the
 // block, so "does it still exist" is a handle test rather than a dangling pointer.
 
+#include "engine/core/LifeBlockPool.h"
+
+#include <algorithm>
 #include <memory>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 namespace qs {
 
-struct LifeBlock {
-    bool alive = true;
-};
-
 namespace detail {
 
-// While Instantiate copies a hierarchy, every handle that is copied (or moved) notes itself here; once
-// the whole copy exists, handles that point into the copied hierarchy are pointed at the copy's own
-// objects and components. Handles to anything else stay as they are.
+// While Instantiate copies a hierarchy, every handle that is copied, moved or assigned notes itself here;
+// once the whole copy exists, handles that point into the copied hierarchy are pointed at the copy's own
+// objects and components. Handles to anything else stay as they are. Cleared, it keeps its storage, so a
+// recorder that is used again allocates nothing.
 class CloneRecorder {
 public:
     using Remap = void (*)(void* handle, const CloneRecorder& recorder);
@@ -42,18 +41,32 @@ public:
     }
     void Map(const LifeBlock* original, const void* originalBase, void* copyBase,
              std::shared_ptr<LifeBlock> copyLife) {
-        m_copies[original] = {static_cast<const char*>(originalBase), static_cast<char*>(copyBase),
-                              std::move(copyLife)};
+        m_copies.push_back(
+            {original,
+             {static_cast<const char*>(originalBase), static_cast<char*>(copyBase), std::move(copyLife)}});
+        m_sorted = false;
     }
+    // Only while RemapAll runs.
     const Copy* Find(const LifeBlock* original) const {
-        auto it = m_copies.find(original);
-        return it == m_copies.end() ? nullptr : &it->second;
+        auto it = std::lower_bound(m_copies.begin(), m_copies.end(), original,
+                                   [](const Mapped& m, const LifeBlock* key) { return m.original < key; });
+        return it == m_copies.end() || it->original != original ? nullptr : &it->copy;
     }
     // Points every noted handle that is still alive at the copy.
-    void RemapAll() const {
+    void RemapAll() {
+        if (!m_sorted) {
+            std::sort(m_copies.begin(), m_copies.end(),
+                      [](const Mapped& a, const Mapped& b) { return a.original < b.original; });
+            m_sorted = true;
+        }
         for (const Entry& e : m_handles)
             if (e.handle)
                 e.remap(e.handle, *this);
+    }
+    void Clear() {
+        m_handles.clear();
+        m_copies.clear();
+        m_sorted = true;
     }
 
 private:
@@ -61,8 +74,13 @@ private:
         void* handle;
         Remap remap;
     };
+    struct Mapped {
+        const LifeBlock* original;
+        Copy copy;
+    };
     std::vector<Entry> m_handles;
-    std::unordered_map<const LifeBlock*, Copy> m_copies;
+    std::vector<Mapped> m_copies;
+    bool m_sorted = true;
 };
 
 // The recorder of the copy being made on this thread, if any.
@@ -72,8 +90,8 @@ inline thread_local CloneRecorder* t_cloneRecorder = nullptr;
 
 class Object {
 public:
-    Object() : m_life(std::make_shared<LifeBlock>()) {}
-    Object(const Object&) : m_life(std::make_shared<LifeBlock>()) {}
+    Object() : m_life(LifeBlockPool::Make()) {}
+    Object(const Object&) : m_life(LifeBlockPool::Make()) {}
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() { m_life->alive = false; }
 
@@ -82,6 +100,11 @@ public:
 
 protected:
     void MarkDead() { m_life->alive = false; }
+    // A new identity for an object whose storage is used again: handles to what it was read null.
+    void Renew() {
+        m_life->alive = false;
+        m_life = LifeBlockPool::Make();
+    }
 
 private:
     std::shared_ptr<LifeBlock> m_life;
@@ -99,8 +122,18 @@ public:
     }
     Ref(const Ref& other) : m_target(other.m_target), m_life(other.m_life) { NoteCopy(); }
     Ref(Ref&& other) noexcept : m_target(other.m_target), m_life(std::move(other.m_life)) { NoteCopy(); }
-    Ref& operator=(const Ref&) = default;
-    Ref& operator=(Ref&&) noexcept = default;
+    Ref& operator=(const Ref& other) {
+        m_target = other.m_target;
+        m_life = other.m_life;
+        NoteCopy();
+        return *this;
+    }
+    Ref& operator=(Ref&& other) noexcept {
+        m_target = other.m_target;
+        m_life = std::move(other.m_life);
+        NoteCopy();
+        return *this;
+    }
     ~Ref() {
         if (detail::t_cloneRecorder)
             detail::t_cloneRecorder->Forget(this);

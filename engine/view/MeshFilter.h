@@ -8,6 +8,7 @@ namespace qs {
 
 class MeshFilter : public Behaviour<MeshFilter> {
     QS_COMPONENT(MeshFilter)
+    QS_REUSABLE(MeshFilter)
 public:
     // Shared with the template on Instantiate; code that edits a mesh gives each object its own.
     MeshPtr mesh;

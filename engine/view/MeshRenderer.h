@@ -19,6 +19,7 @@ struct Material {
 
 class MeshRenderer : public Behaviour<MeshRenderer> {
     QS_COMPONENT(MeshRenderer)
+    QS_REUSABLE(MeshRenderer)
 public:
     Material material;
     bool castsShadow = false;

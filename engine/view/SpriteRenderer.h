@@ -11,6 +11,7 @@ namespace qs {
 
 class SpriteRenderer : public Behaviour<SpriteRenderer> {
     QS_COMPONENT(SpriteRenderer)
+    QS_REUSABLE(SpriteRenderer)
 public:
     Color color{1, 1, 1, 1};
     SpriteShape shape = SpriteShape::Circle;

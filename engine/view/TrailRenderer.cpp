@@ -12,8 +12,10 @@ void TrailRenderer::OnEnable() {
 
 void TrailRenderer::LateUpdate() {
     float now = Time::time();
-    while (!m_points.empty() && now - m_points.front().time > time)
-        m_points.pop_front();
+    size_t aged = 0;
+    while (aged < m_points.size() && now - m_points[aged].time > time)
+        ++aged;
+    m_points.erase(m_points.begin(), m_points.begin() + static_cast<std::ptrdiff_t>(aged));
     if (!emitting) {
         m_wasEmitting = false;
         return;

@@ -3,12 +3,13 @@
 
 #include "engine/core/Engine.h"
 
-#include <deque>
+#include <vector>
 
 namespace qs {
 
 class TrailRenderer : public Behaviour<TrailRenderer> {
     QS_COMPONENT(TrailRenderer)
+    QS_REUSABLE(TrailRenderer)
 public:
     float time = 0.25f;
     float width = 0.15f;
@@ -23,14 +24,16 @@ public:
         Vector3 position;
         float time;
     };
-    const std::deque<Point>& points() const { return m_points; }
+    // Oldest first.
+    const std::vector<Point>& points() const { return m_points; }
 
 protected:
     void OnEnable() override;
     void LateUpdate() override;
 
 private:
-    std::deque<Point> m_points;
+    // A vector rather than a queue: its storage is kept as points come and go.
+    std::vector<Point> m_points;
     bool m_wasEmitting = true;
 };
 

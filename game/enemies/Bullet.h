@@ -8,6 +8,7 @@ namespace qs {
 
 class Bullet : public Behaviour<Bullet> {
     QS_COMPONENT(Bullet)
+    QS_REUSABLE(Bullet)
 public:
     Bullet() { RegisterInvoke("DestroyBullet", &Bullet::DestroyBullet); }
 
