@@ -15,6 +15,7 @@ namespace {
 
 class Marker : public Behaviour<Marker> {
     QS_COMPONENT(Marker)
+    QS_REUSABLE(Marker)
 public:
     int value = 0;
 };
@@ -27,6 +28,7 @@ struct Pair {
 // Every kind of reference a component may hold.
 class Links : public Behaviour<Links> {
     QS_COMPONENT(Links)
+    QS_REUSABLE(Links)
 public:
     Ref<GameObject> object;
     Ref<Transform> transform;
@@ -152,17 +154,38 @@ TEST(Instantiate, ReferencesIntoTheTemplatePointAtTheCopyAndOthersStay) {
          },
          [](const Links& l) -> const void* { return l.pair.second.get(); }, MarkerOf},
     };
-    for (const Case& c : cases) {
-        World world;
-        world.grandchild->AddComponent<Marker>().value = 4;
-        Links& links = *world.root->GetComponent<Links>();
-        GameObject* into = c.set(links, world);
-        GameObject& copy = world.engine.Instantiate(*world.root);
-        const Links& copied = *copy.GetComponent<Links>();
-        EXPECT_EQ(c.read(copied), c.expect(*Counterpart(copy, world, into))) << c.what;
-        // The template keeps pointing at itself.
-        EXPECT_EQ(c.read(links), c.expect(*into)) << c.what << " (template)";
-    }
+    // A new copy, and a destroyed copy used again after its references were pointed elsewhere.
+    for (const bool reused : {false, true})
+        for (const Case& c : cases) {
+            World world;
+            world.grandchild->AddComponent<Marker>().value = 4;
+            Links& links = *world.root->GetComponent<Links>();
+            GameObject* into = c.set(links, world);
+            GameObject* earlier = nullptr;
+            if (reused) {
+                earlier = &world.engine.Instantiate(*world.root);
+                Links& spent = *earlier->GetComponent<Links>();
+                spent.object = world.outside;
+                spent.transform = &world.outside->transform();
+                spent.component = world.outside->GetComponent<Marker>();
+                spent.marker = world.outside->GetComponent<Marker>();
+                spent.links = nullptr;
+                spent.objects.assign(5, Ref<GameObject>(world.outside));
+                spent.transforms = {};
+                spent.maybe.reset();
+                spent.pair = {};
+                world.engine.Destroy(*earlier);
+                world.engine.Frame(1.f / 60.f);
+            }
+            GameObject& copy = world.engine.Instantiate(*world.root);
+            if (reused)
+                ASSERT_EQ(&copy, earlier) << c.what;
+            const Links& copied = *copy.GetComponent<Links>();
+            EXPECT_EQ(c.read(copied), c.expect(*Counterpart(copy, world, into)))
+                << c.what << " reused " << reused;
+            // The template keeps pointing at itself.
+            EXPECT_EQ(c.read(links), c.expect(*into)) << c.what << " (template)";
+        }
 }
 
 TEST(Instantiate, HandlesAreLiveAndAwakeSeesTheCopysOwn) {

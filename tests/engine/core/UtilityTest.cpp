@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 namespace qs::test {
@@ -23,6 +24,111 @@ TEST(Event, RemoveAllListenersDropsOnlyRunTimeListeners) {
     e.RemoveAllListeners();
     e.Invoke(3);
     EXPECT_EQ(calls, (std::vector<std::string>{"p1", "r1", "s1", "p2", "s2", "p3"}));
+}
+
+// Listeners changed from inside an Invoke take effect from the next one; the lists are walked in place.
+TEST(Event, ListenersChangedDuringAnInvokeTakeEffectFromTheNext) {
+    struct Case {
+        const char* what;
+        // Wires the event; `calls` names each listener as it runs.
+        void (*wire)(Event<int>& e, std::vector<std::string>& calls);
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a listener removes itself and the next one",
+         [](Event<int>& e, std::vector<std::string>& calls) {
+             static int first = 0;
+             static int second = 0;
+             first = e.AddListener([&e, &calls](int v) {
+                 calls.push_back("a" + std::to_string(v));
+                 e.RemoveListener(first);
+                 e.RemoveListener(second);
+             });
+             second = e.AddListener([&calls](int v) { calls.push_back("b" + std::to_string(v)); });
+             e.AddListener([&calls](int v) { calls.push_back("c" + std::to_string(v)); });
+         },
+         {"a1", "b1", "c1", "c2"}},
+        {"a listener adds listeners of both kinds",
+         [](Event<int>& e, std::vector<std::string>& calls) {
+             e.AddListener([&e, &calls](int v) {
+                 calls.push_back("a" + std::to_string(v));
+                 if (v == 1) {
+                     e.AddListener([&calls](int w) { calls.push_back("new" + std::to_string(w)); });
+                     e.AddPersistentListener([&calls](int w) { calls.push_back("p" + std::to_string(w)); });
+                 }
+             });
+         },
+         {"a1", "p2", "a2", "new2"}},
+        {"a listener drops every run-time listener",
+         [](Event<int>& e, std::vector<std::string>& calls) {
+             e.AddPersistentListener([&calls](int v) { calls.push_back("p" + std::to_string(v)); });
+             e.AddListener([&e, &calls](int v) {
+                 calls.push_back("a" + std::to_string(v));
+                 e.RemoveAllListeners();
+             });
+             e.AddListener([&calls](int v) { calls.push_back("b" + std::to_string(v)); });
+         },
+         {"p1", "a1", "b1", "p2"}},
+        {"an Invoke from inside sees what was changed before it",
+         [](Event<int>& e, std::vector<std::string>& calls) {
+             static int doomed = 0;
+             e.AddListener([&e, &calls](int v) {
+                 calls.push_back("a" + std::to_string(v));
+                 if (v == 1) {
+                     e.RemoveListener(doomed);
+                     e.AddListener([&calls](int w) { calls.push_back("new" + std::to_string(w)); });
+                     e.Invoke(10);
+                 }
+             });
+             doomed = e.AddListener([&calls](int v) { calls.push_back("b" + std::to_string(v)); });
+         },
+         {"a1", "a10", "new10", "b1", "a2", "new2"}},
+        {"a listener replaces the event's listeners",
+         [](Event<int>& e, std::vector<std::string>& calls) {
+             e.AddListener([&e, &calls](int v) {
+                 calls.push_back("a" + std::to_string(v));
+                 Event<int> other;
+                 other.AddListener([&calls](int w) { calls.push_back("other" + std::to_string(w)); });
+                 e = other;
+             });
+             e.AddListener([&calls](int v) { calls.push_back("b" + std::to_string(v)); });
+         },
+         {"a1", "b1", "other2"}},
+    };
+    for (const Case& c : cases) {
+        Event<int> e;
+        std::vector<std::string> calls;
+        c.wire(e, calls);
+        e.Invoke(1);
+        e.Invoke(2);
+        EXPECT_EQ(calls, c.expected) << c.what;
+    }
+}
+
+TEST(Event, AnEventDestroyedByItsListenerStopsAndAGoneOwnerIsSkipped) {
+    std::vector<std::string> calls;
+    auto owned = std::make_unique<Event<>>();
+    owned->AddListener([&] {
+        calls.push_back("a");
+        owned.reset();
+    });
+    owned->AddListener([&] { calls.push_back("b"); });
+    owned->Invoke();
+    EXPECT_EQ(owned, nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
+
+    // The owner of a later listener goes during the Invoke: that listener is not called.
+    struct Owner : Object {};
+    auto owner = std::make_unique<Owner>();
+    Event<> e;
+    e.AddListener([&] {
+        calls.push_back("c");
+        owner.reset();
+    });
+    e.AddListener(*owner, [&] { calls.push_back("d"); });
+    e.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(e.runtimeListenerCount(), 1);
 }
 
 TEST(Random, ASeedReplaysExactlyAndRangesHoldTheirBounds) {

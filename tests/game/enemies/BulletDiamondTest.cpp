@@ -109,6 +109,53 @@ TEST_F(BulletScene, IsRemovedOneSecondAfterItWasFiredEvenWhenItsTargetIsGone) {
     }
 }
 
+// A spent bullet's storage serves the next shot: handles to the spent one read null, and the bullet
+// made from it flies, trails and is removed exactly as a new one fired beside it.
+TEST_F(BulletScene, ABulletUsedAgainIsANewBulletAndOldHandlesReadNull) {
+    auto& player = engine.CreateGameObject("Player");
+    player.transform().SetPosition({0.f, 1.f, 25.f});
+
+    Bullet& spent = Fire(player.transform());
+    Ref<Bullet> oldBullet = &spent;
+    Ref<GameObject> oldObject = &spent.gameObject();
+    Ref<TrailRenderer> oldTrail = spent.trail;
+    engine.RunFrames(62);
+    ASSERT_FALSE(oldBullet);
+    EXPECT_EQ(engine.pool().parkedCount(*prototype), 1);
+
+    Bullet& reused = Fire(player.transform());
+    Bullet& fresh = Fire(player.transform());
+    ASSERT_EQ(&reused, oldBullet.raw()) << "the spent bullet's storage is used again";
+    ASSERT_NE(&fresh, &reused);
+    EXPECT_FALSE(oldBullet);
+    EXPECT_FALSE(oldObject);
+    EXPECT_FALSE(oldTrail);
+    EXPECT_EQ(reused.trail.get(), reused.GetComponent<TrailRenderer>());
+    EXPECT_TRUE(reused.IsInvoking("DestroyBullet"));
+
+    Ref<Bullet> a = &reused;
+    Ref<Bullet> b = &fresh;
+    int frames = 0;
+    for (; a && b && frames < 120; ++frames) {
+        // Halfway the player steps aside; both follow.
+        if (frames == 30)
+            player.transform().SetPosition({2.f, 1.f, 25.f});
+        Frame();
+        ASSERT_EQ(bool(a), bool(b)) << "frame " << frames;
+        if (!a)
+            break;
+        EXPECT_EQ(a->transform().position(), b->transform().position()) << "frame " << frames;
+        EXPECT_EQ(a->trail->emitting, b->trail->emitting) << "frame " << frames;
+        ASSERT_EQ(a->trail->points().size(), b->trail->points().size()) << "frame " << frames;
+        for (size_t i = 0; i < a->trail->points().size(); ++i)
+            EXPECT_EQ(a->trail->points()[i].position, b->trail->points()[i].position) << "frame " << frames;
+    }
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b);
+    EXPECT_GE(frames, 58);
+    EXPECT_LE(frames, 61);
+}
+
 struct PickupCase {
     const char* name;
     float offset;
