@@ -37,6 +37,7 @@
 #include "game/shell/SoundManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qs {
 
@@ -329,6 +330,15 @@ LevelScene BuildLevelScene(Engine& engine, const LevelData& checkedLevel, const 
         scene.guards.push_back(&ai);
         manager.enemies.emplace_back(&ai);
     }
+
+    // Shots and hits take their copies from copies made now, not from the heap mid-level: a bullet lasts
+    // a second, so a guard has at most one more in the air than it fires in a second; one life takes ten
+    // hits, a splat each, and one more as it ends.
+    int bullets = 0;
+    for (const EnemyAI* ai : scene.guards)
+        bullets += static_cast<int>(std::ceil(1.f / ai->FireRate)) + 1;
+    engine.Prewarm(*templates.bullet, bullets);
+    engine.Prewarm(*templates.bloodSplat, Player::kFullHealth / 10 + 2);
 
     // The end-of-level jingles: the victory on a win, the failed one on a loss.
     Ref<SoundManager> sound = &BuildSoundManager(engine);

@@ -49,8 +49,22 @@ bool NullAudio::PlayOneShot(int source, const AudioClipPtr& clip, float volumeSc
     float scale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.f, 1.f) : 0.f;
     std::erase_if(state->oneShots, [&](const OneShot& shot) { return !OneShotPlaying(shot); });
     state->oneShots.push_back(OneShot{clip, m_time, scale});
-    m_plays.push_back(PlayRecord{source, clip->name(), PlayKind::OneShot, scale, m_time});
+    Record(source, clip, PlayKind::OneShot, scale);
     return true;
+}
+
+void NullAudio::Record(int source, const AudioClipPtr& clip, PlayKind kind, float volumeScale) {
+    if (m_plays.capacity() < kMaxPlays)
+        m_plays.reserve(kMaxPlays);
+    if (m_plays.size() == kMaxPlays)
+        m_plays.erase(m_plays.begin(), m_plays.begin() + kMaxPlays / 2);
+    m_plays.emplace_back();
+    PlayRecord& play = m_plays.back();
+    play.source = source;
+    play.clip = clip->name();
+    play.kind = kind;
+    play.volumeScale = volumeScale;
+    play.time = m_time;
 }
 
 bool NullAudio::Play(int source, const AudioClipPtr& clip) {
@@ -65,7 +79,7 @@ bool NullAudio::Play(int source, const AudioClipPtr& clip) {
     state->mainClip = clip;
     state->mainStart = m_time;
     state->mainLoops = state->loop;
-    m_plays.push_back(PlayRecord{source, clip->name(), PlayKind::Main, 1.f, m_time});
+    Record(source, clip, PlayKind::Main, 1.f);
     return true;
 }
 

@@ -51,6 +51,9 @@ public:
     void SetTime(double seconds);
     bool paused() const { return m_paused; }
 
+    // The latest plays, oldest first: at most kMaxPlays are kept; past that the older half is let go,
+    // so a long headless run neither grows without end nor allocates for its sounds.
+    static constexpr size_t kMaxPlays = 1024;
     const std::vector<PlayRecord>& plays() const { return m_plays; }
     // Play calls of the clip on the source, of either kind.
     int PlayCount(int source, std::string_view clip) const;
@@ -87,6 +90,7 @@ private:
     const Source* Find(int source) const;
     bool MainPlaying(const Source& state) const;
     bool OneShotPlaying(const OneShot& shot) const;
+    void Record(int source, const AudioClipPtr& clip, PlayKind kind, float volumeScale);
 
     std::map<int, Source> m_sources;
     std::vector<PlayRecord> m_plays;

@@ -36,7 +36,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 void Component::Invoke(std::string_view name, float seconds) {
-    m_gameObject->engine().AddInvoke(*this, std::string(name), seconds);
+    m_gameObject->engine().AddInvoke(*this, name, seconds);
 }
 
 void Component::CancelInvoke() {
@@ -47,8 +47,13 @@ bool Component::IsInvoking(std::string_view name) const {
     return m_gameObject->engine().HasInvoke(*this, name);
 }
 
+const std::string* Component::InvokableName(std::string_view name) const {
+    auto it = m_invokables.find(name);
+    return it == m_invokables.end() ? nullptr : &it->first;
+}
+
 bool Component::CallByName(std::string_view name) {
-    auto it = m_invokables.find(std::string(name));
+    auto it = m_invokables.find(name);
     if (it == m_invokables.end()) {
         Log::Error("invoke: {} has no operation named \"{}\"", typeName(), name);
         return false;

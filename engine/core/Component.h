@@ -124,7 +124,15 @@ private:
     bool m_started = false;
     bool m_onEnableCalled = false;
     bool m_pendingDestroy = false;
-    std::unordered_map<std::string, std::function<void(Component&)>> m_invokables;
+    // The registered name as the component keeps it, or nullptr.
+    const std::string* InvokableName(std::string_view name) const;
+
+    // Looked up by any string view without making a string of it.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, std::function<void(Component&)>, NameHash, std::equal_to<>> m_invokables;
 };
 
 // Base for concrete components: supplies cloning and the type name, and tells

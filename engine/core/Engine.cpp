@@ -546,8 +546,17 @@ void Engine::ResumeRoutines(WaitKind phase) {
         std::erase_if(m_routines, [](const RoutineEntry& r) { return r.dead; });
 }
 
-void Engine::AddInvoke(Component& owner, std::string name, float seconds) {
-    m_invokes.push_back({Ref<Component>(&owner), std::move(name), m_time.time + seconds, m_invokeOrder++});
+void Engine::AddInvoke(Component& owner, std::string_view name, float seconds) {
+    InvokeEntry& e = m_invokes.emplace_back();
+    e.owner = &owner;
+    if (const std::string* key = owner.InvokableName(name)) {
+        e.registered = *key;
+        e.isRegistered = true;
+    } else {
+        e.unknown = name;
+    }
+    e.due = m_time.time + seconds;
+    e.order = m_invokeOrder++;
 }
 
 void Engine::CancelInvokes(Component& owner) {
@@ -556,7 +565,7 @@ void Engine::CancelInvokes(Component& owner) {
 
 bool Engine::HasInvoke(const Component& owner, std::string_view name) const {
     return std::any_of(m_invokes.begin(), m_invokes.end(), [&](const InvokeEntry& e) {
-        return e.owner.raw() == &owner && e.name == name && e.owner;
+        return e.owner.raw() == &owner && e.owner && e.name() == name;
     });
 }
 
@@ -577,7 +586,7 @@ void Engine::RunInvokes() {
               [](auto& a, auto& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
     for (auto& e : due)
         if (Component* c = e.owner.get(); c && !c->m_pendingDestroy)
-            c->CallByName(e.name);
+            c->CallByName(e.name());
     due.clear();
 }
 

@@ -96,7 +96,7 @@ public:
     // Engine internals used by components and systems.
     void StartRoutine(Component& owner, Routine routine);
     void StopRoutines(Component& owner);
-    void AddInvoke(Component& owner, std::string name, float seconds);
+    void AddInvoke(Component& owner, std::string_view name, float seconds);
     void CancelInvokes(Component& owner);
     bool HasInvoke(const Component& owner, std::string_view name) const;
     void DispatchTrigger(GameObject& self, Collider& other, bool began);
@@ -116,9 +116,14 @@ private:
     };
     struct InvokeEntry {
         Ref<Component> owner;
-        std::string name;
-        double due;
-        long long order;
+        // A registered name points at the owner's own copy of it, so timed calls allocate nothing; an
+        // unknown one is kept here for the error line when it falls due. Read only while the owner lives.
+        std::string_view registered;
+        std::string unknown;
+        bool isRegistered = false;
+        double due = 0.0;
+        long long order = 0;
+        std::string_view name() const { return isRegistered ? registered : std::string_view(unknown); }
     };
 
     void RunStarts();

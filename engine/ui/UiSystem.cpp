@@ -59,22 +59,24 @@ Rect Scaled(const Rect& r, float scale) {
 
 UiSystem::UiSystem(Engine& engine, InputSystem* input) : m_engine(engine), m_input(input) {}
 
-std::vector<Canvas*> UiSystem::ActiveCanvases() const {
-    std::vector<Canvas*> canvases;
+void UiSystem::ActiveCanvases(std::vector<Canvas*>& canvases) const {
+    canvases.clear();
     for (auto& object : m_engine.objects()) {
         if (object->transform().parent() || !object->activeInHierarchy())
             continue;
         if (auto* canvas = Enabled<Canvas>(*object))
             canvases.push_back(canvas);
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    return canvases;
+    // A stable insertion sort: few canvases, and no buffer to allocate as std::stable_sort would.
+    for (size_t i = 1; i < canvases.size(); ++i)
+        for (size_t j = i; j > 0 && canvases[j - 1]->sortOrder > canvases[j]->sortOrder; --j)
+            std::swap(canvases[j - 1], canvases[j]);
 }
 
-std::vector<UiSystem::Node> UiSystem::Collect() const {
-    std::vector<Node> nodes;
-    for (Canvas* canvas : ActiveCanvases()) {
+void UiSystem::Collect(std::vector<Node>& nodes) const {
+    nodes.clear();
+    ActiveCanvases(m_collectCanvases);
+    for (Canvas* canvas : m_collectCanvases) {
         glm::vec2 size = canvas->SizeFor(screenSize());
         float scale = canvas->ScaleFor(screenSize());
         Rect canvasRect{0.f, 0.f, size.x, size.y};
@@ -82,7 +84,6 @@ std::vector<UiSystem::Node> UiSystem::Collect() const {
         for (Transform* child : canvas->transform().children())
             CollectFrom(child->gameObject(), canvasRect, scale, nodes);
     }
-    return nodes;
 }
 
 void UiSystem::CollectFrom(GameObject& object, const Rect& parentCanvasRect, float scale,
@@ -116,7 +117,8 @@ GameObject* UiSystem::HitAt(const std::vector<Node>& nodes, glm::vec2 screenPoin
 }
 
 GameObject* UiSystem::WidgetAt(glm::vec2 screenPoint) const {
-    return HitAt(Collect(), screenPoint);
+    Collect(m_hitNodes);
+    return HitAt(m_hitNodes, screenPoint);
 }
 
 Rect UiSystem::ScreenRect(const GameObject& object) const {

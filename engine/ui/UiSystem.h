@@ -19,11 +19,14 @@
 #include "engine/ui/EventSystem.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qs {
 
+class Button;
 class Canvas;
+class UiImage;
 class InputControl;
 class InputSystem;
 
@@ -64,8 +67,9 @@ private:
         float scale;
     };
 
-    std::vector<Canvas*> ActiveCanvases() const;
-    std::vector<Node> Collect() const;
+    // Both fill a list the caller keeps, so a frame's UI walk allocates nothing once the lists have grown.
+    void ActiveCanvases(std::vector<Canvas*>& out) const;
+    void Collect(std::vector<Node>& out) const;
     void CollectFrom(GameObject& object, const Rect& parentCanvasRect, float scale,
                      std::vector<Node>& out) const;
     GameObject* HitAt(const std::vector<Node>& nodes, glm::vec2 screenPoint) const;
@@ -99,6 +103,12 @@ private:
     // The input update whose changes were taken last, so an update is never taken twice.
     std::uint64_t m_inputUpdate = 0;
     Ref<GameObject> m_pressTarget;
+    // Kept for their storage: the walks of the drawing, of a hit test and the canvases of a walk.
+    mutable std::vector<Canvas*> m_drawCanvases;
+    mutable std::vector<Node> m_drawNodes;
+    mutable std::vector<std::pair<const UiImage*, const Button*>> m_tinted;
+    mutable std::vector<Node> m_hitNodes;
+    mutable std::vector<Canvas*> m_collectCanvases;
 };
 
 } // namespace qs

@@ -10,7 +10,6 @@
 #include <glm/common.hpp>
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace qs {
 
@@ -104,28 +103,36 @@ void DrawLabel(const Text& text, const Rect& rect, float toFrame, RenderFrame& f
 } // namespace
 
 void UiSystem::AppendDraws(RenderFrame& frame) const {
-    std::vector<Canvas*> canvases = ActiveCanvases();
+    std::vector<Canvas*>& canvases = m_drawCanvases;
+    ActiveCanvases(canvases);
     if (canvases.empty())
         return;
     // The frame carries one canvas scaling; canvases that scale differently are converted into it.
     frame.canvas = canvases.front()->data();
     float frameScale = CameraMath::CanvasScale(screenSize(), frame.canvas);
 
-    std::vector<Node> nodes = Collect();
-    std::unordered_map<const UiImage*, const Button*> tinted;
+    std::vector<Node>& nodes = m_drawNodes;
+    Collect(nodes);
+    // The button that tints each image; of two on one image the later one.
+    auto& tinted = m_tinted;
+    tinted.clear();
     for (const Node& node : nodes)
         if (auto* button = Enabled<Button>(*node.object))
             if (UiImage* target = button->image())
-                tinted[target] = button;
+                tinted.emplace_back(target, button);
+    auto tintOf = [&tinted](const UiImage* image) -> const Button* {
+        for (auto it = tinted.rbegin(); it != tinted.rend(); ++it)
+            if (it->first == image)
+                return it->second;
+        return nullptr;
+    };
 
     for (const Node& node : nodes) {
         const GameObject& object = *node.object;
         Rect rect = Scaled(node.rect, 1.f / frameScale);
         float toFrame = node.scale / frameScale;
-        if (auto* image = Enabled<UiImage>(object)) {
-            auto it = tinted.find(image);
-            DrawImage(*image, it == tinted.end() ? nullptr : it->second, rect, toFrame, frame);
-        }
+        if (auto* image = Enabled<UiImage>(object))
+            DrawImage(*image, tintOf(image), rect, toFrame, frame);
         if (auto* slider = Enabled<Slider>(object))
             DrawSlider(*slider, rect, toFrame, frame);
         if (auto* toggle = Enabled<Toggle>(object); toggle && toggle->drawSwitch)
