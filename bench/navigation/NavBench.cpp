@@ -3,6 +3,8 @@
 #include "engine/navigation/NavCrowd.h"
 #include "engine/navigation/NavMesh.h"
 
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
 
 namespace qs {
@@ -80,6 +82,43 @@ void BM_RetargetAcrossLevel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RetargetAcrossLevel)->Unit(benchmark::kMicrosecond);
+
+// The baseline for the re-plan rows: one plain Detour plan across the same level, from the same
+// start to the same two targets: the nearest polygons, dtNavMeshQuery::findPath, then findStraightPath.
+void BM_PlainDetourAcrossLevel(benchmark::State& state) {
+    const auto mesh = BuildLevel();
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    if (dtStatusFailed(query->init(mesh->detourMesh(), 8192))) {
+        state.SkipWithError("query set-up failed");
+        dtFreeNavMeshQuery(query);
+        return;
+    }
+    dtQueryFilter filter;
+    filter.setIncludeFlags(1);
+    const float extents[3] = {2.f, 4.f, 2.f};
+    const float from[3] = {-8.f, 0.f, -14.f};
+    const float targets[2][3] = {{8.f, 0.f, 14.f}, {-8.f, 0.f, 14.f}};
+    dtPolyRef polys[256];
+    float corners[NavMesh::kMaxCorners * 3];
+    int i = 0;
+    for (auto _ : state) {
+        dtPolyRef startRef = 0;
+        dtPolyRef endRef = 0;
+        float start[3];
+        float end[3];
+        query->findNearestPoly(from, extents, &filter, &startRef, start);
+        query->findNearestPoly(targets[i], extents, &filter, &endRef, end);
+        int polyCount = 0;
+        query->findPath(startRef, endRef, start, end, &filter, polys, &polyCount, 256);
+        int cornerCount = 0;
+        query->findStraightPath(start, end, polys, polyCount, corners, nullptr, nullptr, &cornerCount,
+                                NavMesh::kMaxCorners);
+        benchmark::DoNotOptimize(cornerCount);
+        i ^= 1;
+    }
+    dtFreeNavMeshQuery(query);
+}
+BENCHMARK(BM_PlainDetourAcrossLevel)->Unit(benchmark::kMicrosecond);
 
 // Twelve guards patrolling plus a player and three more walkers, all heading across the level.
 void BM_CrowdUpdate16(benchmark::State& state) {

@@ -65,6 +65,8 @@ public:
     bool FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) const;
 
     const NavBuildSettings& settings() const { return m_settings; }
+    // The Detour mesh itself, for tools and benchmarks that query it directly.
+    const dtNavMesh* detourMesh() const { return m_mesh; }
     int polygonCount() const;
 
 private:
