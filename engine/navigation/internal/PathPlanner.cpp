@@ -20,8 +20,12 @@ int HashSize(int maxNodes) {
     return static_cast<int>(dtNextPow2(static_cast<unsigned>(std::max(1, maxNodes / 4))));
 }
 
+// What std::hypot computes for floats (squares summed and rooted in double, rounded once), inlined:
+// the search measures several distances per step and the library call was a third of its time.
 float GroundDistance(const float* a, const float* b) {
-    return std::hypot(b[0] - a[0], b[2] - a[2]);
+    const double dx = b[0] - a[0];
+    const double dz = b[2] - a[2];
+    return static_cast<float>(std::sqrt(dx * dx + dz * dz));
 }
 
 // The ends of the edge shared by two linked polygons (clipped to the overlap on a tile border).
@@ -62,7 +66,8 @@ void CrossingPoint(const float* from, const float* goal, const float* a, const f
 }
 
 dtStatus AnyAngleSearch(dtNavMeshQuery& query, dtPolyRef startRef, dtPolyRef endRef, const float* start,
-                        const float* end, const dtQueryFilter& filter, dtPolyRef* path, int* count, int maxPath) {
+                        const float* end, const dtQueryFilter& filter, dtPolyRef* path, int* count,
+                        int maxPath) {
     *count = 0;
     dtStatus status = query.initSlicedFindPath(startRef, endRef, start, end, &filter, DT_FINDPATH_ANY_ANGLE);
     if (dtStatusFailed(status))
@@ -89,9 +94,9 @@ float StraightLength(const dtNavMeshQuery& query, const float* start, const floa
 
 } // namespace
 
-dtStatus PathPlanner::PlanCorridor(dtNavMeshQuery& query, dtPolyRef startRef, dtPolyRef endRef, const float* start,
-                                   const float* end, const dtQueryFilter& filter, dtPolyRef* path, int* count,
-                                   int maxPath) {
+dtStatus PathPlanner::PlanCorridor(dtNavMeshQuery& query, dtPolyRef startRef, dtPolyRef endRef,
+                                   const float* start, const float* end, const dtQueryFilter& filter,
+                                   dtPolyRef* path, int* count, int maxPath) {
     const dtStatus status = CrossingSearch(query, startRef, endRef, start, end, filter, path, count, maxPath);
     if (dtStatusFailed(status) || *count == 0 || path[*count - 1] != endRef)
         return status;
@@ -101,14 +106,18 @@ dtStatus PathPlanner::PlanCorridor(dtNavMeshQuery& query, dtPolyRef startRef, dt
         return status;
     // Detour's any-angle search, from either end, links nodes along lines of sight; where it finds a
     // shorter string-pulled walk than the crossing search, its corridor wins. The three together stay
-    // within a few percent of the shortest walk on every layout we have measured.
+    // within a few percent of the shortest walk on every layout we have measured. It casts a ray at
+    // every step, though, and costs several crossing searches: a plan whose crossing search reached
+    // more than kAnyAngleSearchNodes polygons (a long way over a busy level) keeps the crossing corridor.
+    if (m_pool.getNodeCount() > kAnyAngleSearchNodes)
+        return status;
     const int candidateMax = std::min(maxPath, kMaxCandidatePolys);
     auto consider = [&](bool reverse) {
         int n = 0;
-        const dtStatus found = reverse ? AnyAngleSearch(query, endRef, startRef, end, start, filter, m_candidate,
-                                                        &n, candidateMax)
-                                       : AnyAngleSearch(query, startRef, endRef, start, end, filter, m_candidate,
-                                                        &n, candidateMax);
+        const dtStatus found =
+            reverse
+                ? AnyAngleSearch(query, endRef, startRef, end, start, filter, m_candidate, &n, candidateMax)
+                : AnyAngleSearch(query, startRef, endRef, start, end, filter, m_candidate, &n, candidateMax);
         if (dtStatusFailed(found) || n == 0 || m_candidate[n - 1] != (reverse ? startRef : endRef))
             return;
         if (reverse)
@@ -174,7 +183,8 @@ dtStatus PathPlanner::CrossingSearch(const dtNavMeshQuery& query, dtPolyRef star
             const dtPoly* nextPoly = nullptr;
             mesh->getTileAndPolyByRefUnsafe(next, &nextTile, &nextPoly);
             // The filter's own test is not exported from the library; this is what it checks.
-            if ((nextPoly->flags & filter.getIncludeFlags()) == 0 || (nextPoly->flags & filter.getExcludeFlags()) != 0)
+            if ((nextPoly->flags & filter.getIncludeFlags()) == 0 ||
+                (nextPoly->flags & filter.getExcludeFlags()) != 0)
                 continue;
             float left[3];
             float right[3];
