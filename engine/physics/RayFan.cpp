@@ -29,25 +29,24 @@ float Wrap(float a) {
 
 } // namespace
 
-void RayFan::Gather(Vector3 origin, float reach, unsigned layerMask) {
+void RayFan::Collect(Vector3 origin, float reach, unsigned layerMask) {
     m_system = Engine::hasCurrent() ? Engine::current().GetSystem<PhysicsSystem>() : nullptr;
     m_origin = origin;
     m_reach = reach;
     m_layerMask = layerMask;
     m_shapes.clear();
+    m_usable = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z) && reach >= 0.f;
     if (m_system)
         m_system->GatherFan(origin, reach, layerMask, m_shapes);
+}
+
+void RayFan::Gather(Vector3 origin, float reach, unsigned layerMask) {
+    Collect(origin, reach, layerMask);
     Prepare(false, 0.f, 4.f);
 }
 
 void RayFan::Gather(Vector3 origin, float reach, unsigned layerMask, float fromHeading, float toHeading) {
-    m_system = Engine::hasCurrent() ? Engine::current().GetSystem<PhysicsSystem>() : nullptr;
-    m_origin = origin;
-    m_reach = reach;
-    m_layerMask = layerMask;
-    m_shapes.clear();
-    if (m_system)
-        m_system->GatherFan(origin, reach, layerMask, m_shapes);
+    Collect(origin, reach, layerMask);
     // An arc that is not one (backwards, a whole turn or more, not a number) is taken as every heading.
     const float width = toHeading - fromHeading;
     if (!(width >= 0.f && width < 359.f) || !std::isfinite(fromHeading)) {
@@ -202,8 +201,10 @@ void RayFan::Bin() {
 [[gnu::always_inline]] inline int RayFan::Cast(Vector3& direction, float maxDistance, float& distance,
                                                bool& alone) const {
     alone = false;
-    // The same checks and normalisation as a single ray, so both give the same answer. A direction of
-    // exactly unit length (most of a cone's) divides by exactly 1, so that work is skipped.
+    // From a point that could not be gathered from, nothing is struck (the gathering said why).
+    if (!m_usable)
+        return -1;
+    // The same checks and normalisation as a single ray, so both give the same answer.
     const float lengthSquared = glm::dot(direction, direction);
     if (!std::isfinite(lengthSquared) || std::isnan(maxDistance) || maxDistance < 0.f) {
         Log::Error("physics: RayFan: direction or distance is not usable");

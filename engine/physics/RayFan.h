@@ -1,8 +1,9 @@
 #pragma once
 // Many rays from one point against the shapes on some layers, such as a guard's view cone: the shapes
-// within reach are gathered once, and each ray then tests only those, nearest first, skipping every
-// shape whose bounding sphere it passes by. Each ray gives the same answer as Physics::Raycast from the
-// same point, as long as nothing moves between the gathering and the ray.
+// within reach are gathered once and sorted into slices of heading seen from above, and each ray then
+// tests only those of its slice, nearest first, stopping at the first that lies beyond its closest hit.
+// Each ray gives the same answer as Physics::Raycast from the same point, to the bit, as long as nothing
+// moves between the gathering and the ray.
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/internal/QueryShape.h"
@@ -44,8 +45,9 @@ private:
     struct Entry {
         // Boxes: lane i of axisX, axisY, axisZ is the box's axis i, so that with the ray's direction
         // they give the direction in the box's frame; low and high are the slab bounds -h - o and
-        // h - o, o the origin in the box's frame. All worked out once, with the very operations a single
-        // ray's box test does, so every ray gets the same bits while doing a third of the work.
+        // h - o, o the origin in the box's frame. All worked out once per gathering, with the very
+        // operations a single ray's box test does, so every ray gets the same bits and only has to turn
+        // its direction into the box's frame.
         Float4 axisX{};
         Float4 axisY{};
         Float4 axisZ{};
@@ -61,6 +63,7 @@ private:
     Vector3 m_origin{0.f};
     float m_reach = 0.f;
     unsigned m_layerMask = 0;
+    bool m_usable = false;
     std::vector<FanShape> m_shapes;
     std::vector<Entry> m_entries;
     // The entries by direction seen from above: bin b lists (nearest first) every entry whose bounding
@@ -83,6 +86,8 @@ private:
     std::vector<std::pair<int, int>> m_ranges;
     std::vector<std::pair<float, uint32_t>> m_order;
 
+    // The shapes in reach, in no particular order.
+    void Collect(Vector3 origin, float reach, unsigned layerMask);
     void Prepare(bool arc, float arcStart, float arcSpan);
     bool BesideWedge(const FanShape& shape) const;
     void Bin();

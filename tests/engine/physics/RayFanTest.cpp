@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <random>
 #include <string>
@@ -111,6 +112,73 @@ TEST(RayFan, EveryRayStrikesWhatASingleRayStrikes) {
     // Enough of both to mean something.
     EXPECT_GT(hits, rays / 10);
     EXPECT_LT(hits, rays * 9 / 10);
+}
+
+// A fan from an unusable point strikes nothing and says why once per gathering, not once per ray; an
+// unusable ray strikes nothing and says why, in or out of the arc.
+TEST(RayFan, UnusableGatheringsAndRaysStrikeNothing) {
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    engine.AddSystem<PhysicsSystem>(engine);
+    std::mt19937 random(5);
+    BuildShapes(engine, random);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vector3 level{0.f, 0.f, 1.f};
+    const Vector3 up{0.f, 1.f, 0.f};
+    const Vector3 behind{0.f, 0.f, -1.f};
+
+    struct Gathering {
+        const char* name;
+        Vector3 origin;
+        float reach;
+    };
+    const Gathering gatherings[] = {{"not a number", {nan, 1.f, 0.f}, 10.f},
+                                    {"infinitely far", {0.f, inf, 0.f}, 10.f},
+                                    {"negative reach", {0.f, 1.f, 0.f}, -1.f}};
+    for (const Gathering& g : gatherings) {
+        for (bool arc : {false, true}) {
+            LogCapture log;
+            RayFan fan;
+            if (arc)
+                fan.Gather(g.origin, g.reach, Physics::kAllLayers, -45.f, 45.f);
+            else
+                fan.Gather(g.origin, g.reach, Physics::kAllLayers);
+            EXPECT_EQ(log.Count(LogLevel::Error, "physics: GatherFan: origin or reach is not usable"), 1)
+                << g.name;
+            for (Vector3 dir : {level, up, behind}) {
+                RaycastHit hit;
+                Vector3 point;
+                float distance = 0.f;
+                EXPECT_FALSE(fan.Raycast(dir, hit, 10.f)) << g.name;
+                EXPECT_FALSE(fan.Raycast(dir, 10.f, point, distance)) << g.name;
+            }
+            EXPECT_EQ(log.lines().size(), 1u) << g.name;
+        }
+    }
+
+    // From a good point: rays without a direction or a distance.
+    RayFan fan;
+    fan.Gather({0.f, 1.f, 0.f}, 10.f, Physics::kAllLayers, -45.f, 45.f);
+    struct BadRay {
+        const char* name;
+        Vector3 dir;
+        float distance;
+    };
+    const BadRay rays[] = {{"no length", {0.f, 0.f, 0.f}, 5.f},
+                           {"direction not a number", {nan, 0.f, 1.f}, 5.f},
+                           {"infinite direction", {inf, 0.f, 0.f}, 5.f},
+                           {"distance not a number", level, nan},
+                           {"negative distance", level, -1.f}};
+    for (const BadRay& ray : rays) {
+        LogCapture log;
+        RaycastHit hit;
+        EXPECT_FALSE(fan.Raycast(ray.dir, hit, ray.distance)) << ray.name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "physics: RayFan: direction or distance is not usable") ||
+                    log.Contains(LogLevel::Error, "physics: Raycast:"))
+            << ray.name;
+        EXPECT_EQ(log.lines().size(), 1u) << ray.name;
+    }
 }
 
 // A fan gathered for an arc of headings, as a view cone gathers it: the cone's own rays, its two end
