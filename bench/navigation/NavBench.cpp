@@ -69,26 +69,42 @@ void BM_RetargetDrag(benchmark::State& state) {
 }
 BENCHMARK(BM_RetargetDrag)->Unit(benchmark::kMicrosecond);
 
-// A tap on the far side of the level: a full path plan across it.
-void BM_RetargetAcrossLevel(benchmark::State& state) {
-    const auto mesh = BuildLevel();
-    NavCrowd crowd(*mesh);
-    const NavAgentId id = crowd.AddAgent({-8.f, 0.f, -14.f}, 0.f, NavAgentParams{});
-    const glm::vec3 targets[] = {{8.f, 0.f, 14.f}, {-8.f, 0.f, 14.f}};
+// A shipped level's layout (the pillars of level 19, the busiest mesh we ship): twelve pillars in a grid
+// and a block across the far end, as the game builds it (walls sunk 0.1 into the ground).
+NavGeometry PillarLevel() {
+    NavGeometry geometry;
+    geometry.groundSize = {18.f, 30.f};
+    for (int i = 0; i < 12; ++i)
+        geometry.obstacles.push_back(
+            {{-5.f + (i % 3) * 5.f, 0.9f, -6.f + (i / 3) * 5.f}, {1.5f, 2.2f, 1.5f}, 45.f});
+    geometry.obstacles.push_back({{0.f, 0.9f, 13.3f}, {18.f, 2.2f, 3.4f}, 0.f});
+    return geometry;
+}
+
+struct Crossing {
+    glm::vec3 from;
+    glm::vec3 targets[2];
+};
+// From near one end to either corner of the other, round walls on the way.
+constexpr Crossing kThirtyWallCrossing{{-8.f, 0.f, -14.f}, {{8.f, 0.f, 14.f}, {-8.f, 0.f, 14.f}}};
+constexpr Crossing kPillarCrossing{{0.f, 0.f, -13.f}, {{0.f, 0.f, 11.f}, {-7.f, 0.f, 11.f}}};
+
+// A tap on the far side of the level: a full path plan across it, alternating between two targets.
+void Retarget(benchmark::State& state, const NavMesh& mesh, const Crossing& crossing) {
+    NavCrowd crowd(mesh);
+    const NavAgentId id = crowd.AddAgent(crossing.from, 0.f, NavAgentParams{});
     int i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(crowd.SetDestination(id, targets[i]));
+        benchmark::DoNotOptimize(crowd.SetDestination(id, crossing.targets[i]));
         i ^= 1;
     }
 }
-BENCHMARK(BM_RetargetAcrossLevel)->Unit(benchmark::kMicrosecond);
 
-// The baseline for the re-plan rows: one plain Detour plan across the same level, from the same
-// start to the same two targets: the nearest polygons, dtNavMeshQuery::findPath, then findStraightPath.
-void BM_PlainDetourAcrossLevel(benchmark::State& state) {
-    const auto mesh = BuildLevel();
+// The baseline for the re-plan rows: one plain Detour plan from the same start to the same two targets
+// on the same mesh: the nearest polygons, dtNavMeshQuery::findPath, then findStraightPath.
+void PlainDetourPlan(benchmark::State& state, const NavMesh& mesh, const Crossing& crossing) {
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
-    if (dtStatusFailed(query->init(mesh->detourMesh(), 8192))) {
+    if (dtStatusFailed(query->init(mesh.detourMesh(), 8192))) {
         state.SkipWithError("query set-up failed");
         dtFreeNavMeshQuery(query);
         return;
@@ -96,8 +112,6 @@ void BM_PlainDetourAcrossLevel(benchmark::State& state) {
     dtQueryFilter filter;
     filter.setIncludeFlags(1);
     const float extents[3] = {2.f, 4.f, 2.f};
-    const float from[3] = {-8.f, 0.f, -14.f};
-    const float targets[2][3] = {{8.f, 0.f, 14.f}, {-8.f, 0.f, 14.f}};
     dtPolyRef polys[256];
     float corners[NavMesh::kMaxCorners * 3];
     int i = 0;
@@ -106,8 +120,8 @@ void BM_PlainDetourAcrossLevel(benchmark::State& state) {
         dtPolyRef endRef = 0;
         float start[3];
         float end[3];
-        query->findNearestPoly(from, extents, &filter, &startRef, start);
-        query->findNearestPoly(targets[i], extents, &filter, &endRef, end);
+        query->findNearestPoly(&crossing.from.x, extents, &filter, &startRef, start);
+        query->findNearestPoly(&crossing.targets[i].x, extents, &filter, &endRef, end);
         int polyCount = 0;
         query->findPath(startRef, endRef, start, end, &filter, polys, &polyCount, 256);
         int cornerCount = 0;
@@ -118,7 +132,29 @@ void BM_PlainDetourAcrossLevel(benchmark::State& state) {
     }
     dtFreeNavMeshQuery(query);
 }
+
+void BM_RetargetAcrossLevel(benchmark::State& state) {
+    Retarget(state, *BuildLevel(), kThirtyWallCrossing);
+}
+BENCHMARK(BM_RetargetAcrossLevel)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainDetourAcrossLevel(benchmark::State& state) {
+    PlainDetourPlan(state, *BuildLevel(), kThirtyWallCrossing);
+}
 BENCHMARK(BM_PlainDetourAcrossLevel)->Unit(benchmark::kMicrosecond);
+
+// A plan this size still takes Detour's any-angle searches as second opinions.
+void BM_RetargetAcrossPillars(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    Retarget(state, *NavMesh::Build(PillarLevel(), NavBuildSettings{}), kPillarCrossing);
+}
+BENCHMARK(BM_RetargetAcrossPillars)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainDetourAcrossPillars(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    PlainDetourPlan(state, *NavMesh::Build(PillarLevel(), NavBuildSettings{}), kPillarCrossing);
+}
+BENCHMARK(BM_PlainDetourAcrossPillars)->Unit(benchmark::kMicrosecond);
 
 // Twelve guards patrolling plus a player and three more walkers, all heading across the level.
 void BM_CrowdUpdate16(benchmark::State& state) {
