@@ -43,8 +43,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless, "Run the game loop without a window, 1/60 s per frame");
     cli.add_option("--frames", frames, "Frames to run, then quit (needed headless)");
     cli.add_option("--seed", seed,
-                   "Seed of the random source, 0 to 2^64-1; a headless run replays exactly (a window's frame "
-                   "times vary, so its runs do not)");
+                   "Seed of the random source, 0 to 2^64-1; a headless run replays exactly, and so does a "
+                   "--record recording played with its seed (a window's own frame times vary, so its runs "
+                   "without one do not)");
     cli.add_option("--data-dir", options.dataDir,
                    "Where progress is kept (default $XDG_DATA_HOME/quietstep)");
     cli.add_option("--scene", scene,
@@ -89,7 +90,8 @@ int main(int argc, char** argv) {
         "another zone); it runs on with the game");
     std::string record;
     cli.add_option("--record", record,
-                   "Write the pointer input to this file as an input script (see docs/script.md)");
+                   "Write the pointer input, with every frame's time, to this file as an input script that "
+                   "--script replays frame for frame (see docs/script.md)");
     CLI11_PARSE(cli, argc, argv);
     if (check->count() > 0)
         return qs::LevelCheckCommand::Run(checkLevels, std::cout);
