@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -29,8 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::PushMouse;
 using test::WindowPixelOf;
-
-constexpr int kFrames = 420;
 
 void PushWindowEvent(Uint8 event) {
     SDL_Event e{};
@@ -43,10 +42,14 @@ void PushWindowEvent(Uint8 event) {
 // The player's hand: a drag that chases the first guard, a pause without focus, a click that goes
 // down and up within one frame on the second guard. Some frames are made to
 // take far longer than others, as a busy device's do.
-void Play(int frame) {
+void UnevenFrames(int frame) {
     static const int kSlow[] = {0, 0, 6, 0, 14, 0, 0, 31, 3, 0, 22};
     if (int ms = kSlow[frame % 11])
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void Play(int frame) {
+    UnevenFrames(frame);
     if (frame == 20) {
         PushMouse(SDL_MOUSEMOTION, WindowPixelOf("Guard 0"));
         PushMouse(SDL_MOUSEBUTTONDOWN, WindowPixelOf("Guard 0"));
@@ -120,8 +123,9 @@ protected:
 
     AppOptions Options(const std::string& name) const {
         AppOptions o;
-        o.level = (fs::path(QS_SOURCE_DIR) / "tests/tools/replay/patrol_level.json").string();
-        o.frames = kFrames;
+        o.level = m_level;
+        o.scene = m_scene;
+        o.frames = m_frames;
         o.width = 540;
         o.height = 960;
         o.mute = true;
@@ -132,7 +136,7 @@ protected:
     }
 
     // Records the play in a window; returns its trace.
-    Replayed Record(const fs::path& recording, const fs::path& screenshot) {
+    Replayed Record(const fs::path& recording, const fs::path& screenshot, std::function<void(int)> hand) {
         InputRecorder recorder;
         EXPECT_TRUE(recorder.Open(recording));
         AppOptions window = Options("recorded");
@@ -140,7 +144,7 @@ protected:
         window.now = "2026-05-02T10:00:00Z";
         window.screenshot = screenshot.string();
         FrameHooks hooks;
-        hooks.beforeFrame = Play;
+        hooks.beforeFrame = std::move(hand);
         hooks.afterFrame = [&recorder](int frame) { recorder.AfterFrame(frame); };
         EXPECT_EQ(RunGame(window, hooks), 0);
         recorder.Flush();
@@ -156,16 +160,47 @@ protected:
         return {test::ReadTrace(o.trace)};
     }
 
+    // Both replays have every frame's time and world, and the given lines at their frames, as
+    // recorded; the window replay's last frame looks like the recording's.
+    void ExpectReplaysAsRecorded(const Replayed& recorded, const fs::path& recording,
+                                 std::initializer_list<const char*> events) {
+        const auto states = recorded.Lines({"frame_state"});
+        const auto lines = recorded.Lines(events);
+        for (bool headless : {true, false}) {
+            SCOPED_TRACE(headless ? "headless" : "in a window");
+            const fs::path screenshot = headless ? fs::path() : m_dir / "replayed.png";
+            const Replayed replayed = Replay(recording, headless, screenshot);
+            const auto replayedStates = replayed.Lines({"frame_state"});
+            EXPECT_EQ(states, replayedStates) << FirstDifference(states, replayedStates);
+            const auto replayedLines = replayed.Lines(events);
+            EXPECT_EQ(lines, replayedLines) << FirstDifference(lines, replayedLines);
+        }
+        const Image seen = ReadPng(m_dir / "recorded.png");
+        const Image shown = ReadPng(m_dir / "replayed.png");
+        ASSERT_TRUE(seen.pixels && shown.pixels);
+        ASSERT_EQ(seen.width, shown.width);
+        ASSERT_EQ(seen.height, shown.height);
+        const size_t bytes = size_t(seen.width) * seen.height * 3;
+        size_t differing = 0;
+        for (size_t i = 0; i < bytes; ++i)
+            if (std::abs(int(seen.pixels.get()[i]) - int(shown.pixels.get()[i])) > 2)
+                ++differing;
+        EXPECT_LE(differing, bytes / 1000) << differing << " of " << bytes << " channel values differ";
+    }
+
+    std::string m_level = (fs::path(QS_SOURCE_DIR) / "tests/tools/replay/patrol_level.json").string();
+    int m_scene = 0;
+    int m_frames = 420;
     fs::path m_dir;
 };
 
 TEST_F(FrameExactReplay, HeadlessAndInAWindowEveryFrameIsTheRecordedOne) {
     const fs::path recording = m_dir / "play.txt";
-    const Replayed recorded = Record(recording, m_dir / "recorded.png");
+    const Replayed recorded = Record(recording, m_dir / "recorded.png", Play);
 
     // The recording took uneven frames, paused without focus, and did what the hand did.
     const auto states = recorded.Lines({"frame_state"});
-    ASSERT_EQ(states.size(), size_t(kFrames));
+    ASSERT_EQ(states.size(), size_t(m_frames));
     float shortest = 1.f, longest = 0.f;
     int paused = 0;
     for (const auto& s : states) {
@@ -189,29 +224,28 @@ TEST_F(FrameExactReplay, HeadlessAndInAWindowEveryFrameIsTheRecordedOne) {
         << text.str();
 
     // Every frame's time and world, and every kill, shot and coin at its frame, as recorded.
-    for (bool headless : {true, false}) {
-        SCOPED_TRACE(headless ? "headless" : "in a window");
-        const fs::path screenshot = headless ? fs::path() : m_dir / "replayed.png";
-        const Replayed replayed = Replay(recording, headless, screenshot);
-        const auto replayedStates = replayed.Lines({"frame_state"});
-        EXPECT_EQ(states, replayedStates) << FirstDifference(states, replayedStates);
-        const auto gameplay = recorded.Lines(kGameplay);
-        const auto replayedGameplay = replayed.Lines(kGameplay);
-        EXPECT_EQ(gameplay, replayedGameplay) << FirstDifference(gameplay, replayedGameplay);
-    }
+    ExpectReplaysAsRecorded(recorded, recording, kGameplay);
+}
 
-    // The replay's last frame shows what the player saw.
-    const Image seen = ReadPng(m_dir / "recorded.png");
-    const Image shown = ReadPng(m_dir / "replayed.png");
-    ASSERT_TRUE(seen.pixels && shown.pixels);
-    ASSERT_EQ(seen.width, shown.width);
-    ASSERT_EQ(seen.height, shown.height);
-    const size_t bytes = size_t(seen.width) * seen.height * 3;
-    size_t differing = 0;
-    for (size_t i = 0; i < bytes; ++i)
-        if (std::abs(int(seen.pixels.get()[i]) - int(shown.pixels.get()[i])) > 2)
-            ++differing;
-    EXPECT_LE(differing, bytes / 1000) << differing << " of " << bytes << " channel values differ";
+// A fresh install's start: the remote settings, the ad networks' loads and answers, and the app-open
+// ad that shows and closes itself, on real time that the recording keeps.
+TEST_F(FrameExactReplay, TheAdNetworksAnswerInTheRecordedFrames) {
+    m_level.clear();
+    m_frames = 560;
+    const fs::path recording = m_dir / "play.txt";
+    const Replayed recorded = Record(recording, m_dir / "recorded.png", [](int frame) {
+        UnevenFrames(frame);
+        // Without focus for a while as the ad shows: its time stands still.
+        if (frame == 220)
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        else if (frame == 250)
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    });
+    EXPECT_FALSE(recorded.Lines({"ad_load"}).empty());
+    EXPECT_FALSE(recorded.Lines({"ad_closed"}).empty()) << "the app-open ad should have closed itself";
+    ExpectReplaysAsRecorded(recorded, recording,
+                            {"scene_loaded", "remote_config", "ad_load_request", "ad_load", "ad_show",
+                             "ad_closed", "analytics", "store"});
 }
 
 } // namespace
