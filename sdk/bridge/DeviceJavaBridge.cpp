@@ -84,6 +84,7 @@ bool DeviceJavaBridge::CallVoidMethod(JavaHandle object, std::string_view method
         !Is(argument, Kind::MemoryInfo))
         return false;
     m_memoryInfo[argument.id] = ReadMemory();
+    m_lastRefill = m_memoryInfo[argument.id];
     return true;
 }
 
@@ -91,12 +92,16 @@ std::optional<int64_t> DeviceJavaBridge::CallLongMethod(JavaHandle object, std::
     ++m_calls;
     if (Fails(method) || !Is(object, Kind::Runtime))
         return std::nullopt;
+    // The heap figures of the moment the memory information was last refilled: a reading taken
+    // afresh for each call would mix moments, and a machine whose free memory grew between two
+    // calls would look as if the heap could outgrow it.
+    const DeviceMemoryFacts facts = m_lastRefill ? *m_lastRefill : ReadMemory();
     if (method == "maxMemory")
-        return ReadMemory().maxMemory;
+        return facts.maxMemory;
     if (method == "totalMemory")
-        return ReadMemory().totalMemory;
+        return facts.totalMemory;
     if (method == "freeMemory")
-        return ReadMemory().freeMemory;
+        return facts.freeMemory;
     return std::nullopt;
 }
 

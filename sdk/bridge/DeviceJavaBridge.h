@@ -7,6 +7,7 @@
 
 #include "sdk/bridge/JavaBridge.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -43,7 +44,8 @@ public:
 
 protected:
     virtual int32_t SdkInt() = 0;
-    // Read once per heap call and once per memory-information refill.
+    // Read once per memory-information refill; the heap calls answer from the latest refill (read
+    // afresh only before the first), so one measurement sees the device at one moment.
     virtual DeviceMemoryFacts ReadMemory() = 0;
     // Lets a test make a named class, method or field fail.
     virtual bool Fails(std::string_view name) { return false; }
@@ -66,6 +68,7 @@ private:
     std::unordered_map<int64_t, Kind> m_objects;
     // Filled by getMemoryInfo, per memory-information object.
     std::unordered_map<int64_t, DeviceMemoryFacts> m_memoryInfo;
+    std::optional<DeviceMemoryFacts> m_lastRefill;
     int64_t m_nextId = 1;
     int m_calls = 0;
 };

@@ -136,6 +136,33 @@ TEST_F(MemoryCheckerTest, UnreadableFiguresLeaveAdsAllowedWithOneErrorLine) {
     }
 }
 
+// A busy machine: memory is freed between any two readings, while the process stays the same size.
+class BusyMachineBridge : public DeviceJavaBridge {
+protected:
+    int32_t SdkInt() override { return 30; }
+    DeviceMemoryFacts ReadMemory() override {
+        m_avail += kMiB;
+        // As the desktop bridge has it: the heap may grow by what the machine has available.
+        return {kResident + m_avail, kResident, 0, 16000 * kMiB, m_avail};
+    }
+
+private:
+    static constexpr int64_t kResident = 300 * kMiB;
+    int64_t m_avail = 12000 * kMiB;
+};
+
+TEST(DeviceJavaBridgeTest, OneMeasurementReadsTheDeviceAtOneMoment) {
+    BusyMachineBridge bridge;
+    MemoryChecker::SetBridge(&bridge);
+    // Figures from two moments would have the heap's room (read second) outgrow the RAM available
+    // (read first), and a machine with gigabytes free would refuse ads now and then.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(MemoryChecker::NotEnoughMemory()) << "measurement " << i;
+    const auto r = MemoryChecker::LastReading();
+    EXPECT_EQ(r.maxHeap - r.usedMemory, r.avlRam);
+    MemoryChecker::SetBridge(nullptr);
+}
+
 TEST(LinuxJavaBridgeTest, AnswersFromProcFiles) {
     auto dir = std::filesystem::temp_directory_path() / "qs_linux_bridge";
     std::filesystem::create_directories(dir);
