@@ -22,6 +22,8 @@ const InstancePool::Pool* InstancePool::Find(const GameObject& prototype) const 
 InstancePool::Pool& InstancePool::FindOrAdd(const GameObject& prototype) {
     if (Pool* pool = Find(prototype))
         return *pool;
+    // Templates that went during the scene (a copy used as a template, say) let go of their copies here.
+    DropStale();
     m_pools.push_back({Ref<const GameObject>(&prototype), {}, 0});
     return m_pools.back();
 }
