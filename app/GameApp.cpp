@@ -242,6 +242,12 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     // A recording's frames take the times they took when it was made.
     if (!runHooks.frameSeconds && player && player->givesFrameTimes())
         runHooks.frameSeconds = [player](int frame) { return player->FrameSeconds(frame); };
+    if (player)
+        runHooks.beforeFrame = [player, outer = hooks.beforeFrame](int frame) {
+            if (outer)
+                outer(frame);
+            player->BeforeFrame();
+        };
     // A script that cannot act ends the run with 3; a stop signal with 128 + its number.
     runHooks.stopCode = [player, frames = 0, outer = hooks.stopCode]() mutable {
         if (outer)

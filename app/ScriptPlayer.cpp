@@ -246,10 +246,30 @@ std::optional<float> ScriptPlayer::FrameSeconds(long long frame) const {
     return it->second;
 }
 
+void ScriptPlayer::BeforeFrame() {
+    if (m_failed || m_wait > 0 || !givesFrameTimes())
+        return;
+    size_t next = m_next;
+    while (next < m_commands.size() && (m_commands[next].kind == ScriptCommand::Kind::FrameTimes ||
+                                        m_commands[next].kind == ScriptCommand::Kind::Clock))
+        ++next;
+    if (next >= m_commands.size() || m_commands[next].kind != ScriptCommand::Kind::Back)
+        return;
+    // A window hears Back between frames, before the next one takes what was posted to it.
+    m_next = next + 1;
+    Run(m_commands[next]);
+    m_backBeforeFrame = true;
+}
+
 void ScriptPlayer::BeginFrame() {
     if (m_failed)
         return;
-    if (m_wait > 0) {
+    if (m_backBeforeFrame) {
+        // The rest of the line that Back started, if any, is this frame's.
+        m_backBeforeFrame = false;
+        if (!m_commands[m_next - 1].sameFrame)
+            return;
+    } else if (m_wait > 0) {
         --m_wait;
         return;
     }

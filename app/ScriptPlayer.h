@@ -44,6 +44,9 @@ public:
     // inactive or not interactable) waits for up to this many frames; then the run fails.
     static constexpr int kMaxWaitFrames = 600;
 
+    // Called before each frame, ahead of the engine: in a recording (a script with frame times), a
+    // `back` that begins the frame's line is pressed here, where a window hears Escape.
+    void BeforeFrame();
     void BeginFrame() override;
     bool finished() const { return m_next >= m_commands.size() && m_wait == 0; }
     // Set when a command could not act in time or did not take; the error log names its line.
@@ -79,6 +82,7 @@ private:
     int m_blockedFrames = 0;
     bool m_pressed = false;
     bool m_failed = false;
+    bool m_backBeforeFrame = false;
 };
 
 } // namespace qs

@@ -5,6 +5,7 @@
 #include "tools/replay/InputRecorder.h"
 #include "app/ScriptPlayer.h"
 #include "engine/core/Engine.h"
+#include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
@@ -31,7 +32,7 @@ struct FrameSeen {
 };
 
 std::vector<FrameSeen> RunFrames(int frames, const FrameHooks& given, InputRecorder* recorder,
-                                 std::vector<ScriptCommand> script = {}) {
+                                 std::vector<std::string>& backs, std::vector<ScriptCommand> script = {}) {
     InputSystem input;
     ScriptPlayer* player = nullptr;
     // The script player runs before input is read, as in the game.
@@ -41,12 +42,24 @@ std::vector<FrameSeen> RunFrames(int frames, const FrameHooks& given, InputRecor
                                 }});
     engine->scenes().SetBuildList({{"Empty", [](Engine&) {}}});
     engine->scenes().LoadScene(0);
-    // Back is the game's to handle; without a handler it would quit.
-    Application::SetBackHandler([] {});
+    // Back is the game's to handle (without a handler it would quit); it notes whether the frame's
+    // posted answer (an ad network's, say) had reached the game yet.
+    bool answered = false;
+    Application::SetBackHandler(
+        [&] { backs.push_back(answered ? "back after the answer" : "back before it"); });
     std::vector<FrameSeen> seen;
     FrameHooks hooks = given;
     if (player)
         hooks.frameSeconds = [player](int frame) { return player->FrameSeconds(frame); };
+    hooks.beforeFrame = [&](int frame) {
+        // An answer posted to the game in the frame of the last Back, before it.
+        if (frame == 12)
+            MainThreadDispatcher::Post([&answered] { answered = true; });
+        if (given.beforeFrame)
+            given.beforeFrame(frame);
+        if (player)
+            player->BeforeFrame();
+    };
     hooks.afterFrame = [&](int frame) {
         FrameSeen f{Time::unscaledDeltaTime(), {}, Application::backPresses()};
         for (const auto& change : input.appliedChanges())
@@ -91,10 +104,11 @@ TEST(InputRecorder, EveryFrameOfARecordingPlaysBackAsItRan) {
             it->second();
     };
     std::vector<FrameSeen> recorded;
+    std::vector<std::string> recordedBacks, replayedBacks;
     {
         InputRecorder recorder;
         ASSERT_TRUE(recorder.Open(file));
-        recorded = RunFrames(14, played, &recorder);
+        recorded = RunFrames(14, played, &recorder, recordedBacks);
     }
     std::ifstream in(file);
     std::stringstream text;
@@ -112,7 +126,10 @@ TEST(InputRecorder, EveryFrameOfARecordingPlaysBackAsItRan) {
     auto commands = ScriptPlayer::Parse(text.str(), error);
     ASSERT_TRUE(commands) << error;
     // The back presses of the replay come on top of the recording's in the same process.
-    std::vector<FrameSeen> replayed = RunFrames(14, {}, nullptr, std::move(*commands));
+    std::vector<FrameSeen> replayed = RunFrames(14, {}, nullptr, replayedBacks, std::move(*commands));
+    // Back is pressed where the window pressed it: between frames, before what was posted is taken.
+    EXPECT_EQ(replayedBacks, recordedBacks);
+    EXPECT_EQ(recordedBacks, (std::vector<std::string>{"back before it", "back before it"}));
     ASSERT_EQ(recorded.size(), 14u);
     ASSERT_EQ(replayed.size(), recorded.size());
     for (size_t i = 0; i < recorded.size(); ++i) {
