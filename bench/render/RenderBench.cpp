@@ -3,13 +3,16 @@
 // "Time" is wall-clock per frame, "CPU" the calling thread's share.
 
 #include "engine/render/GlesRenderer.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/render/internal/FontAtlas.h"
 #include "tools/render_demo/DemoScene.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -58,6 +61,42 @@ void BM_DemoFrame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(gpu.renderer->lastStats().triangles);
 }
 BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The same number of triangles drawn as many copies of a small mesh (range 0 = 1) or as a few
+// copies of a large one: what each copy costs the calling thread apart from its triangles. Both
+// sets are laid out over the same part of the screen, seen from above as in the game.
+void BM_CopiesOfAMesh(benchmark::State& state) {
+    Gpu& gpu = Shared();
+    if (!gpu.renderer) {
+        state.SkipWithError("no window or GL context");
+        return;
+    }
+    bool small = state.range(0) == 1;
+    // 36 and 600 triangles; drawn as built, whatever their size on screen.
+    MeshPtr mesh = small ? Primitives::Sphere(0.5f, 6, 4) : Primitives::Sphere(0.5f, 30, 11);
+    mesh->coarser.clear();
+    int copies = small ? 600 : 36;
+    RenderFrame frame;
+    frame.camera.position = {0.f, 30.f, 0.f};
+    frame.camera.rotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
+    frame.camera.orthographicSize = 16.f;
+    frame.light.direction = {0.f, 1.f, 0.f};
+    int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(copies))));
+    for (int i = 0; i < copies; ++i) {
+        glm::vec3 at{-8.f + 16.f * static_cast<float>(i % side) / static_cast<float>(side), 0.5f,
+                     -8.f + 16.f * static_cast<float>(i / side) / static_cast<float>(side)};
+        frame.meshes.push_back({mesh, glm::translate(glm::mat4(1.f), at), glm::vec4(0.8f, 0.3f, 0.3f, 1.f)});
+    }
+    for (auto _ : state) {
+        gpu.renderer->Draw(frame);
+        gpu.renderer->Present();
+        glFinish();
+    }
+    state.counters["copies"] = copies;
+    state.counters["triangles"] = static_cast<double>(gpu.renderer->lastStats().triangles);
+    state.SetLabel(small ? "600 copies of 36 triangles" : "baseline: 36 copies of 600 triangles");
+}
+BENCHMARK(BM_CopiesOfAMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_FillDemoDrawList(benchmark::State& state) {
     DemoScene scene;

@@ -7,6 +7,7 @@
 #include "engine/render/internal/FontAtlas.h"
 #include "engine/render/internal/GlProgram.h"
 #include "engine/render/internal/GlesShaders.h"
+#include "engine/render/internal/TextLayoutCache.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -103,30 +104,44 @@ glm::vec4 PatternOf(const DrawMesh& draw) {
 struct MeshBatch {
     const GpuMesh* gpu = nullptr;
     bool lit = false;
+    // Some copy carries a pattern, so the batch is drawn with the program that paints it.
+    bool patterned = false;
     GLsizei first = 0;
     GLsizei count = 0;
 };
 
 // How far, in pixels, a round part's outline may stray from the true circle when it is drawn with
-// fewer segments. Within half a pixel the edge lands on the same pixels; shadows are faint and soft,
-// so theirs may stray further.
-constexpr float kOutlineTolerancePixels = 0.5f;
-constexpr float kShadowOutlineTolerancePixels = 1.5f;
+// fewer segments. Edges are not smoothed, so a part a few dozen pixels across shows no difference
+// within a pixel (side by side screenshots of the fifteen-guard level); shadows are faint and
+// soft, so theirs may stray three.
+constexpr float kOutlineTolerancePixels = 1.f;
+constexpr float kShadowOutlineTolerancePixels = 3.f;
+// A round part smaller than this (an eye, a button) casts no shadow: it would be a speck inside
+// the shadow of the part it sits on.
+constexpr float kSmallestShadowRadiusPixels = 1.5f;
+
+// The radius in pixels of the circles a round part's mesh goes around; 0 for other meshes.
+float RoundRadiusPixels(const DrawMesh& draw, float pixelsPerUnit) {
+    const MeshData* mesh = draw.mesh.get();
+    if (!mesh || mesh->roundRadius <= 0.f || mesh->coarserVersion != mesh->version) {
+        return 0.f;
+    }
+    // Round shapes go around their local y axis, so the circles' radius follows the x and z scales.
+    const glm::mat4& m = draw.model;
+    float scale = std::sqrt(
+        std::max(glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))));
+    return mesh->roundRadius * scale * pixelsPerUnit;
+}
 
 // The coarsest build of the draw's mesh whose outline stays within `tolerance` pixels, given the
 // pixels per world unit at the camera.
 const MeshPtr& Detail(const DrawMesh& draw, float pixelsPerUnit, float tolerance) {
-    const MeshData* mesh = draw.mesh.get();
-    if (!mesh || mesh->coarser.empty() || mesh->coarserVersion != mesh->version || pixelsPerUnit <= 0.f) {
-        return draw.mesh;
-    }
-    const glm::mat4& m = draw.model;
-    float scale = std::sqrt(
-        std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
-                  glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
-    float radius = mesh->roundRadius * scale * pixelsPerUnit;
+    float radius = RoundRadiusPixels(draw, pixelsPerUnit);
     const MeshPtr* pick = &draw.mesh;
-    for (const MeshPtr& coarse : mesh->coarser) {
+    if (radius <= 0.f) {
+        return *pick;
+    }
+    for (const MeshPtr& coarse : draw.mesh->coarser) {
         // A polygon of n sides inside a circle of radius r strays r (1 - cos(pi / n)) from it.
         float stray = radius * (1.f - std::cos(3.14159265f / static_cast<float>(coarse->segments)));
         if (stray > tolerance) {
@@ -135,6 +150,14 @@ const MeshPtr& Detail(const DrawMesh& draw, float pixelsPerUnit, float tolerance
         pick = &coarse;
     }
     return *pick;
+}
+
+bool CastsShadow(const DrawMesh& draw, float pixelsPerUnit) {
+    if (!draw.castsShadow) {
+        return false;
+    }
+    float radius = RoundRadiusPixels(draw, pixelsPerUnit);
+    return radius <= 0.f || radius >= kSmallestShadowRadiusPixels;
 }
 
 // Flattens geometry onto the plane y = height along the light's direction.
@@ -149,17 +172,15 @@ glm::mat4 PlanarShadow(glm::vec3 light, float height) {
 
 struct GlesRenderer::Impl {
     bool desktop = false;
-    GlProgram mesh, shadow, effect, ui, text;
+    GlProgram mesh, patterned, shadow, effect, ui, text;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     DynamicBuffer effects, glyphs;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint atlas = 0;
     std::unique_ptr<FontAtlas> font;
     EffectGeometry ground, air;
-    std::vector<GlyphQuad> glyphQuads;
-    std::vector<float> glyphVertices;
+    TextLayoutCache textLayouts;
     std::vector<float> meshVertices;
-    std::vector<uint32_t> glyphIndices;
     std::vector<const DrawMesh*> translucent;
     GLuint instanceVbo = 0;
     size_t instanceBytes = 0;
@@ -176,7 +197,9 @@ struct GlesRenderer::Impl {
     void BatchMeshes(const RenderFrame& frame, bool shadows);
     int Group(std::vector<MeshBatch>& batches, const MeshPtr& mesh, bool lit);
     void Place(std::vector<MeshBatch>& batches);
-    void DrawBatches(const std::vector<MeshBatch>& batches, GlProgram& program);
+    // The shadow program for the shadow pass, else the mesh programs, plain or patterned per batch.
+    void DrawBatches(const std::vector<MeshBatch>& batches, bool shadowPass);
+    void SetMeshUniforms(GlProgram& program, const RenderFrame& frame, const glm::mat4& viewProj);
     void DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProj);
     void DrawEffects(const EffectGeometry& geometry, const glm::mat4& viewProj);
     void DrawUi(const RenderFrame& frame, glm::vec2 screen);
@@ -204,6 +227,8 @@ std::unique_ptr<GlesRenderer> GlesRenderer::Create(Window& window, const GlesRen
     impl.desktop = desktop;
     using namespace GlesShaders;
     if (!impl.mesh.Build(desktop, "mesh", {kMeshVertex}, {kMeshFragment}) ||
+        !impl.patterned.Build(desktop, "patterned mesh", {kPatternDefine, kMeshVertex},
+                              {kPatternDefine, kMeshFragment}) ||
         !impl.shadow.Build(desktop, "shadow", {kShadowVertex}, {kShadowFragment}) ||
         !impl.effect.Build(desktop, "effect", {kEffectVertex}, {kShapes, kEffectFragment}) ||
         !impl.ui.Build(desktop, "ui", {kUiVertex}, {kShapes, kUiFragment}) ||
@@ -279,7 +304,8 @@ GlesRenderer::~GlesRenderer() {
     if (impl.atlas) {
         glDeleteTextures(1, &impl.atlas);
     }
-    for (GlProgram* program : {&impl.mesh, &impl.shadow, &impl.effect, &impl.ui, &impl.text}) {
+    for (GlProgram* program :
+         {&impl.mesh, &impl.patterned, &impl.shadow, &impl.effect, &impl.ui, &impl.text}) {
         program->Destroy();
     }
 }
@@ -340,7 +366,7 @@ int GlesRenderer::Impl::Group(std::vector<MeshBatch>& batches, const MeshPtr& me
     uintptr_t key = reinterpret_cast<uintptr_t>(mesh.get()) | (lit ? 1u : 0u);
     auto [it, added] = batchIndex.try_emplace(key, static_cast<int>(batches.size()));
     if (added) {
-        batches.push_back({Prepare(mesh), lit});
+        batches.push_back({.gpu = Prepare(mesh), .lit = lit});
     }
     ++batches[it->second].count;
     return it->second;
@@ -377,6 +403,7 @@ void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
         } else {
             batchOf[i] = Group(opaqueBatches, Detail(draw, pixelsPerUnit, kOutlineTolerancePixels),
                                draw.shading == Shading::Lit);
+            opaqueBatches[static_cast<size_t>(batchOf[i])].patterned |= draw.pattern != MeshPattern::None;
         }
     }
     Place(opaqueBatches);
@@ -403,7 +430,7 @@ void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
     if (shadows) {
         batchIndex.clear();
         for (size_t i = 0; i < draws.size(); ++i) {
-            batchOf[i] = draws[i].castsShadow
+            batchOf[i] = CastsShadow(draws[i], pixelsPerUnit)
                              ? Group(shadowBatches,
                                      Detail(draws[i], pixelsPerUnit, kShadowOutlineTolerancePixels), false)
                              : -1;
@@ -442,11 +469,13 @@ void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
         const MeshPtr& detail = Detail(*draw, pixelsPerUnit, kOutlineTolerancePixels);
         if (translucentBatches.empty() || detail.get() != previous) {
             previous = detail.get();
-            translucentBatches.push_back({Prepare(detail), false, static_cast<GLsizei>(instances.size()), 0});
+            translucentBatches.push_back(
+                {.gpu = Prepare(detail), .first = static_cast<GLsizei>(instances.size())});
         }
         MeshBatch& batch = translucentBatches.back();
         if (batch.gpu) {
             ++batch.count;
+            batch.patterned |= draw->pattern != MeshPattern::None;
             instances.push_back(
                 {draw->model, glm::mat3(0.f), draw->color, PatternOf(*draw), draw->patternColor});
         }
@@ -464,17 +493,24 @@ void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
-void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches, GlProgram& program) {
+void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches, bool shadowPass) {
     constexpr auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    GlProgram* current = nullptr;
     GLint lit = -1;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     for (const MeshBatch& batch : batches) {
         if (!batch.gpu || batch.count == 0) {
             continue;
         }
-        if (&program == &mesh && lit != (batch.lit ? 1 : 0)) {
+        GlProgram* program = shadowPass ? &shadow : batch.patterned ? &patterned : &mesh;
+        if (program != current) {
+            current = program;
+            current->Use();
+            lit = -1;
+        }
+        if (!shadowPass && lit != (batch.lit ? 1 : 0)) {
             lit = batch.lit ? 1 : 0;
-            glUniform1i(mesh["uLit"], lit);
+            glUniform1i((*current)["uLit"], lit);
         }
         glBindVertexArray(batch.gpu->vao);
         // GL ES 3.0 has no base instance, so each batch points the instance attributes at its run.
@@ -501,33 +537,41 @@ void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches, GlPr
     }
 }
 
-void GlesRenderer::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProj) {
+void GlesRenderer::Impl::SetMeshUniforms(GlProgram& program, const RenderFrame& frame,
+                                         const glm::mat4& viewProj) {
     const CameraData& camera = frame.camera;
+    const LightData& light = frame.light;
+    glm::vec3 toLight = -glm::normalize(light.direction);
+    glm::vec3 forward = CameraMath::Forward(camera);
+    glm::vec3 lightColor = light.color * light.intensity;
+    program.Use();
+    glUniformMatrix4fv(program["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(program["uToLight"], 1, glm::value_ptr(toLight));
+    glUniform3fv(program["uLightColor"], 1, glm::value_ptr(lightColor));
+    glUniform3fv(program["uSky"], 1, glm::value_ptr(light.skyAmbient));
+    glUniform3fv(program["uGround"], 1, glm::value_ptr(light.groundAmbient));
+    glUniform3fv(program["uViewDir"], 1, glm::value_ptr(forward));
+    glUniform3fv(program["uCameraPos"], 1, glm::value_ptr(camera.position));
+    glUniform4f(program["uFog"], frame.fog.start, frame.fog.end, frame.fog.enabled ? 1.f : 0.f, 0.f);
+    glUniform3fv(program["uFogColor"], 1, glm::value_ptr(frame.fog.color));
+}
+
+void GlesRenderer::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProj) {
     const LightData& light = frame.light;
     glm::vec3 direction = glm::normalize(light.direction);
     bool shadows = direction.y < -0.05f;
     BatchMeshes(frame, shadows);
 
-    glm::vec3 toLight = -direction;
-    glm::vec3 forward = CameraMath::Forward(camera);
-    mesh.Use();
-    glUniformMatrix4fv(mesh["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(mesh["uToLight"], 1, glm::value_ptr(toLight));
-    glm::vec3 lightColor = light.color * light.intensity;
-    glUniform3fv(mesh["uLightColor"], 1, glm::value_ptr(lightColor));
-    glUniform3fv(mesh["uSky"], 1, glm::value_ptr(light.skyAmbient));
-    glUniform3fv(mesh["uGround"], 1, glm::value_ptr(light.groundAmbient));
-    glUniform3fv(mesh["uViewDir"], 1, glm::value_ptr(forward));
-    glUniform3fv(mesh["uCameraPos"], 1, glm::value_ptr(camera.position));
-    glUniform4f(mesh["uFog"], frame.fog.start, frame.fog.end, frame.fog.enabled ? 1.f : 0.f, 0.f);
-    glUniform3fv(mesh["uFogColor"], 1, glm::value_ptr(frame.fog.color));
+    for (GlProgram* program : {&mesh, &patterned}) {
+        SetMeshUniforms(*program, frame, viewProj);
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
-    DrawBatches(opaqueBatches, mesh);
+    DrawBatches(opaqueBatches, false);
 
     // Each shadowed pixel is darkened once, however many shadows overlap there. The faces turned to
     // the light already cover a closed caster's whole shadow and stay front faces once flattened for
@@ -543,7 +587,7 @@ void GlesRenderer::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& v
         shadow.Use();
         glUniformMatrix4fv(shadow["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
         SetColor(shadow["uColor"], light.shadowColor);
-        DrawBatches(shadowBatches, shadow);
+        DrawBatches(shadowBatches, true);
         glDisable(GL_CULL_FACE);
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -646,8 +690,7 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
         glDisable(GL_POLYGON_OFFSET_FILL);
 
         if (!impl.translucentBatches.empty()) {
-            impl.mesh.Use();
-            impl.DrawBatches(impl.translucentBatches, impl.mesh);
+            impl.DrawBatches(impl.translucentBatches, false);
         }
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.f, -8.f);
@@ -659,6 +702,8 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(box.x, box.y, box.width, box.height);
     impl.DrawUi(frame, screen);
+    m_stats.textLayouts = impl.textLayouts.laidOut();
+    impl.textLayouts.EndFrame();
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
 }
@@ -687,30 +732,20 @@ void GlesRenderer::Impl::DrawText(const DrawText2D& draw) {
     if (!font->loaded() || draw.text.empty() || draw.color.a <= 0.f) {
         return;
     }
-    glyphQuads.clear();
-    font->Layout(draw, glyphQuads);
-    if (glyphQuads.empty()) {
+    const TextLayoutCache::Layout& layout = textLayouts.Get(*font, draw);
+    if (layout.indices.empty()) {
         return;
-    }
-    glyphVertices.clear();
-    glyphIndices.clear();
-    for (const GlyphQuad& q : glyphQuads) {
-        auto first = static_cast<uint32_t>(glyphVertices.size() / 4);
-        glyphVertices.insert(glyphVertices.end(), {q.min.x, q.min.y, q.uvMin.x, q.uvMin.y, q.max.x, q.min.y,
-                                                   q.uvMax.x, q.uvMin.y, q.max.x, q.max.y, q.uvMax.x,
-                                                   q.uvMax.y, q.min.x, q.max.y, q.uvMin.x, q.uvMax.y});
-        glyphIndices.insert(glyphIndices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     }
     text.Use();
     SetColor(text["uColor"], draw.color);
     SetColor(text["uOutlineColor"], draw.outlineColor);
     glUniform1f(text["uOutline"],
                 std::min(draw.outlineWidth * FontAtlas::FieldPerUnit(draw.fontSize), 0.45f));
-    glyphs.Upload(glyphVertices.data(), glyphVertices.size() * sizeof(float), glyphIndices.data(),
-                  glyphIndices.size() * sizeof(uint32_t));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(glyphIndices.size()), GL_UNSIGNED_INT, nullptr);
+    glyphs.Upload(layout.vertices.data(), layout.vertices.size() * sizeof(float), layout.indices.data(),
+                  layout.indices.size() * sizeof(uint32_t));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(layout.indices.size()), GL_UNSIGNED_INT, nullptr);
     ++stats->drawCalls;
-    stats->triangles += glyphIndices.size() / 3;
+    stats->triangles += layout.indices.size() / 3;
 }
 
 void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen) {

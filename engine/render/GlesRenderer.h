@@ -23,6 +23,8 @@ struct RenderStats {
     size_t triangles = 0;
     // Meshes whose buffers were uploaded this frame.
     int uploads = 0;
+    // Labels laid out this frame; a label drawn as in the frame before is not laid out again.
+    int textLayouts = 0;
 };
 
 class GlesRenderer final : public Renderer {

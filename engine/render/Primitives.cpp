@@ -68,8 +68,9 @@ MeshPtr Revolve(const std::vector<Ring>& rings, float topY, float bottomY, int s
     return mesh;
 }
 
-// Fewer steps than this and a small round part reads as a polygon.
-constexpr int kFewestSegments = 6;
+// The coarsest builds are for specks a few pixels across (eyes, buttons), where even a square
+// covers the same pixels as the circle.
+constexpr int kFewestSegments = 4;
 
 // Adds coarser builds of a round shape for when it is small on screen: three quarters, half,
 // three eighths and a quarter of its segments, each made by `build(segments)`.
@@ -209,7 +210,7 @@ MeshPtr Sphere(float radius, int segments, int rings) {
     rings = std::max(rings, 2);
     return WithCoarser(BuildSphere(radius, segments, rings), segments, radius, [=](int fewer) {
         // An even count keeps a ring on the equator, so the outline seen from above keeps its size.
-        int fewerRings = Scaled(rings, segments, fewer, 4);
+        int fewerRings = Scaled(rings, segments, fewer, 2);
         return BuildSphere(radius, fewer, rings % 2 == 0 ? fewerRings + fewerRings % 2 : fewerRings);
     });
 }

@@ -4,60 +4,75 @@
 namespace qs::GlesShaders {
 
 // Meshes are drawn instanced: every copy of a mesh in a batch brings its own model matrix, the
-// inverse transpose of its upper 3x3 for the normals, its colour and its pattern.
+// inverse transpose of its upper 3x3 for the normals, its colour and its pattern. The program is
+// built twice, with PATTERN defined for the batches that carry stripes: every value the vertex
+// stage reads or hands on costs the software rasteriser work on the calling thread, so plain
+// batches neither read the pattern nor pass it on. Only what the fragments read is interpolated:
+// the normal, the depth for the fog and the one coordinate the stripes run along.
+inline constexpr const char* kPatternDefine = "#define PATTERN 1\n";
+
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uViewDir;
+uniform vec3 uCameraPos;
+out vec3 vNormal;
+out float vDepth;
+flat out vec4 vColor;
+#ifdef PATTERN
 layout(location = 10) in vec4 aPattern;
 layout(location = 11) in vec4 aPatternColor;
-uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec2 vPatternUv;
-flat out vec4 vColor;
+out float vStripe;
 flat out vec4 vPatternColor;
 flat out int vPattern;
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
+    vDepth = dot(world.xyz - uCameraPos, uViewDir);
     vNormal = aNormalMatrix * aNormal;
     vColor = aColor;
+#ifdef PATTERN
     vPattern = int(aPattern.x + 0.5);
     vPatternColor = aPatternColor;
-    vPatternUv = (vec2(aPosition.x, aPosition.y + aPosition.z) + aPattern.yz) * aPattern.w;
+    vStripe = (aPosition.x + aPosition.y + aPosition.z + aPattern.y + aPattern.z) * aPattern.w;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
-in vec3 vWorld;
-in vec2 vPatternUv;
+in float vDepth;
 flat in vec4 vColor;
+#ifdef PATTERN
+in float vStripe;
 flat in vec4 vPatternColor;
 flat in int vPattern;
+#endif
 uniform int uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uViewDir;
-uniform vec3 uCameraPos;
 uniform vec4 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     vec4 base = vColor;
+#ifdef PATTERN
     if (vPattern == 1) {
         // Diagonal stripes, one pair per pattern unit, with edges smoothed over a pixel.
-        float s = fract(vPatternUv.x + vPatternUv.y);
+        float s = fract(vStripe);
         float d = abs(s - 0.5) - 0.25;
-        float w = max(fwidth(vPatternUv.x + vPatternUv.y), 1e-5);
+        float w = max(fwidth(vStripe), 1e-5);
         base = mix(vColor, vPatternColor, clamp(0.5 - d / w, 0.0, 1.0));
     }
+#endif
     vec3 color = base.rgb;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
@@ -69,8 +84,7 @@ void main() {
         color = color * (ambient + uLightColor * wrap) + rim * 0.10 * uSky;
     }
     if (uFog.z > 0.5) {
-        float d = dot(vWorld - uCameraPos, uViewDir);
-        color = mix(color, uFogColor, clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0));
+        color = mix(color, uFogColor, clamp((vDepth - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0));
     }
     fragColor = vec4(color, base.a);
 }

@@ -92,7 +92,7 @@ TEST_P(ClosedPrimitive, IsClosedWithOutwardNormalsAndExpectedSize) {
 }
 
 // Round shapes carry coarser builds for small on-screen sizes: the same closed shape, outward
-// facing, in ever fewer segments but never fewer than six; flat-sided shapes carry none.
+// facing, in ever fewer segments but never fewer than four; flat-sided shapes carry none.
 TEST_P(ClosedPrimitive, CoarserBuildsAreTheSameShapeInFewerSegments) {
     const ClosedCase& c = GetParam();
     MeshPtr mesh = c.build();
@@ -105,7 +105,7 @@ TEST_P(ClosedPrimitive, CoarserBuildsAreTheSameShapeInFewerSegments) {
         ASSERT_TRUE(coarse);
         SCOPED_TRACE(coarse->segments);
         EXPECT_LT(coarse->segments, previous);
-        EXPECT_GE(coarse->segments, 6);
+        EXPECT_GE(coarse->segments, 4);
         EXPECT_EQ(coarse->roundRadius, mesh->roundRadius);
         EXPECT_LT(coarse->triangleCount(), mesh->triangleCount());
         EXPECT_TRUE(IsClosed(*coarse));
@@ -118,7 +118,8 @@ TEST_P(ClosedPrimitive, CoarserBuildsAreTheSameShapeInFewerSegments) {
             widest = std::max(widest, std::hypot(p.x, p.z));
         }
         EXPECT_NEAR(widest, mesh->roundRadius, 1e-4f);
-        EXPECT_NEAR(SignedVolume(*coarse), c.volume, c.volume * 0.35f);
+        // A square keeps 64% of its circle's area.
+        EXPECT_NEAR(SignedVolume(*coarse), c.volume, c.volume * 0.6f);
         previous = coarse->segments;
     }
 }

@@ -210,6 +210,37 @@ TEST_F(RenderWindow, SmallRoundPartsDrawFromCoarserBuilds) {
     EXPECT_EQ(trianglesAt(0.3f), full);
 }
 
+// A label is laid out when it first shows and again only when what its layout depends on changes:
+// a new colour is drawn over the layout it had.
+TEST_F(RenderWindow, LabelsAreLaidOutOnlyWhenTheyChange) {
+    Open(540, 960);
+    RenderFrame frame;
+    DrawText2D score;
+    score.text = "0/15";
+    score.rect = {100.f, 1700.f, 300.f, 120.f};
+    DrawText2D coins = score;
+    coins.text = "120";
+    coins.rect.x = 600.f;
+    frame.ui = {score, coins};
+    m_renderer->Draw(frame);
+    EXPECT_EQ(m_renderer->lastStats().textLayouts, 2);
+    size_t triangles = m_renderer->lastStats().triangles;
+    m_renderer->Draw(frame);
+    EXPECT_EQ(m_renderer->lastStats().textLayouts, 0);
+    EXPECT_EQ(m_renderer->lastStats().triangles, triangles);
+
+    std::get<DrawText2D>(frame.ui[1]).color = {1.f, 0.8f, 0.1f, 1.f};
+    m_renderer->Draw(frame);
+    EXPECT_EQ(m_renderer->lastStats().textLayouts, 0);
+    std::get<DrawText2D>(frame.ui[0]).text = "1/15";
+    m_renderer->Draw(frame);
+    EXPECT_EQ(m_renderer->lastStats().textLayouts, 1);
+    std::get<DrawText2D>(frame.ui[0]).fontSize = 60.f;
+    m_renderer->Draw(frame);
+    EXPECT_EQ(m_renderer->lastStats().textLayouts, 1);
+    EXPECT_GT(m_renderer->lastStats().triangles, 0u);
+}
+
 struct EventCase {
     const char* name;
     SDL_Event event;
