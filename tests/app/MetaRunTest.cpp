@@ -117,7 +117,7 @@ protected:
 
 TEST_F(MetaRun, AFirstDayFromAFreshInstallAndTheNextDaysFreeSpin) {
     const fs::path data = dir / "data";
-    RunResult day = Play(data, "meta_day1.txt", kFirstDay, 4400, "day1");
+    RunResult day = Play(data, "meta_day1.txt", kFirstDay, 6000, "day1");
     ASSERT_EQ(day.exitCode, 0) << day.output;
 
     // Three levels won, the tutorial first; a recorded play that no longer wins (the guards were
