@@ -37,6 +37,9 @@ struct AppOptions {
     bool firebase = true;
     // Forces what the device reports about its network; empty asks the device.
     std::string network;
+    // Forces the RAM the device reports free, in MiB, with a heap that has room to spare (the ad
+    // gate's memory figures); 0 asks the device.
+    int deviceMemoryMiB = 0;
     // The input is being recorded for replays (--record): the remote settings are waited for, as
     // headless, and the trace gets a frame_state line a frame. A script with frame times (a
     // recording) does the same when it is played.

@@ -23,7 +23,9 @@
 #include "sdk/ads/sim/SimulatedAds.h"
 #include "sdk/analytics/FirebaseRecorder.h"
 #include "sdk/analytics/GameAnalyticsRecorder.h"
+#include "sdk/bridge/FakeJavaBridge.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -215,6 +217,14 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
                                          ? NetworkReachability::ReachableViaLocalAreaNetwork
                                          : NetworkReachability::NotReachable;
         Application::SetReachabilityProvider([forced] { return forced; });
+    }
+
+    if (options.deviceMemoryMiB > 0) {
+        // A device with this much RAM free and a heap with room to spare, whatever this machine has.
+        auto device = std::make_unique<FakeJavaBridge>();
+        device->SetHeapMiB(512, 100);
+        device->SetRamMiB(std::max(4096.0, 2.0 * options.deviceMemoryMiB), options.deviceMemoryMiB);
+        engine->services().Provide<JavaBridge>(std::move(device));
     }
 
     RegisterBuildList(*engine, DefaultAssetsDir());

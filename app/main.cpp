@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
     cli.add_option("--network", options.network,
                    "What the device reports about its network (default: ask it)")
         ->check(CLI::IsMember({"online", "offline"}));
+    cli.add_option("--device-memory", options.deviceMemoryMiB,
+                   "The RAM the device reports free, in MiB, for the ads' memory gate (default: ask it)")
+        ->check(CLI::Range(1, 1 << 20));
     cli.add_option("--level", options.level, "Play this level file (see docs/levels.md) instead of --scene");
     cli.add_option("--ads-settings", options.adsSettings,
                    "Simulated ad networks from this file (see docs/ads.md)");

@@ -38,7 +38,8 @@ protected:
                               << qs::test::ReadFile(fs::path(QS_SOURCE_DIR) /
                                                     "tests/app/scripts/tutorial_revive.txt");
         fs::path trace = dir / "trace.jsonl";
-        std::string cmd = std::string(QS_GAME_BINARY) + " --headless --frames 2400 --scene 0 --data-dir " +
+        std::string cmd = std::string(QS_GAME_BINARY) +
+                          " --device-memory 2000 --headless --frames 2400 --scene 0 --data-dir " +
                           (dir / "data").string() + " --trace " + trace.string() + " --remote-config " +
                           Url() + " --script " + script.string();
         return qs::test::RunGame(cmd, trace, dir / "out.txt");

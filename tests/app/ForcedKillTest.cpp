@@ -212,7 +212,8 @@ TEST_F(ForcedKill, AStopSignalEndsTheHeadlessRunCleanly) {
         ASSERT_GE(lines.size(), 2u);
         const json& said = lines[lines.size() - 2];
         std::string name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
-        EXPECT_EQ(said["text"], "headless: " + name + " after " + last["frames"].dump() + " frames; stopping");
+        EXPECT_EQ(said["text"],
+                  "headless: " + name + " after " + last["frames"].dump() + " frames; stopping");
         EXPECT_EQ(last["frames"].get<int>(), last["frame"].get<int>());
     }
 }

@@ -102,9 +102,10 @@ protected:
     RunResult Play(const fs::path& data, const std::string& script, const std::string& now, int frames,
                    const std::string& name) {
         fs::path trace = dir / (name + ".jsonl");
-        std::string cmd = std::string(QS_GAME_BINARY) + " --headless --seed 1 --frames " +
-                          std::to_string(frames) + " --now " + now + " --data-dir " + data.string() +
-                          " --trace " + trace.string() + " --script " + Script(script);
+        std::string cmd = std::string(QS_GAME_BINARY) +
+                          " --device-memory 2000 --headless --seed 1 --frames " + std::to_string(frames) +
+                          " --now " + now + " --data-dir " + data.string() + " --trace " + trace.string() +
+                          " --script " + Script(script);
         return qs::test::RunGame(cmd, trace, dir / (name + ".out"));
     }
     int Wallet(const fs::path& data) const {

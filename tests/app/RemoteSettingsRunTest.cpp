@@ -29,7 +29,8 @@ protected:
     std::string Url() const { return server.Url(); }
     RunResult Play(const std::string& args) {
         fs::path trace = dir / "trace.jsonl";
-        std::string cmd = std::string(QS_GAME_BINARY) + " --headless --frames 240 --data-dir " +
+        std::string cmd = std::string(QS_GAME_BINARY) +
+                          " --device-memory 2000 --headless --frames 240 --data-dir " +
                           (dir / "data").string() + " --trace " + trace.string() + " " + args;
         return qs::test::RunGame(cmd, trace, dir / "out.txt");
     }

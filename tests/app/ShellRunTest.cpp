@@ -155,6 +155,8 @@ protected:
     FirstSession Run(bool firebase) {
         FirstSession session;
         AppOptions options;
+        // A device with memory to spare, so the ads never follow how busy this machine is.
+        options.deviceMemoryMiB = 2000;
         options.headless = true;
         options.frames = 3600;
         options.dataDir = (dir / "data").string();

@@ -83,6 +83,8 @@ protected:
         options.height = 960;
         options.mute = true;
         options.scene = 0;
+        // A device with memory to spare, so the ads never follow how busy this machine is.
+        options.deviceMemoryMiB = 2000;
         options.screenshot = (dir / "screen.png").string();
     }
     // Runs the game from its boot scene and makes `request` once the ad service has had time to

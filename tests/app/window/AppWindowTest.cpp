@@ -147,8 +147,9 @@ protected:
     // Runs the game binary in a window; `env` goes before the command (NAME=value ...).
     RunResult Play(const std::string& args, const std::string& env = "") {
         fs::path trace = dir / "trace.jsonl";
-        std::string cmd = env + " " + QS_GAME_BINARY + " --data-dir " + (dir / "data").string() +
-                          " --trace " + trace.string() + " --level " + LevelFile() + " " + args;
+        std::string cmd = env + " " + QS_GAME_BINARY + " --device-memory 2000 --data-dir " +
+                          (dir / "data").string() + " --trace " + trace.string() + " --level " + LevelFile() +
+                          " " + args;
         return test::RunGame(cmd, trace, dir / "out.txt");
     }
 };
@@ -229,6 +230,8 @@ TEST_F(AppWindow, PressingOnAGuardInTheWindowWalksThePlayerUpToTakeHimDown) {
     Clock::time_point pressed, killed;
 
     AppOptions options;
+    // A device with memory to spare, so the ads never follow how busy this machine is.
+    options.deviceMemoryMiB = 2000;
     options.level = LevelFile();
     options.frames = 420;
     options.mute = true;
@@ -290,10 +293,11 @@ TEST_F(AppWindow, NoThanksOnTheWinPanelIsPressedAtItsScreenPointAsHeadless) {
     fs::path script = fs::path(QS_SOURCE_DIR) / "tests/app/scripts/win_then_no_thanks_by_point.txt";
     fs::path level = fs::path(QS_SOURCE_DIR) / "assets/levels/test_wall.json";
     fs::path trace = dir / "trace.jsonl";
-    RunResult run = test::RunGame(std::string(QS_GAME_BINARY) + " --mute --frames 700 --data-dir " +
-                                      (dir / "data").string() + " --trace " + trace.string() + " --level " +
-                                      level.string() + " --script " + script.string(),
-                                  trace, dir / "out.txt");
+    RunResult run =
+        test::RunGame(std::string(QS_GAME_BINARY) + " --device-memory 2000 --mute --frames 700 --data-dir " +
+                          (dir / "data").string() + " --trace " + trace.string() + " --level " +
+                          level.string() + " --script " + script.string(),
+                      trace, dir / "out.txt");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_EQ(run.Events("win_panel").size(), 1u) << run.output;
     auto presses = run.Events("input_press");
@@ -382,8 +386,8 @@ TEST_F(AppWindow, GunfireFromSeveralGuardsDoesNotClip) {
     fs::path trace = dir / "trace.jsonl";
     fs::path source = fs::path(QS_SOURCE_DIR) / "tests/app/window";
     std::string cmd = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string() + " " + QS_GAME_BINARY +
-                      " --data-dir " + (dir / "data").string() + " --trace " + trace.string() + " --level " +
-                      (source / "gunfire_level.json").string() + " --script " +
+                      " --device-memory 2000 --data-dir " + (dir / "data").string() + " --trace " +
+                      trace.string() + " --level " + (source / "gunfire_level.json").string() + " --script " +
                       (source / "gunfire.txt").string() + " --frames 420";
     RunResult run = test::RunGame(cmd, trace, dir / "out.txt");
     ASSERT_EQ(run.exitCode, 0) << run.output;

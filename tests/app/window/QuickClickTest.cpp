@@ -146,6 +146,8 @@ protected:
         options.frames = 900;
         options.dataDir = (dir / "data").string();
         options.trace = (dir / "trace.jsonl").string();
+        // A device with memory to spare, so the ads never follow how busy this machine is.
+        options.deviceMemoryMiB = 2000;
     }
 };
 
