@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <unistd.h>
 
 namespace qs {
 
@@ -149,8 +150,9 @@ bool FontAtlasCache::Write(const std::filesystem::path& file, uint64_t key, cons
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), ec);
     }
+    // Named for this process, so two launches sharing a data directory never write the same file.
     std::filesystem::path part = file;
-    part += ".part";
+    part += "." + std::to_string(getpid()) + ".part";
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));

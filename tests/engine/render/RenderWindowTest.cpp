@@ -2,9 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/CameraMath.h"
+#include "engine/render/FontPreload.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/SdlWindow.h"
+#include "engine/render/internal/FontAtlas.h"
 #include "tools/render_demo/DemoScene.h"
 
 #include <SDL.h>
@@ -16,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace qs {
@@ -239,6 +242,34 @@ TEST_F(RenderWindow, LabelsAreLaidOutOnlyWhenTheyChange) {
     m_renderer->Draw(frame);
     EXPECT_EQ(m_renderer->lastStats().textLayouts, 1);
     EXPECT_GT(m_renderer->lastStats().triangles, 0u);
+}
+
+// The game loads its fonts while the window is made and hands them to the renderer, which then
+// draws text as if it had loaded them itself; the atlas is kept for the next launch.
+TEST_F(RenderWindow, TheRendererTakesItsFontsFromAPreload) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "qs-render-window-preload";
+    std::filesystem::remove_all(dir);
+    GlesRendererOptions options;
+    options.fontCache = (dir / "font-atlas.cache").string();
+    FontPreload fonts(options);
+    WindowOptions windowOptions;
+    windowOptions.width = 540;
+    windowOptions.height = 960;
+    m_window = SdlWindow::Create(windowOptions);
+    ASSERT_TRUE(m_window);
+    m_renderer = GlesRenderer::Create(*m_window, options, &fonts);
+    ASSERT_TRUE(m_renderer);
+    EXPECT_EQ(fonts.Take(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(options.fontCache));
+    RenderFrame frame;
+    DrawText2D label;
+    label.text = "Tap to continue";
+    label.rect = {100.f, 900.f, 880.f, 120.f};
+    frame.ui = {label};
+    m_renderer->Draw(frame);
+    EXPECT_EQ(m_renderer->lastStats().textLayouts, 1);
+    EXPECT_GT(m_renderer->lastStats().triangles, 20u);
+    std::filesystem::remove_all(dir);
 }
 
 struct EventCase {
