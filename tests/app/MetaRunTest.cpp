@@ -122,9 +122,10 @@ TEST_F(MetaRun, AFirstDayFromAFreshInstallAndTheNextDaysFreeSpin) {
     ASSERT_EQ(day.exitCode, 0) << day.output;
 
     // Three levels won, the tutorial first; a recorded play that no longer wins (the guards were
-    // changed) shows here: record it again as the script's header says.
+    // changed) shows here, or as a bonus that is not x5.
     auto wins = day.Events("win");
-    ASSERT_EQ(wins.size(), 3u) << "a level play of meta_day1.txt did not win";
+    const char* again = "; tests/app/scripts/record-meta-day1 records meta_day1.txt again";
+    ASSERT_EQ(wins.size(), 3u) << "a level play of meta_day1.txt did not win" << again;
     EXPECT_TRUE(wins[0]["tutorial"].get<bool>());
     const int tutorialCoins = wins[0]["coins"];
     ASSERT_GT(tutorialCoins, 0);
@@ -146,7 +147,7 @@ TEST_F(MetaRun, AFirstDayFromAFreshInstallAndTheNextDaysFreeSpin) {
         {"Win", wins[1]["coins"]}, {"Win", wins[2]["coins"]},           {"Mission1Reward", 250},
         {"Spin", spinPrize},
     };
-    EXPECT_EQ(wallet, expected);
+    EXPECT_EQ(wallet, expected) << again;
     const std::vector<int> prizes = {100, 250, 500, 12000, 150, 1000, 50, 2000};
     EXPECT_NE(std::find(prizes.begin(), prizes.end(), spinPrize), prizes.end()) << spinPrize;
     const fs::path events = data / "events.jsonl";
