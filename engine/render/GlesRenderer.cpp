@@ -7,10 +7,10 @@
 #include "engine/render/internal/FontAtlas.h"
 #include "engine/render/internal/GlProgram.h"
 #include "engine/render/internal/GlesShaders.h"
+#include "engine/render/internal/MeshBatcher.h"
 #include "engine/render/internal/TextLayoutCache.h"
 
 #include <epoxy/gl.h>
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
@@ -20,8 +20,6 @@
 
 namespace qs {
 
-namespace {
-
 struct GpuMesh {
     std::weak_ptr<MeshData> owner;
     uint64_t version = 0;
@@ -30,6 +28,8 @@ struct GpuMesh {
     // Bytes the buffers hold: an edited mesh that still fits is written over in place.
     size_t vboBytes = 0, iboBytes = 0;
 };
+
+namespace {
 
 // Writes data into a buffer that keeps its storage across edits, growing it only when the data no
 // longer fits. A mesh edited once is likely edited again, so regrown storage is marked dynamic.
@@ -78,95 +78,12 @@ void SetColor(GLint location, glm::vec4 c) {
     glUniform4f(location, c.r, c.g, c.b, c.a);
 }
 
-// What the mesh shader reads per instance, at attribute locations 2 to 11.
-struct MeshInstance {
-    glm::mat4 model;
-    glm::mat3 normalMatrix;
-    glm::vec4 color;
-    // Pattern kind, texture offset x and y, pattern scale.
-    glm::vec4 pattern{0.f};
-    glm::vec4 patternColor{0.f};
-};
-static_assert(sizeof(MeshInstance) == 37 * sizeof(float), "the instance attributes expect packed floats");
-
 constexpr GLuint kModelAttribute = 2;
 constexpr GLuint kNormalMatrixAttribute = 6;
 constexpr GLuint kColorAttribute = 9;
 constexpr GLuint kPatternAttribute = 10;
 constexpr GLuint kPatternColorAttribute = 11;
 constexpr GLuint kInstanceAttributeEnd = 12;
-
-glm::vec4 PatternOf(const DrawMesh& draw) {
-    return {static_cast<float>(draw.pattern), draw.textureOffset.x, draw.textureOffset.y, draw.patternScale};
-}
-
-// Copies of one mesh with one shading, drawn with a single call from a run of the instance buffer.
-struct MeshBatch {
-    const GpuMesh* gpu = nullptr;
-    bool lit = false;
-    // Some copy carries a pattern, so the batch is drawn with the program that paints it.
-    bool patterned = false;
-    GLsizei first = 0;
-    GLsizei count = 0;
-};
-
-// How far, in pixels, a round part's outline may stray from the true circle when it is drawn with
-// fewer segments. Edges are not smoothed, so a part a few dozen pixels across shows no difference
-// within a pixel (side by side screenshots of the fifteen-guard level); shadows are faint and
-// soft, so theirs may stray three.
-constexpr float kOutlineTolerancePixels = 1.f;
-constexpr float kShadowOutlineTolerancePixels = 3.f;
-// A round part smaller than this (an eye, a button) casts no shadow: it would be a speck inside
-// the shadow of the part it sits on.
-constexpr float kSmallestShadowRadiusPixels = 1.5f;
-
-// The radius in pixels of the circles a round part's mesh goes around; 0 for other meshes.
-float RoundRadiusPixels(const DrawMesh& draw, float pixelsPerUnit) {
-    const MeshData* mesh = draw.mesh.get();
-    if (!mesh || mesh->roundRadius <= 0.f || mesh->coarserVersion != mesh->version) {
-        return 0.f;
-    }
-    // Round shapes go around their local y axis, so the circles' radius follows the x and z scales.
-    const glm::mat4& m = draw.model;
-    float scale = std::sqrt(
-        std::max(glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))));
-    return mesh->roundRadius * scale * pixelsPerUnit;
-}
-
-// The coarsest build of the draw's mesh whose outline stays within `tolerance` pixels, given the
-// pixels per world unit at the camera.
-const MeshPtr& Detail(const DrawMesh& draw, float pixelsPerUnit, float tolerance) {
-    float radius = RoundRadiusPixels(draw, pixelsPerUnit);
-    const MeshPtr* pick = &draw.mesh;
-    if (radius <= 0.f) {
-        return *pick;
-    }
-    for (const MeshPtr& coarse : draw.mesh->coarser) {
-        // A polygon of n sides inside a circle of radius r strays r (1 - cos(pi / n)) from it.
-        float stray = radius * (1.f - std::cos(3.14159265f / static_cast<float>(coarse->segments)));
-        if (stray > tolerance) {
-            break;
-        }
-        pick = &coarse;
-    }
-    return *pick;
-}
-
-bool CastsShadow(const DrawMesh& draw, float pixelsPerUnit) {
-    if (!draw.castsShadow) {
-        return false;
-    }
-    float radius = RoundRadiusPixels(draw, pixelsPerUnit);
-    return radius <= 0.f || radius >= kSmallestShadowRadiusPixels;
-}
-
-// Flattens geometry onto the plane y = height along the light's direction.
-glm::mat4 PlanarShadow(glm::vec3 light, float height) {
-    glm::mat4 m(1.f);
-    m[1] = glm::vec4(-light.x / light.y, 0.f, -light.z / light.y, 0.f);
-    m[3] = glm::vec4(light.x / light.y * height, height, light.z / light.y * height, 1.f);
-    return m;
-}
 
 } // namespace
 
@@ -181,22 +98,15 @@ struct GlesRenderer::Impl {
     EffectGeometry ground, air;
     TextLayoutCache textLayouts;
     std::vector<float> meshVertices;
-    std::vector<const DrawMesh*> translucent;
     GLuint instanceVbo = 0;
     size_t instanceBytes = 0;
-    std::vector<MeshInstance> instances;
-    std::vector<MeshBatch> opaqueBatches, shadowBatches, translucentBatches;
-    // Per entry of frame.meshes, the batch it joins; -1 when it is not drawn in that pass.
-    std::vector<int> batchOf;
-    std::unordered_map<uintptr_t, int> batchIndex;
+    MeshBatcher batcher;
     RenderStats* stats = nullptr;
     // World units to pixels at the camera this frame, for choosing how finely round parts are drawn.
     float pixelsPerUnit = 0.f;
 
     const GpuMesh* Prepare(const MeshPtr& data);
     void BatchMeshes(const RenderFrame& frame, bool shadows);
-    int Group(std::vector<MeshBatch>& batches, const MeshPtr& mesh, bool lit);
-    void Place(std::vector<MeshBatch>& batches);
     // The shadow program for the shadow pass, else the mesh programs, plain or patterned per batch.
     void DrawBatches(const std::vector<MeshBatch>& batches, bool shadowPass);
     void SetMeshUniforms(GlProgram& program, const RenderFrame& frame, const glm::mat4& viewProj);
@@ -361,126 +271,9 @@ const GpuMesh* GlesRenderer::Impl::Prepare(const MeshPtr& data) {
     return &gpu;
 }
 
-int GlesRenderer::Impl::Group(std::vector<MeshBatch>& batches, const MeshPtr& mesh, bool lit) {
-    // Meshes are at least pointer aligned, so the low bit is free to tell lit from unlit copies.
-    uintptr_t key = reinterpret_cast<uintptr_t>(mesh.get()) | (lit ? 1u : 0u);
-    auto [it, added] = batchIndex.try_emplace(key, static_cast<int>(batches.size()));
-    if (added) {
-        batches.push_back({.gpu = Prepare(mesh), .lit = lit});
-    }
-    ++batches[it->second].count;
-    return it->second;
-}
-
-void GlesRenderer::Impl::Place(std::vector<MeshBatch>& batches) {
-    auto next = static_cast<GLsizei>(instances.size());
-    for (MeshBatch& batch : batches) {
-        batch.first = next;
-        if (batch.gpu) {
-            next += batch.count;
-        }
-        // Counts again while the instances are written.
-        batch.count = 0;
-    }
-    instances.resize(static_cast<size_t>(next));
-}
-
 void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
-    const std::vector<DrawMesh>& draws = frame.meshes;
-    instances.clear();
-    batchOf.resize(draws.size());
-
-    // The depth test settles what opaque copies hide, so all copies of a mesh are drawn together,
-    // where its first copy came in the list.
-    opaqueBatches.clear();
-    batchIndex.clear();
-    translucent.clear();
-    for (size_t i = 0; i < draws.size(); ++i) {
-        const DrawMesh& draw = draws[i];
-        if (draw.shading == Shading::Translucent) {
-            translucent.push_back(&draw);
-            batchOf[i] = -1;
-        } else {
-            batchOf[i] = Group(opaqueBatches, Detail(draw, pixelsPerUnit, kOutlineTolerancePixels),
-                               draw.shading == Shading::Lit);
-            opaqueBatches[static_cast<size_t>(batchOf[i])].patterned |= draw.pattern != MeshPattern::None;
-        }
-    }
-    Place(opaqueBatches);
-    for (size_t i = 0; i < draws.size(); ++i) {
-        if (batchOf[i] < 0) {
-            continue;
-        }
-        MeshBatch& batch = opaqueBatches[static_cast<size_t>(batchOf[i])];
-        if (!batch.gpu) {
-            continue;
-        }
-        const DrawMesh& draw = draws[i];
-        MeshInstance& instance = instances[static_cast<size_t>(batch.first + batch.count++)];
-        instance.model = draw.model;
-        // Unlit copies never read their normals.
-        instance.normalMatrix = batch.lit ? glm::inverseTranspose(glm::mat3(draw.model)) : glm::mat3(0.f);
-        instance.color = draw.color;
-        instance.pattern = PatternOf(draw);
-        instance.patternColor = draw.patternColor;
-    }
-
-    // Shadows are all one colour and each pixel takes only the first, so their order does not show.
-    shadowBatches.clear();
-    if (shadows) {
-        batchIndex.clear();
-        for (size_t i = 0; i < draws.size(); ++i) {
-            batchOf[i] = CastsShadow(draws[i], pixelsPerUnit)
-                             ? Group(shadowBatches,
-                                     Detail(draws[i], pixelsPerUnit, kShadowOutlineTolerancePixels), false)
-                             : -1;
-        }
-        Place(shadowBatches);
-        glm::vec3 direction = glm::normalize(frame.light.direction);
-        glm::mat4 flatten = PlanarShadow(direction, frame.light.shadowPlaneY + 0.002f);
-        for (size_t i = 0; i < draws.size(); ++i) {
-            if (batchOf[i] < 0) {
-                continue;
-            }
-            MeshBatch& batch = shadowBatches[static_cast<size_t>(batchOf[i])];
-            if (!batch.gpu) {
-                continue;
-            }
-            MeshInstance& instance = instances[static_cast<size_t>(batch.first + batch.count++)];
-            instance.model = flatten * draws[i].model;
-            instance.normalMatrix = glm::mat3(0.f);
-            instance.color = frame.light.shadowColor;
-            instance.pattern = glm::vec4(0.f);
-        }
-    }
-
-    // Farthest first, so overlapping cones blend in a stable order; only neighbours in that order
-    // may share a call.
-    const CameraData& camera = frame.camera;
-    glm::vec3 forward = CameraMath::Forward(camera);
-    auto depthOf = [&](const DrawMesh* d) {
-        return glm::dot(glm::vec3(d->model[3]) - camera.position, forward);
-    };
-    std::stable_sort(translucent.begin(), translucent.end(),
-                     [&](const DrawMesh* a, const DrawMesh* b) { return depthOf(a) > depthOf(b); });
-    translucentBatches.clear();
-    const MeshData* previous = nullptr;
-    for (const DrawMesh* draw : translucent) {
-        const MeshPtr& detail = Detail(*draw, pixelsPerUnit, kOutlineTolerancePixels);
-        if (translucentBatches.empty() || detail.get() != previous) {
-            previous = detail.get();
-            translucentBatches.push_back(
-                {.gpu = Prepare(detail), .first = static_cast<GLsizei>(instances.size())});
-        }
-        MeshBatch& batch = translucentBatches.back();
-        if (batch.gpu) {
-            ++batch.count;
-            batch.patterned |= draw->pattern != MeshPattern::None;
-            instances.push_back(
-                {draw->model, glm::mat3(0.f), draw->color, PatternOf(*draw), draw->patternColor});
-        }
-    }
-
+    batcher.Build(frame, shadows, pixelsPerUnit, [this](const MeshPtr& data) { return Prepare(data); });
+    const std::vector<MeshInstance>& instances = batcher.instances();
     if (instances.empty()) {
         return;
     }
@@ -531,7 +324,8 @@ void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches, bool
                               reinterpret_cast<const void*>(base + offsetof(MeshInstance, pattern)));
         glVertexAttribPointer(kPatternColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(base + offsetof(MeshInstance, patternColor)));
-        glDrawElementsInstanced(GL_TRIANGLES, batch.gpu->count, GL_UNSIGNED_INT, nullptr, batch.count);
+        glDrawElementsInstanced(GL_TRIANGLES, batch.gpu->count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.count));
         ++stats->drawCalls;
         stats->triangles += static_cast<size_t>(batch.gpu->count / 3) * static_cast<size_t>(batch.count);
     }
@@ -571,7 +365,7 @@ void GlesRenderer::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& v
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
-    DrawBatches(opaqueBatches, false);
+    DrawBatches(batcher.opaque(), false);
 
     // Each shadowed pixel is darkened once, however many shadows overlap there. The faces turned to
     // the light already cover a closed caster's whole shadow and stay front faces once flattened for
@@ -587,7 +381,7 @@ void GlesRenderer::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& v
         shadow.Use();
         glUniformMatrix4fv(shadow["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
         SetColor(shadow["uColor"], light.shadowColor);
-        DrawBatches(shadowBatches, true);
+        DrawBatches(batcher.shadow(), true);
         glDisable(GL_CULL_FACE);
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -689,8 +483,8 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
         impl.DrawEffects(impl.ground, viewProj);
         glDisable(GL_POLYGON_OFFSET_FILL);
 
-        if (!impl.translucentBatches.empty()) {
-            impl.DrawBatches(impl.translucentBatches, false);
+        if (!impl.batcher.translucent().empty()) {
+            impl.DrawBatches(impl.batcher.translucent(), false);
         }
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.f, -8.f);

@@ -1,0 +1,69 @@
+#pragma once
+// Sorts a frame's meshes into instanced batches for the opaque, shadow and translucent passes, and
+// picks for every copy of a round part how finely it is drawn from its size on screen. No GL here:
+// the renderer hands over a function that turns a mesh into its GPU buffers.
+
+#include "engine/render/RenderFrame.h"
+
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace qs {
+
+// The renderer's buffers for one mesh.
+struct GpuMesh;
+
+// What the mesh shader reads per instance, at attribute locations 2 to 11.
+struct MeshInstance {
+    glm::mat4 model;
+    glm::mat3 normalMatrix;
+    glm::vec4 color;
+    // Pattern kind, texture offset x and y, pattern scale.
+    glm::vec4 pattern{0.f};
+    glm::vec4 patternColor{0.f};
+};
+static_assert(sizeof(MeshInstance) == 37 * sizeof(float), "the instance attributes expect packed floats");
+
+// Copies of one mesh with one shading, drawn with a single call from a run of the instance buffer.
+struct MeshBatch {
+    const GpuMesh* gpu = nullptr;
+    bool lit = false;
+    // Some copy carries a pattern, so the batch is drawn with the program that paints it.
+    bool patterned = false;
+    int first = 0;
+    int count = 0;
+};
+
+class MeshBatcher {
+public:
+    // The mesh's GPU buffers, or null when it cannot be drawn.
+    using Prepare = std::function<const GpuMesh*(const MeshPtr&)>;
+
+    // Fills the instances and the batches of the three passes; `pixelsPerUnit` is world units to
+    // pixels at the camera (0 draws every mesh as built), `shadows` whether the shadow pass is drawn.
+    void Build(const RenderFrame& frame, bool shadows, float pixelsPerUnit, const Prepare& prepare);
+
+    const std::vector<MeshInstance>& instances() const { return m_instances; }
+    const std::vector<MeshBatch>& opaque() const { return m_opaque; }
+    const std::vector<MeshBatch>& shadow() const { return m_shadow; }
+    const std::vector<MeshBatch>& translucent() const { return m_translucent; }
+
+private:
+    int Group(std::vector<MeshBatch>& batches, const MeshPtr& mesh, bool lit, const Prepare& prepare);
+    void Place(std::vector<MeshBatch>& batches);
+
+    std::vector<MeshInstance> m_instances;
+    std::vector<MeshBatch> m_opaque, m_shadow, m_translucent;
+    std::vector<const DrawMesh*> m_translucentDraws;
+    // Per entry of frame.meshes, the batch it joins; -1 when it is not drawn in that pass.
+    std::vector<int> m_batchOf;
+    std::unordered_map<uintptr_t, int> m_batchIndex;
+};
+
+} // namespace qs
