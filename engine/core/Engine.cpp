@@ -547,6 +547,10 @@ void Engine::ResumeRoutines(WaitKind phase) {
 }
 
 void Engine::AddInvoke(Component& owner, std::string_view name, float seconds) {
+    // The due list can take every waiting call at once, so a frame where more fall due together
+    // than ever before still allocates nothing.
+    if (m_dueInvokes.capacity() < m_invokes.size() + 1)
+        m_dueInvokes.reserve(std::max(m_invokes.capacity(), m_invokes.size() + 1));
     InvokeEntry& e = m_invokes.emplace_back();
     e.owner = &owner;
     if (const std::string* key = owner.InvokableName(name)) {
@@ -570,7 +574,7 @@ bool Engine::HasInvoke(const Component& owner, std::string_view name) const {
 }
 
 void Engine::RunInvokes() {
-    // Kept between frames, so calls falling due allocate nothing once it has grown.
+    // Kept between frames and as large as the waiting list, so calls falling due allocate nothing.
     std::vector<InvokeEntry>& due = m_dueInvokes;
     due.clear();
     std::erase_if(m_invokes, [&](InvokeEntry& e) {

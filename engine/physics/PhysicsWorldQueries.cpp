@@ -151,6 +151,10 @@ void PhysicsWorld::GatherFan(glm::vec3 origin, float reach, uint32_t layerMask,
     }
     // One pass over the compact arrays: a cone gathers once and casts dozens of rays.
     const auto count = static_cast<uint32_t>(m_state->slots.size());
+    // Room for every collider there is, so a fan that reaches more shapes than ever before still
+    // allocates nothing; it only grows when the world does.
+    if (out.capacity() < count)
+        out.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         const ColliderSlot& slot = m_state->slots[i];
         if (!slot.alive || !slot.enabled || (layerMask & (1u << slot.layer)) == 0)

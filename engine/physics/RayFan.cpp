@@ -103,6 +103,14 @@ void RayFan::Bin() {
     // are left out altogether. The rest are put nearest first, then counted into the bins and filled in.
     m_entries.clear();
     m_order.clear();
+    // Sized for as many shapes as the gathering has room for (every collider in the world), so a
+    // cone that meets more walls than it ever has still allocates nothing. A shape's two ranges
+    // cover at most every bin and one more.
+    const size_t room = m_shapes.capacity();
+    m_entries.reserve(room);
+    m_order.reserve(room);
+    m_ranges.reserve(2 * room);
+    m_binShapes.reserve(room * (kBins + 1));
     m_ranges.resize(2 * m_shapes.size());
     auto toBin = [&](float rel) { return std::clamp(static_cast<int>(rel * m_binScale), 0, kBins - 1); };
     for (size_t i = 0; i < m_shapes.size(); ++i) {
