@@ -8,8 +8,14 @@
 #include "app/GameApp.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
+#include "engine/platform/EngineSetup.h"
+#include "engine/render/FontPreload.h"
 #include "engine/render/GlesRenderer.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SdlWindow.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/UiFactory.h"
+#include "engine/view/Camera.h"
 #include "engine/view/ViewSystem.h"
 
 #include <epoxy/gl.h>
@@ -303,6 +309,41 @@ int LaunchBareWindow() {
     return 0;
 }
 
+// The second baseline: the same window, renderer (its fonts from the cache in the data directory,
+// loaded while the window is made, as the game does) and engine, with an empty scene of a camera
+// and a canvas; its second frame is the empty scene's first.
+int LaunchEmptyScene(const fs::path& dataDir) {
+    qs::GlesRendererOptions rendererOptions;
+    rendererOptions.fontCache = (dataDir / "font-atlas.cache").string();
+    qs::FontPreload fonts(rendererOptions);
+    auto window = qs::SdlWindow::Create();
+    if (!window)
+        return 1;
+    auto renderer = qs::GlesRenderer::Create(*window, rendererOptions, &fonts);
+    if (!renderer)
+        return 1;
+    qs::KeyValueStore store;
+    auto engine = qs::CreateEngine({.store = &store});
+    auto* view = engine->GetSystem<qs::ViewSystem>();
+    view->SetRenderer(renderer.get());
+    qs::Screen::SetSize(glm::vec2(window->letterbox().screenSize()));
+    engine->scenes().SetBuildList({{"Empty", [](qs::Engine& e) {
+                                        auto& camera = e.CreateGameObject("Main Camera");
+                                        camera.SetTag("MainCamera");
+                                        camera.AddComponent<qs::Camera>();
+                                        qs::UiFactory::Canvas(e, "Canvas");
+                                    }}});
+    engine->scenes().LoadScene(0);
+    for (int frame = 1; frame <= 2; ++frame) {
+        window->PollEvents();
+        engine->Frame(1.f / 60.f);
+        renderer->Present();
+        ReportFrame(frame);
+    }
+    view->SetRenderer(nullptr);
+    return 0;
+}
+
 struct Launch {
     // Seconds from spawning to the first frame and to the frame after it; negative when absent.
     double first = -1, second = -1;
@@ -366,19 +407,23 @@ int RunStartup(const fs::path& dataDir, int rounds) {
     auto cold = Spawn({"launch-game", launchDir.string(), level});
     if (!cold)
         return 1;
-    std::vector<double> bare, first, second;
+    std::vector<double> bare, empty, first, second;
     for (int i = 0; i < rounds; ++i) {
         auto b = Spawn({"launch-bare"});
+        auto e = Spawn({"launch-empty", launchDir.string()});
         auto g = Spawn({"launch-game", launchDir.string(), level});
-        if (!b || !g)
+        if (!b || !e || !g)
             return 1;
         bare.push_back(b->first);
+        empty.push_back(e->second);
         first.push_back(g->first);
         second.push_back(g->second);
     }
     double base = Median(bare);
     std::printf("start-up, bare window + GL (baseline) first frame %.3f s (median of %d launches)\n", base,
                 rounds);
+    std::printf("start-up, engine + empty scene        first frame of the scene %.3f s (%.2fx; median)\n",
+                Median(empty), Median(empty) / base);
     std::printf("start-up, game, first launch         first frame %.3f s (%.2fx), first level frame %.3f s\n",
                 cold->first, cold->first / base, cold->second);
     std::printf("start-up, game, later launches       first frame %.3f s (%.2fx), first level frame %.3f s "
@@ -395,6 +440,8 @@ int main(int argc, char** argv) {
     // The start-up runs' own launches.
     if (mode == "launch-bare")
         return LaunchBareWindow();
+    if (mode == "launch-empty" && argc > 2)
+        return LaunchEmptyScene(argv[2]);
     if (mode == "launch-game" && argc > 3) {
         g_levelScene = std::atoi(argv[3]);
         return LaunchGame(argv[2]);
