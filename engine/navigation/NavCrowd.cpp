@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -68,6 +69,13 @@ glm::vec3 ToVec(const float* v) {
     return {v[0], v[1], v[2]};
 }
 
+// The very same point, bit for bit: a remembered query answer holds only for exactly its own input.
+bool SamePoint(const glm::vec3& a, const glm::vec3& b) {
+    return std::memcmp(&a, &b, sizeof(glm::vec3)) == 0;
+}
+
+static_assert(sizeof(dtPolyRef) <= sizeof(std::uint64_t));
+
 } // namespace
 
 struct NavCrowd::Slot {
@@ -86,6 +94,13 @@ struct NavCrowd::Slot {
     float remaining = 0.f;
     mutable bool cornersDirty = true;
     mutable std::vector<glm::vec3> corners;
+    // The last straight-line check from the agent to a destination within its stopping distance, by
+    // its exact inputs: a guard standing still by a still target asks the same every frame.
+    bool sightKnown = false;
+    bool sightClear = false;
+    dtPolyRef sightFrom = 0;
+    glm::vec3 sightStart{0.f};
+    glm::vec3 sightEnd{0.f};
 };
 
 NavCrowd::NavCrowd(const NavMesh& mesh, int maxAgents)
@@ -135,10 +150,25 @@ int NavCrowd::agentCount() const {
         std::count_if(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.used; }));
 }
 
-bool NavCrowd::Place(Slot& slot, glm::vec3 position) {
+std::uint64_t NavCrowd::FindNearest(glm::vec3 point, glm::vec3& nearest) {
+    for (const NearestPoint& entry : m_nearest) {
+        if (entry.used && SamePoint(entry.point, point)) {
+            nearest = entry.nearest;
+            return entry.ref;
+        }
+    }
     dtPolyRef ref = 0;
+    glm::vec3 found{0.f};
+    m_query->findNearestPoly(&point.x, kSearchExtents, m_crowd->getFilter(0), &ref, &found.x);
+    m_nearest[m_nextNearest] = {point, found, ref, true};
+    m_nextNearest = (m_nextNearest + 1) % kNearestPoints;
+    nearest = found;
+    return ref;
+}
+
+bool NavCrowd::Place(Slot& slot, glm::vec3 position) {
     glm::vec3 nearest{0.f};
-    m_query->findNearestPoly(&position.x, kSearchExtents, m_crowd->getFilter(0), &ref, &nearest.x);
+    const dtPolyRef ref = static_cast<dtPolyRef>(FindNearest(position, nearest));
     if (ref == 0) {
         Log::Error("nav: cannot place agent: no mesh near ({}, {}, {})", position.x, position.y, position.z);
         return false;
@@ -232,9 +262,8 @@ bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 target) {
     }
     dtCrowdAgent* agent = m_crowd->getEditableAgent(slot->crowdIndex);
     const dtQueryFilter* filter = m_crowd->getFilter(0);
-    dtPolyRef targetRef = 0;
     glm::vec3 nearest{0.f};
-    m_query->findNearestPoly(&target.x, kSearchExtents, filter, &targetRef, &nearest.x);
+    const dtPolyRef targetRef = static_cast<dtPolyRef>(FindNearest(target, nearest));
     if (targetRef == 0) {
         Log::Debug("nav: destination ({}, {}, {}) is not near the mesh", target.x, target.y, target.z);
         return false;
@@ -246,13 +275,23 @@ bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 target) {
     // a straight-line check settles that without planning a path it would drop at once.
     const float arrival = slot->params.stoppingDistance + kArrivalTolerance;
     if (!slot->hasPath && glm::distance(slot->position, nearest) <= arrival) {
-        float hit = 0.f;
-        float normal[3];
-        dtPolyRef visited[8];
-        int visitedCount = 0;
-        const dtStatus status = m_query->raycast(agent->corridor.getFirstPoly(), agent->npos, &nearest.x,
-                                                 filter, &hit, normal, visited, &visitedCount, 8);
-        if (dtStatusSucceed(status) && hit == FLT_MAX) {
+        const dtPolyRef from = agent->corridor.getFirstPoly();
+        const glm::vec3 start = ToVec(agent->npos);
+        if (!slot->sightKnown || slot->sightFrom != from || !SamePoint(slot->sightStart, start) ||
+            !SamePoint(slot->sightEnd, nearest)) {
+            float hit = 0.f;
+            float normal[3];
+            dtPolyRef visited[8];
+            int visitedCount = 0;
+            const dtStatus status = m_query->raycast(from, agent->npos, &nearest.x, filter, &hit, normal,
+                                                     visited, &visitedCount, 8);
+            slot->sightKnown = true;
+            slot->sightClear = dtStatusSucceed(status) && hit == FLT_MAX;
+            slot->sightFrom = from;
+            slot->sightStart = start;
+            slot->sightEnd = nearest;
+        }
+        if (slot->sightClear) {
             slot->destination = nearest;
             return true;
         }
@@ -406,8 +445,8 @@ bool NavCrowd::Warp(NavAgentId id, glm::vec3 position) {
         slot->destination = position;
         return true;
     }
-    dtPolyRef ref = 0;
-    m_query->findNearestPoly(&position.x, kSearchExtents, m_crowd->getFilter(0), &ref, nullptr);
+    glm::vec3 nearest{0.f};
+    const dtPolyRef ref = static_cast<dtPolyRef>(FindNearest(position, nearest));
     if (ref == 0) {
         Log::Error("nav: cannot warp agent: no mesh near ({}, {}, {})", position.x, position.y, position.z);
         return false;

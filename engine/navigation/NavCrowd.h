@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -95,9 +97,21 @@ public:
 
 private:
     struct Slot;
+    // A nearest-polygon lookup, kept for the exact point it was made for. The mesh never changes under
+    // a crowd, so the answer for that point stays the answer; guards chasing the player all ask for
+    // the same point in a frame, and the first lookup answers the rest.
+    struct NearestPoint {
+        glm::vec3 point{0.f};
+        glm::vec3 nearest{0.f};
+        std::uint64_t ref = 0;
+        bool used = false;
+    };
+    static constexpr int kNearestPoints = 8;
 
     Slot* Find(NavAgentId id, const char* operation);
     const Slot* Find(NavAgentId id, const char* operation) const;
+    // The polygon nearest `point` within the search box (0 when there is none) and the point on it.
+    std::uint64_t FindNearest(glm::vec3 point, glm::vec3& nearest);
     bool Place(Slot& slot, glm::vec3 position);
     void Arrive(Slot& slot);
     float DistanceLeft(Slot& slot) const;
@@ -108,6 +122,8 @@ private:
     dtNavMeshQuery* m_query = nullptr;
     std::unique_ptr<nav::PathPlanner> m_planner;
     std::vector<Slot> m_slots;
+    std::array<NearestPoint, kNearestPoints> m_nearest;
+    int m_nextNearest = 0;
     int m_maxAgents;
 };
 
