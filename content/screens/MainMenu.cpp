@@ -5,6 +5,7 @@
 #include "content/screens/MenuPanels.h"
 #include "content/screens/ScreenKit.h"
 #include "game/analytics/ButtonClickEvent.h"
+#include "game/meta/CharacterPortrait.h"
 #include "game/meta/MainMenu.h"
 #include "game/shell/LightAnimation.h"
 #include "game/shell/SoundManager.h"
@@ -138,7 +139,11 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
             &UiFactory::Image(engine, bulbs.gameObject(), "Bulb" + std::to_string(i),
                               UiRect::At({0.f, 0.5f}, {30.f + 70.f * float(i), 0.f}, {26.f, 26.f}), kGold,
                               SpriteShape::Circle));
-    Emblem(engine, m, "Emblem", {0.f, 260.f}, 500.f);
+    // The emblem frames the character the levels use, and follows the shop's choice.
+    GameObject& emblem = Emblem(engine, m, "Emblem", {0.f, 260.f}, 500.f, false);
+    CharacterPortrait::Create(engine, emblem, "SelectedCharacter",
+                              UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {330.f, 330.f}), 300.f, 0)
+        .followsSelection = true;
 
     auto& play = buttons.Add(RoundButton(
         engine, m, "Play", UiRect::At({0.5f, 0.f}, {0.f, 700.f}, {760.f, 230.f}), kGreen, "", 96.f));

@@ -70,7 +70,7 @@ Text& CoinCounter(Engine& engine, GameObject& parent, const std::string& name, c
 }
 
 GameObject& Emblem(Engine& engine, GameObject& parent, const std::string& name, glm::vec2 position,
-                   float size) {
+                   float size, bool hoodedFigure) {
     auto& glow = UiFactory::Image(engine, parent, name, UiRect::At({0.5f, 0.5f}, position, {size, size}),
                                   glm::vec4(kGold.r, kGold.g, kGold.b, 0.18f), SpriteShape::Circle);
     GameObject& g = glow.gameObject();
@@ -78,6 +78,8 @@ GameObject& Emblem(Engine& engine, GameObject& parent, const std::string& name, 
                      glm::vec4(kGold.r, kGold.g, kGold.b, 0.8f), SpriteShape::Ring);
     UiFactory::Image(engine, g, name + "Disc", UiRect::At({0.5f, 0.5f}, {}, glm::vec2(size * 0.74f)), kDusk,
                      SpriteShape::Circle);
+    if (!hoodedFigure)
+        return g;
     // A hooded figure: shoulders, hood and the slit of the eyes.
     auto& body =
         UiFactory::Image(engine, g, name + "Body",

@@ -43,9 +43,10 @@ Text& Title(Engine& engine, GameObject& parent, const std::string& name, const U
 Text& CoinCounter(Engine& engine, GameObject& parent, const std::string& name, const UiRect& rect);
 // A coin: gold disc with a darker rim and a star.
 void Coin(Engine& engine, GameObject& parent, const std::string& name, const UiRect& rect);
-// The game's emblem: a hooded figure in a ring of light, drawn from shapes.
+// The game's emblem: a hooded figure in a ring of light, drawn from shapes; without the figure, the
+// ring and its dark disc frame whatever is put in it.
 GameObject& Emblem(Engine& engine, GameObject& parent, const std::string& name, glm::vec2 position,
-                   float size);
+                   float size, bool hoodedFigure = true);
 // A camera that clears to the screen's background.
 Camera& BackgroundCamera(Engine& engine, glm::vec4 color);
 // The full-screen backdrop with soft shapes behind a screen's content.

@@ -1,6 +1,7 @@
 #include "game/meta/CharacterPortrait.h"
 
 #include "engine/view/CharacterLook.h"
+#include "game/progress/PlayerSelectionPrefs.h"
 
 #include <charconv>
 
@@ -106,6 +107,8 @@ void CharacterPortrait::LateUpdate() {
                 look = parsed;
         }
     }
+    if (followsSelection)
+        look = PlayerSelectionPrefs::GetSelectedPlayer();
     if (look != m_applied)
         Apply();
 }

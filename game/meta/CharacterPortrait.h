@@ -18,6 +18,8 @@ public:
     int look = 0;
     // When set, its sprite name "Character<N>" picks the look.
     Ref<UiImage> source;
+    // When set, the look is the character the levels use ("SelectedPlayer"), as it changes.
+    bool followsSelection = false;
 
     // The portrait's parts, in drawing order: what sits behind the body, the body, the head and what sits in
     // front.

@@ -3,9 +3,12 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/view/CharacterLook.h"
 #include "engine/view/MeshRenderer.h"
 #include "engine/view/ViewSystem.h"
+#include "game/meta/CharacterPortrait.h"
 #include "game/meta/MainMenu.h"
+#include "game/progress/PlayerSelectionPrefs.h"
 #include "game/shell/GameInitializer.h"
 #include "game/shell/MatOffset.h"
 #include "game/shell/Rotate.h"
@@ -178,6 +181,17 @@ TEST_F(ShellFixture, TheMenuResetsTheCharacterAndKeepsItsCoinTextsCurrent) {
     EXPECT_EQ(TextOf("CoinText"), "120");
     GameCurrency::AddCurrency(30, "Test", "0", 1);
     EXPECT_EQ(TextOf("CoinText"), "150");
+
+    // The emblem shows the character the levels will use, and follows a choice made in the shop.
+    auto* portrait = Find("SelectedCharacter")->GetComponent<CharacterPortrait>();
+    ASSERT_NE(portrait, nullptr);
+    Frames(1);
+    EXPECT_EQ(portrait->look, 3);
+    EXPECT_EQ(portrait->body->color, CharacterLook::ForIndex(3).body);
+    PlayerSelectionPrefs::SetSelectedPlayer(1);
+    Frames(1);
+    EXPECT_EQ(portrait->look, 1);
+    EXPECT_EQ(portrait->body->color, CharacterLook::ForIndex(1).body);
 }
 
 TEST_F(ShellFixture, ExactlyOnePanelShowsAfterEverySwitch) {
