@@ -243,6 +243,36 @@ TEST_F(NavigationTest, RejectsADestinationOffTheMesh) {
     EXPECT_LT(glm::distance(crowd->destination(id), kNorth), 0.05f);
 }
 
+// The crowd remembers the mesh point it found for each recent target; every answer must still be
+// the one a crowd that never saw a target before gives, including for points a hair apart on either
+// side of the wall and for targets asked again after many others.
+TEST_F(NavigationTest, RememberedTargetsGiveTheSameDestinationsAsFreshLookups) {
+    const glm::vec3 start{-3.f, 0.f, -8.f};
+    NavAgentParams params;
+    params.stoppingDistance = 2.f;
+    const float hair = std::nextafter(0.f, 1.f);
+    const glm::vec3 targets[] = {
+        {0.f, 0.f, hair},  {0.f, 0.f, -hair}, {0.f, 0.f, 4e-4f},  {0.f, 0.f, -4e-4f}, {2.f, 0.f, 0.2f},
+        {2.f, 0.f, -0.2f}, {-3.f, 0.f, -7.f}, {-3.f, 0.f, -6.5f}, {8.f, 0.f, 12.f},   {-8.f, 0.f, -12.f},
+        {40.f, 0.f, 40.f}, {5.f, 0.f, 3.f},   {5.f, 10.f, 3.f},   {-5.f, 0.f, 3.f},   {0.f, 1.f, -6.f},
+    };
+    const NavAgentId id = crowd->AddAgent(start, 0.f, params);
+    for (int round = 0; round < 3; ++round) {
+        for (const glm::vec3& target : targets) {
+            NavCrowd fresh(*mesh);
+            const NavAgentId freshId = fresh.AddAgent(start, 0.f, params);
+            const bool expected = fresh.SetDestination(freshId, target);
+            ASSERT_TRUE(crowd->Warp(id, start));
+            SCOPED_TRACE(testing::Message() << "round " << round << ", target " << target.x << ", "
+                                            << target.y << ", " << target.z);
+            EXPECT_EQ(crowd->SetDestination(id, target), expected);
+            EXPECT_EQ(crowd->hasPath(id), fresh.hasPath(freshId));
+            EXPECT_EQ(crowd->destination(id), fresh.destination(freshId));
+            EXPECT_EQ(crowd->corners(id), fresh.corners(freshId));
+        }
+    }
+}
+
 TEST_F(NavigationTest, FollowsADestinationMovedEveryFrameWithoutJitter) {
     NavAgentParams params;
     params.speed = 3.5f;
