@@ -431,6 +431,17 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
 
     const CameraData& camera = frame.camera;
     Rect vp = CameraMath::ViewportPixels(camera, screen);
+    if (vp.x > 0.f || vp.y > 0.f || vp.width < screen.x || vp.height < screen.y) {
+        // The part of the game screen the camera leaves out (a level keeps its foot for the banner)
+        // takes the camera's background, so it reads as part of the scene; only the bars beside a
+        // screen of another shape stay black.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.x, box.y, box.width, box.height);
+        glm::vec4 c = camera.clearColor;
+        glClearColor(c.r, c.g, c.b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
     if (vp.width >= 1.f && vp.height >= 1.f) {
         auto x = static_cast<GLint>(box.x + vp.x), y = static_cast<GLint>(box.y + vp.y);
         auto w = static_cast<GLsizei>(vp.width), h = static_cast<GLsizei>(vp.height);

@@ -109,7 +109,7 @@ TEST_F(RenderWindow, DemoFrameShowsTheLevelInItsColours) {
     EXPECT_GT(white, 300);
 }
 
-TEST_F(RenderWindow, WideWindowLetterboxesTheScreenWithBlackBars) {
+TEST_F(RenderWindow, WideWindowLetterboxesTheScreenWithBlackBarsAndFillsWhatTheCameraLeavesOut) {
     Open(800, 960);
     Letterbox box = m_window->letterbox();
     EXPECT_EQ(box.drawableSize, glm::ivec2(800, 960));
@@ -125,6 +125,17 @@ TEST_F(RenderWindow, WideWindowLetterboxesTheScreenWithBlackBars) {
     EXPECT_EQ(Rgb(screen.At(0, 0)), ToByte(frame.camera.clearColor));
     std::vector<uint8_t> bar(4);
     glReadPixels(10, 480, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bar.data());
+    EXPECT_EQ(bar[0] + bar[1] + bar[2], 0);
+    m_renderer->Present();
+
+    // A camera that leaves the screen's foot free (a level keeps it for the banner): the foot takes
+    // the camera's background, and the bars beside the screen stay black.
+    frame.camera.viewport = {0.f, 0.1f, 1.f, 0.9f};
+    m_renderer->Draw(frame);
+    ASSERT_TRUE(m_renderer->ReadPixels(screen));
+    EXPECT_EQ(Rgb(screen.At(270, 950)), ToByte(frame.camera.clearColor));
+    EXPECT_EQ(Rgb(screen.At(270, 10)), ToByte(frame.camera.clearColor));
+    glReadPixels(10, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bar.data());
     EXPECT_EQ(bar[0] + bar[1] + bar[2], 0);
     m_renderer->Present();
 }
