@@ -5,6 +5,7 @@
 // Counted: heap allocations per frame once warmed up, and shots and hits per frame.
 
 #include "bench/common/BenchLevels.h"
+#include "bench/common/ShippedLevels.h"
 #include "bench/enemies/CountingAllocator.h"
 #include "bench/enemies/LatestSplats.h"
 #include "content/LevelData.h"
@@ -26,23 +27,9 @@
 namespace qs {
 namespace {
 
-LevelData HeaviestShippedLevel() {
-    LevelData heaviest;
-    for (const auto& file :
-         LevelCheckCommand::BuildListFiles(std::filesystem::path(QS_SOURCE_DIR) / "assets")) {
-        std::string error;
-        auto level = ReadLevelFile(file, error);
-        if (level &&
-            (level->guards.size() > heaviest.guards.size() ||
-             (level->guards.size() == heaviest.guards.size() && level->walls.size() > heaviest.walls.size())))
-            heaviest = *level;
-    }
-    return heaviest;
-}
-
 void GameLevelFrame(benchmark::State& state, bool hunting) {
     Log::SetConsoleEnabled(false);
-    const LevelData level = HeaviestShippedLevel();
+    const LevelData level = bench::HeaviestShippedLevel();
     auto engine = CreateEngine({.seed = 5});
     NullRenderer renderer;
     engine->GetSystem<ViewSystem>()->SetRenderer(&renderer);

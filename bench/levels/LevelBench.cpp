@@ -1,6 +1,7 @@
 // The level checker over every shipped level, loading the heaviest level, and a headless frame of
 // it, each beside the part of its work it cannot do without (the mesh builds, an empty frame).
 
+#include "bench/common/ShippedLevels.h"
 #include "content/LevelData.h"
 #include "content/LevelDataCheck.h"
 #include "content/LevelScene.h"
@@ -18,28 +19,10 @@
 namespace qs {
 namespace {
 
-std::vector<std::filesystem::path> Levels() {
-    return LevelCheckCommand::BuildListFiles(std::filesystem::path(QS_SOURCE_DIR) / "assets");
-}
-
-// The most guards, then the most walls: the most work to load and to run.
-LevelData HeaviestLevel() {
-    LevelData heaviest;
-    for (const auto& file : Levels()) {
-        std::string error;
-        auto level = ReadLevelFile(file, error);
-        if (level &&
-            (level->guards.size() > heaviest.guards.size() ||
-             (level->guards.size() == heaviest.guards.size() && level->walls.size() > heaviest.walls.size())))
-            heaviest = *level;
-    }
-    return heaviest;
-}
-
 // Baseline: reading every level and building its navigation mesh, which the checker needs.
 void BM_ReadAndBuildAllLevels(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
-    const auto files = Levels();
+    const auto files = bench::ShippedLevelFiles();
     for (auto _ : state) {
         for (const auto& file : files) {
             std::string error;
@@ -55,7 +38,7 @@ BENCHMARK(BM_ReadAndBuildAllLevels)->Unit(benchmark::kMillisecond);
 // The checker over every level, as `--check-levels` runs it.
 void BM_CheckAllLevels(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
-    const auto files = Levels();
+    const auto files = bench::ShippedLevelFiles();
     size_t problems = 0;
     for (auto _ : state)
         for (const auto& file : files)
@@ -68,7 +51,7 @@ BENCHMARK(BM_CheckAllLevels)->Unit(benchmark::kMillisecond);
 // Baseline: the heaviest level's navigation mesh alone.
 void BM_BuildHeaviestMesh(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
-    const LevelData level = HeaviestLevel();
+    const LevelData level = bench::HeaviestShippedLevel();
     for (auto _ : state) {
         auto mesh = NavMesh::Build(LevelDataCheck::Geometry(level), LevelDataCheck::Settings());
         benchmark::DoNotOptimize(mesh.get());
@@ -79,7 +62,7 @@ BENCHMARK(BM_BuildHeaviestMesh)->Unit(benchmark::kMillisecond);
 // Building the heaviest level's scene, mesh and checks included, into a fresh engine.
 void BM_LoadHeaviestLevel(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
-    const LevelData level = HeaviestLevel();
+    const LevelData level = bench::HeaviestShippedLevel();
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = CreateEngine();
@@ -118,7 +101,7 @@ void BM_HeadlessFrameEmpty(benchmark::State& state) {
 BENCHMARK(BM_HeadlessFrameEmpty)->Unit(benchmark::kMicrosecond);
 
 void BM_HeadlessFrameHeaviestLevel(benchmark::State& state) {
-    const LevelData level = HeaviestLevel();
+    const LevelData level = bench::HeaviestShippedLevel();
     RunFrames(state, &level);
     state.counters["guards"] = static_cast<double>(level.guards.size());
 }
