@@ -1,6 +1,7 @@
 #include "content/LevelHud.h"
 
 #include "content/BuildList.h"
+#include "content/screens/MetaLook.h"
 #include "content/screens/RevivePanel.h"
 #include "content/screens/WinPanel.h"
 #include "engine/ui/Button.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr glm::vec4 kTabColor{0.09f, 0.11f, 0.16f, 0.82f};
 constexpr glm::vec4 kGold{1.f, 0.78f, 0.2f, 1.f};
 constexpr glm::vec4 kRed{0.9f, 0.3f, 0.27f, 1.f};
+constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
 
 // The highest regular level the next-level button offers: the menu's bound, or fewer when fewer levels ship.
 int MaxLevelOf(Engine& engine) {
@@ -40,26 +42,31 @@ LevelHud BuildLevelHud(Engine& engine, const LevelData& level) {
     LevelHud hud;
     auto& canvas = UiFactory::Canvas(engine, "Canvas").gameObject();
 
-    // Kill counter at the top centre.
+    // Kill counter at the top centre: a red target and the guards taken down out of all.
     auto& tab = UiFactory::Panel(engine, canvas, "TargetTab",
-                                 UiRect::At({0.5f, 1.f}, {0.f, -120.f}, {440.f, 150.f}), kTabColor);
-    tab.cornerRadius = 75.f;
-    auto& skull =
+                                 UiRect::At({0.5f, 1.f}, {0.f, -120.f}, {400.f, 140.f}), kTabColor);
+    tab.cornerRadius = 70.f;
+    auto& target =
         UiFactory::Image(engine, tab.gameObject(), "TargetIcon",
-                         UiRect::At({0.f, 0.5f}, {85.f, 0.f}, {84.f, 84.f}), kRed, SpriteShape::Circle);
-    (void)skull;
+                         UiRect::At({0.f, 0.5f}, {75.f, 0.f}, {84.f, 84.f}), kRed, SpriteShape::Circle);
+    target.raycastTarget = false;
+    UiFactory::Image(engine, target.gameObject(), "TargetRing", UiRect::Stretch(14, 14, 14, 14), kWhite,
+                     SpriteShape::Ring)
+        .raycastTarget = false;
+    UiFactory::Image(engine, target.gameObject(), "TargetDot", UiRect::At({0.5f, 0.5f}, {}, {22.f, 22.f}),
+                     kWhite, SpriteShape::Circle)
+        .raycastTarget = false;
     Text& counter = UiFactory::Label(engine, tab.gameObject(), "TargetLeftText",
-                                     UiRect::At({0.5f, 0.5f}, {45.f, 0.f}, {280.f, 120.f}), "0/0", 84.f);
+                                     UiRect::At({0.5f, 0.5f}, {40.f, 0.f}, {260.f, 120.f}), "0/0", 76.f);
     counter.bold = true;
 
-    // Coin total at the top right.
+    // Coin total at the top right, clear of the counter, with the coin the win panel pays in.
     auto& wallet = UiFactory::Panel(engine, canvas, "Wallet",
-                                    UiRect::At({1.f, 1.f}, {-175.f, -120.f}, {300.f, 110.f}), kTabColor);
+                                    UiRect::At({1.f, 1.f}, {-160.f, -120.f}, {270.f, 110.f}), kTabColor);
     wallet.cornerRadius = 55.f;
-    UiFactory::Image(engine, wallet.gameObject(), "CoinIcon",
-                     UiRect::At({0.f, 0.5f}, {60.f, 0.f}, {70.f, 70.f}), kGold, SpriteShape::Circle);
+    MetaLook::Coin(engine, wallet.gameObject(), "CoinIcon", {55.f, 0.f}, 80.f, {0.f, 0.5f});
     Text& coins = UiFactory::Label(engine, wallet.gameObject(), "CoinText",
-                                   UiRect::At({0.5f, 0.5f}, {30.f, 0.f}, {200.f, 100.f}), "0", 60.f, kGold);
+                                   UiRect::At({0.5f, 0.5f}, {30.f, 0.f}, {180.f, 100.f}), "0", 60.f, kGold);
     coins.bold = true;
     GameCurrency::AutomaticUpdateTotalCurrency(&coins);
 

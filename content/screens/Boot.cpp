@@ -104,7 +104,7 @@ void BuildNoInternet(Engine& engine) {
                          kRed, SpriteShape::Circle);
     Title(engine, mark.gameObject(), "NoInternetMark", UiRect::Stretch(), "!", 130.f, kWhite);
     Title(engine, c, "NoInternetTitle", UiRect::At({0.5f, 0.5f}, {0.f, -40.f}, {820.f, 110.f}),
-          "No Internet Connection", 64.f, kInk);
+          "No Internet Connection", 58.f, kInk);
     Text& hint = UiFactory::Label(
         engine, c, "NoInternetText", UiRect::At({0.5f, 0.f}, {0.f, 130.f}, {760.f, 140.f}),
         "Please check your connection. The game goes on as soon as you are back online.", 40.f, kMuted);

@@ -57,13 +57,6 @@ ShopPanelParts BuildShopPanel(Engine& engine, GameObject& panel, GameObject* not
         face.outlineColor = glm::vec4(1.f, 1.f, 1.f, 0.9f);
         CharacterPortrait::Create(engine, button.gameObject(), "Portrait",
                                   UiRect::At({0.5f, 1.f}, {0.f, -105.f}, {190.f, 190.f}), 180.f, i);
-        Text& speciality =
-            UiFactory::Label(engine, button.gameObject(), "Speciality",
-                             UiRect::At({0.5f, 0.f}, {0.f, 78.f}, {200.f, 50.f}), "", 36.f, kInk);
-        Text& value = UiFactory::Label(engine, button.gameObject(), "SpecialityValue",
-                                       UiRect::At({0.5f, 0.f}, {0.f, 34.f}, {200.f, 50.f}), "", 40.f,
-                                       offer.speciality == PlayerSpeciality::Health ? kRed : kBlue);
-        value.bold = true;
         // Locked: a veil and a padlock. Selected: a tick in the corner.
         auto& veil = UiFactory::Image(engine, button.gameObject(), "LockVeil", UiRect::Stretch(),
                                       glm::vec4(0.1f, 0.12f, 0.18f, 0.55f));
@@ -77,6 +70,19 @@ ShopPanelParts BuildShopPanel(Engine& engine, GameObject& panel, GameObject* not
                                       UiRect::At({0.5f, 0.5f}, {62.f, -2.f}, {64.f, 50.f}), kGold);
         body.cornerRadius = 10.f;
         body.raycastTarget = false;
+        // The speciality sits on a light plate over the veil, so a locked character's bonus reads too.
+        auto& plate = UiFactory::Image(engine, button.gameObject(), "SpecialityPlate",
+                                       UiRect::At({0.5f, 0.f}, {0.f, 58.f}, {196.f, 100.f}),
+                                       glm::vec4(kCard.r, kCard.g, kCard.b, 0.94f));
+        plate.cornerRadius = 26.f;
+        plate.raycastTarget = false;
+        Text& speciality =
+            UiFactory::Label(engine, button.gameObject(), "Speciality",
+                             UiRect::At({0.5f, 0.f}, {0.f, 80.f}, {190.f, 46.f}), "", 34.f, kInk);
+        Text& value = UiFactory::Label(engine, button.gameObject(), "SpecialityValue",
+                                       UiRect::At({0.5f, 0.f}, {0.f, 36.f}, {190.f, 50.f}), "", 40.f,
+                                       offer.speciality == PlayerSpeciality::Health ? kRed : kBlue);
+        value.bold = true;
         auto& lockMark = button.gameObject().AddComponent<SpriteMark>();
         lockMark.source = &face;
         lockMark.sprite = kLooks.Lock.name;

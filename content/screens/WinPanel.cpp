@@ -48,7 +48,7 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     ribbon.outlineWidth = 8.f;
     ribbon.outlineColor = kGoldDark;
     Text& title = UiFactory::Label(engine, ribbon.gameObject(), "WinTitle", UiRect::Stretch(),
-                                   "LEVEL CLEARED", 84.f, kWhite);
+                                   "LEVEL CLEARED", 70.f, kWhite);
     title.bold = true;
     title.outlineWidth = 4.f;
     title.outlineColor = kGoldDark;
@@ -91,14 +91,15 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     slider.showHandle = false;
     slider.backgroundColor = glm::vec4(0.f);
     slider.fillColor = glm::vec4(0.f);
-    // The needle: a long dark pointer with a white core, pivoting on a hub under the gauge.
+    // The needle: a slim dark pointer with a white core, pivoting on a hub under the gauge, thin
+    // enough that the zone it stands on still reads.
     auto& needle = UiFactory::Group(engine, gauge.gameObject(), "Needle",
                                     UiRect::At({0.5f, 0.5f}, {0.f, 10.f}, {60.f, 220.f}));
     auto& shadow = UiFactory::Image(engine, needle.gameObject(), "NeedleBody",
-                                    UiRect::At({0.5f, 0.5f}, {}, {56.f, 220.f}), kInk, SpriteShape::Diamond);
+                                    UiRect::At({0.5f, 0.5f}, {}, {34.f, 220.f}), kInk, SpriteShape::Diamond);
     shadow.raycastTarget = false;
     auto& core = UiFactory::Image(engine, needle.gameObject(), "NeedleCore",
-                                  UiRect::At({0.5f, 0.5f}, {}, {30.f, 180.f}), kWhite, SpriteShape::Diamond);
+                                  UiRect::At({0.5f, 0.5f}, {}, {16.f, 184.f}), kWhite, SpriteShape::Diamond);
     core.raycastTarget = false;
     auto& hub =
         UiFactory::Image(engine, needle.gameObject(), "NeedleHub",
@@ -112,11 +113,13 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     // Claim the multiplied coins after an ad.
     auto& bonus = BigButton(engine, c, "BonusButton", UiRect::At({0.5f, 1.f}, {0.f, -640.f}, {700.f, 180.f}),
                             kGreen, "");
-    Coin(engine, bonus.gameObject(), "BonusCoin", {90.f, 0.f}, 96.f, {0.f, 0.5f});
+    // The coin and the amount read as one price, "CLAIM" on the right.
+    Coin(engine, bonus.gameObject(), "BonusCoin", {95.f, 0.f}, 96.f, {0.f, 0.5f});
     Text& multiplied =
         UiFactory::Label(engine, bonus.gameObject(), "ShowMultiplyerText",
-                         UiRect::At({0.5f, 0.5f}, {-30.f, 0.f}, {260.f, 150.f}), "0", 84.f, kWhite);
+                         UiRect::At({0.f, 0.5f}, {300.f, 0.f}, {270.f, 150.f}), "0", 84.f, kWhite);
     multiplied.bold = true;
+    multiplied.alignment = TextAlignment::Left;
     multiplied.outlineWidth = 3.f;
     multiplied.outlineColor = glm::vec4(0.1f, 0.35f, 0.18f, 1.f);
     Text& claim =
