@@ -6,6 +6,7 @@
 #include "content/screens/ScreenKit.h"
 #include "game/analytics/ButtonClickEvent.h"
 #include "game/meta/CharacterPortrait.h"
+#include "game/meta/LevelCaption.h"
 #include "game/meta/MainMenu.h"
 #include "game/shell/LightAnimation.h"
 #include "game/shell/SoundManager.h"
@@ -19,7 +20,7 @@ using namespace screens;
 
 namespace {
 
-constexpr glm::vec2 kPanelCard{940.f, 1240.f};
+constexpr glm::vec2 kPanelCard{940.f, 1080.f};
 
 // Every menu button reports its presses and clicks with the menu's click.
 struct MenuButtons {
@@ -42,6 +43,10 @@ GameObject& SidePanel(Engine& engine, GameObject& canvas, MenuButtons& buttons, 
     auto& band = UiFactory::Image(engine, c, name + "Band",
                                   UiRect::At({0.5f, 1.f}, {0.f, -90.f}, {940.f, 180.f}), accent);
     band.cornerRadius = 56.f;
+    // Square off the band's lower corners so it reads as the card's header.
+    UiFactory::Image(engine, band.gameObject(), name + "BandBase",
+                     UiRect::At({0.5f, 0.f}, {0.f, 45.f}, {940.f, 90.f}), accent)
+        .raycastTarget = false;
     Title(engine, c, name + "Title", UiRect::At({0.5f, 1.f}, {0.f, -90.f}, {860.f, 140.f}), heading, 80.f,
           kWhite)
         .outlineWidth = 4.f;
@@ -154,10 +159,16 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
                                    UiRect::At({0.5f, 0.f}, {0.f, 50.f}, {340.f, 66.f}),
                                    glm::vec4(0.f, 0.f, 0.f, 0.25f));
     badge.cornerRadius = 33.f;
+    // The menu writes the bare level number (or "Tutorial"); the badge shows it as "LEVEL 3".
     Text& level = UiFactory::Label(engine, badge.gameObject(), "CurrentLevelText", UiRect::Stretch(),
-                                   "Tutorial", 46.f, kWhite);
-    level.bold = true;
+                                   "Tutorial", 46.f, glm::vec4(0.f));
     menu.CurrentLevelText = &level;
+    Text& shown = UiFactory::Label(engine, badge.gameObject(), "LevelCaptionText", UiRect::Stretch(),
+                                   "Tutorial", 46.f, kWhite);
+    shown.bold = true;
+    auto& caption = badge.gameObject().AddComponent<LevelCaption>();
+    caption.source = &level;
+    caption.caption = &shown;
     Pulse(play.gameObject());
     play.onClick.AddPersistentListener([ref] {
         if (MainMenu* mm = ref.get())
@@ -174,8 +185,9 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
     Title(engine, *poorContent, "NotEnoughCoinsText", UiRect::At({0.5f, 1.f}, {0.f, -420.f}, {820.f, 110.f}),
           "Not enough coins", 70.f, kInk);
     UiFactory::Label(engine, *poorContent, "NotEnoughCoinsHint",
-                     UiRect::At({0.5f, 1.f}, {0.f, -520.f}, {820.f, 80.f}),
-                     "Win levels and spin the wheel to earn more.", 42.f, kMuted);
+                     UiRect::At({0.5f, 1.f}, {0.f, -540.f}, {720.f, 120.f}),
+                     "Win levels and spin the wheel to earn more.", 44.f, kMuted)
+        .wrap = true;
 
     // The meta screens fill their own panels; each close button leads back to the main panel.
     auto back = [ref] {

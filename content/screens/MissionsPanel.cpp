@@ -31,7 +31,7 @@ MissionRow Row(Engine& engine, GameObject& card, const std::string& name, float 
         UiFactory::Image(engine, badge.gameObject(), "Mark", UiRect::Stretch(36, 36, 36, 36), kWhite, icon);
     mark.raycastTarget = false;
     Text& task = UiFactory::Label(engine, row.gameObject(), "Task",
-                                  UiRect::At({0.f, 1.f}, {500.f, -80.f}, {620.f, 110.f}), "", 52.f, kInk);
+                                  UiRect::At({0.f, 1.f}, {530.f, -80.f}, {610.f, 110.f}), "", 52.f, kInk);
     task.bold = true;
     task.wrap = true;
     task.alignment = TextAlignment::Left;
@@ -61,7 +61,7 @@ MissionRow Row(Engine& engine, GameObject& card, const std::string& name, float 
 
 MissionsPanelParts BuildMissionsPanel(Engine& engine, GameObject& panel) {
     MissionsPanelParts parts;
-    auto& card = Card(engine, panel, "MissionsCard", {980.f, 1260.f}, {0.f, -40.f});
+    auto& card = Card(engine, panel, "MissionsCard", {980.f, 1180.f}, {0.f, -40.f});
     GameObject& c = card.gameObject();
     Ribbon(engine, c, "MissionsRibbon", "MISSIONS", kGreen);
     parts.closeButton = &CloseButton(engine, c);
@@ -70,9 +70,9 @@ MissionsPanelParts BuildMissionsPanel(Engine& engine, GameObject& panel) {
 
     MissionRow kill = Row(engine, c, "Mission1", -420.f, kRed, SpriteShape::Diamond, Missions::Mission1Prize);
     kill.claim->gameObject().SetName("Mission1ClaimButton");
-    // The kill mission's progress: a bar-like pill with the count.
+    // The kill mission's progress: a pill with the count, under the task and clear of the badge.
     auto& pill = UiFactory::Image(engine, *kill.row, "ProgressPill",
-                                  UiRect::At({0.f, 1.f}, {330.f, -190.f}, {300.f, 70.f}),
+                                  UiRect::At({0.f, 1.f}, {380.f, -190.f}, {300.f, 70.f}),
                                   glm::vec4(0.9f, 0.88f, 0.84f, 1.f));
     pill.cornerRadius = 35.f;
     pill.raycastTarget = false;

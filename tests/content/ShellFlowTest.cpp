@@ -145,11 +145,12 @@ TEST_F(ShellFixture, TheMenuShowsTheLevelToPlayAndPlayLoadsIt) {
         bool tutorialDone;
         int level;
         const char* text;
+        const char* shown; // what the Play button's badge reads
         int buildIndex;
     } cases[] = {
-        {"fresh install", false, 1, "Tutorial", 2},
-        {"after the tutorial", true, 1, "1", 3},
-        {"past the last level", true, 31, "30", 32},
+        {"fresh install", false, 1, "Tutorial", "Tutorial", 2},
+        {"after the tutorial", true, 1, "1", "LEVEL 1", 3},
+        {"past the last level", true, 31, "30", "LEVEL 30", 32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,6 +163,7 @@ TEST_F(ShellFixture, TheMenuShowsTheLevelToPlayAndPlayLoadsIt) {
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->MaxLevel, 30);
         EXPECT_EQ(TextOf("CurrentLevelText"), c.text);
+        EXPECT_EQ(TextOf("LevelCaptionText"), c.shown);
         ASSERT_TRUE(Click("Play"));
         ASSERT_TRUE(FramesUntil([this] { return Shown("TapToContinue"); }));
         ASSERT_TRUE(Click("TapToContinue"));

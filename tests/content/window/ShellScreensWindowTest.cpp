@@ -143,7 +143,7 @@ TEST_F(ShellScreens, FromThePrivacyQuestionThroughTheLoaderToTheMenuAndALevelRea
     Image menu = Shoot("main_menu");
     EXPECT_GT(Count(menu, "GameTitle", kGold), 2000) << "QUIETSTEP";
     EXPECT_GT(Count(menu, "PlayLabel", kWhite), 1500) << "PLAY";
-    EXPECT_GT(Count(menu, "CurrentLevelText", kWhite), 300) << "Tutorial";
+    EXPECT_GT(Count(menu, "LevelCaptionText", kWhite), 300) << "Tutorial";
     EXPECT_GT(Count(menu, "CoinText", kGold), 100) << "the coins";
     EXPECT_GT(Count(menu, "CoinCounterIcon", kGold, 30), 300) << "the coin";
 
