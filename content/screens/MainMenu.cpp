@@ -12,6 +12,7 @@
 #include "game/shell/SoundManager.h"
 #include "game/shell/TovikToggle.h"
 
+#include <optional>
 #include <vector>
 
 namespace qs {
@@ -63,12 +64,41 @@ GameObject& SidePanel(Engine& engine, GameObject& canvas, MenuButtons& buttons, 
     return p;
 }
 
+// A white picture part on a button, centred at `offset` from the button's centre.
+UiImage& IconPart(Engine& engine, GameObject& button, const std::string& name, glm::vec2 offset,
+                  glm::vec2 size, glm::vec4 color, SpriteShape shape = SpriteShape::Rect,
+                  float corner = 0.f) {
+    auto& part = UiFactory::Image(engine, button, name, UiRect::At({0.5f, 0.5f}, offset, size), color, shape);
+    part.cornerRadius = corner;
+    part.raycastTarget = false;
+    return part;
+}
+
+// A cog: a disc with eight teeth (a square and a diamond over each other) and a hole.
+void GearIcon(Engine& engine, GameObject& button, glm::vec4 hole) {
+    IconPart(engine, button, "SettingsTeeth", {}, {58.f, 58.f}, kWhite);
+    IconPart(engine, button, "SettingsTeethTurned", {}, {82.f, 82.f}, kWhite, SpriteShape::Diamond);
+    IconPart(engine, button, "SettingsIcon", {}, {66.f, 66.f}, kWhite, SpriteShape::Circle);
+    IconPart(engine, button, "SettingsHub", {}, {28.f, 28.f}, hole, SpriteShape::Circle);
+}
+
+// A present: a box under its lid, a ribbon down the middle and a bow on top.
+void GiftIcon(Engine& engine, GameObject& button, const std::string& name, glm::vec4 ribbon) {
+    IconPart(engine, button, name + "Bow", {-15.f, 70.f}, {30.f, 26.f}, kWhite, SpriteShape::Circle);
+    IconPart(engine, button, name + "BowRight", {15.f, 70.f}, {30.f, 26.f}, kWhite, SpriteShape::Circle);
+    IconPart(engine, button, name + "Lid", {0.f, 50.f}, {104.f, 28.f}, kWhite, SpriteShape::Rect, 6.f);
+    IconPart(engine, button, name + "Icon", {0.f, 5.f}, {86.f, 56.f}, kWhite, SpriteShape::Rect, 6.f);
+    IconPart(engine, button, name + "Ribbon", {0.f, 27.f}, {18.f, 100.f}, ribbon);
+}
+
+// A round meta button with a picture over its caption; without a shape the caller draws the picture.
 Button& MenuButton(Engine& engine, GameObject& parent, MenuButtons& buttons, const std::string& name,
-                   glm::vec2 position, glm::vec4 color, const std::string& label, SpriteShape icon) {
+                   glm::vec2 position, glm::vec4 color, const std::string& label,
+                   std::optional<SpriteShape> icon) {
     auto& button = buttons.Add(
         RoundButton(engine, parent, name, UiRect::At({0.5f, 0.f}, position, {230.f, 230.f}), color, ""));
-    UiFactory::Image(engine, button.gameObject(), name + "Icon",
-                     UiRect::At({0.5f, 0.5f}, {0.f, 25.f}, {100.f, 100.f}), kWhite, icon);
+    if (icon)
+        IconPart(engine, button.gameObject(), name + "Icon", {0.f, 25.f}, {100.f, 100.f}, kWhite, *icon);
     Text& caption =
         UiFactory::Label(engine, button.gameObject(), name + "Label",
                          UiRect::At({0.5f, 0.f}, {0.f, 40.f}, {220.f, 60.f}), label, 40.f, kWhite);
@@ -118,10 +148,7 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
     auto& settingsButton =
         buttons.Add(RoundButton(engine, canvas, "SettingsButton",
                                 UiRect::At({0.f, 1.f}, {120.f, -120.f}, {130.f, 130.f}), kDusk, ""));
-    UiFactory::Image(engine, settingsButton.gameObject(), "SettingsIcon",
-                     UiRect::At({0.5f, 0.5f}, {}, {80.f, 80.f}), kWhite, SpriteShape::Ring);
-    UiFactory::Image(engine, settingsButton.gameObject(), "SettingsHub",
-                     UiRect::At({0.5f, 0.5f}, {}, {34.f, 34.f}), kWhite, SpriteShape::Circle);
+    GearIcon(engine, settingsButton.gameObject(), kDusk);
     Text& coins =
         CoinCounter(engine, canvas, "CoinCounter", UiRect::At({1.f, 1.f}, {-200.f, -120.f}, {340.f, 120.f}));
     menu.TotalCoins->emplace_back(&coins);
@@ -221,11 +248,13 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
         .onClick.AddPersistentListener(open(Ref<GameObject>(&shop)));
     MenuButton(engine, m, buttons, "MissionsButton", {125.f, 330.f}, kGreen, "TASKS", SpriteShape::Ring)
         .onClick.AddPersistentListener(open(Ref<GameObject>(&missions)));
-    MenuButton(engine, m, buttons, "InterstitialButton", {375.f, 330.f}, kRed, "BONUS", SpriteShape::Circle)
-        .onClick.AddPersistentListener([ref] {
-            if (MainMenu* mm = ref.get())
-                mm->CallInterstitial();
-        });
+    Button& bonus =
+        MenuButton(engine, m, buttons, "InterstitialButton", {375.f, 330.f}, kRed, "BONUS", std::nullopt);
+    GiftIcon(engine, bonus.gameObject(), "InterstitialButton", glm::vec4(glm::vec3(kRed) * 0.75f, 1.f));
+    bonus.onClick.AddPersistentListener([ref] {
+        if (MainMenu* mm = ref.get())
+            mm->CallInterstitial();
+    });
 
     // The sound settings: music and effects, each its own switch.
     TovikToggle& music = Switch(engine, *settingsContent, "MusicToggle", "Music", -160.f);
