@@ -7,6 +7,7 @@
 #include "app/TraceWriter.h"
 #include "content/BuildList.h"
 #include "content/LevelData.h"
+#include "content/sounds/SoundBank.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -147,6 +148,13 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     }
     if (options.headless)
         Log::SetConsoleDebugEnabled(false);
+    // The sounds are pure computation: they synthesise on a worker while the engine, the window and
+    // its GL context are made, and the first scene that plays one waits for them. The run does not
+    // end before that worker does.
+    SoundBank::StartShared();
+    struct SoundsSettled {
+        ~SoundsSettled() { SoundBank::Shared(); }
+    } soundsSettled;
     // A recording and its replays run alike: nothing in them waits on real time.
     const bool replayable = options.recording || (script && script->givesFrameTimes());
     // A recording says when its device clock started; --now wins over it.

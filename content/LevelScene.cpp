@@ -289,8 +289,7 @@ AudioMixerPtr GameMixer() {
 }
 
 const SoundBank& GameSounds() {
-    static const SoundBank bank;
-    return bank;
+    return SoundBank::Shared();
 }
 
 SoundManager& BuildSoundManager(Engine& engine) {

@@ -429,6 +429,10 @@ int RunStartup(const fs::path& dataDir, int rounds) {
     std::printf("start-up, game, later launches       first frame %.3f s (%.2fx), first level frame %.3f s "
                 "(%.2fx; medians of %d)\n",
                 Median(first), Median(first) / base, Median(second), Median(second) / base, rounds);
+    // One slow launch in several (a device that takes its time) would hide behind the median.
+    std::printf("start-up, game, slowest later launch first frame %.3f s (%.2fx)\n",
+                *std::max_element(first.begin(), first.end()),
+                *std::max_element(first.begin(), first.end()) / base);
     return 0;
 }
 
@@ -446,11 +450,18 @@ int main(int argc, char** argv) {
         g_levelScene = std::atoi(argv[3]);
         return LaunchGame(argv[2]);
     }
-    if (mode != "window" && mode != "headless") {
-        std::fprintf(stderr, "usage: %s window|headless [frames [build index]]\n", argv[0]);
+    if (mode != "window" && mode != "headless" && mode != "startup") {
+        std::fprintf(stderr,
+                     "usage: %s window|headless [frames [build index]] | startup [rounds [build index]]\n",
+                     argv[0]);
         return 2;
     }
-    int frames = argc > 2 ? std::atoi(argv[2]) : (mode == "window" ? 1200 : 10000);
+    // For `startup` the number is the rounds of launches.
+    int frames = argc > 2 ? std::atoi(argv[2]) : (mode == "window" ? 1200 : mode == "startup" ? 11 : 10000);
+    if (frames < 1) {
+        std::fprintf(stderr, "app_bench: the count must be at least 1, not '%s'\n", argv[2]);
+        return 2;
+    }
     if (argc > 3)
         g_levelScene = std::atoi(argv[3]);
     // A fresh store each run, so progress from an earlier run does not change what is played.
@@ -458,6 +469,11 @@ int main(int argc, char** argv) {
     if (!mkdtemp(pattern.data()))
         return 1;
     fs::path dataDir = pattern;
+    if (mode == "startup") {
+        int code = RunStartup(dataDir, frames);
+        fs::remove_all(dataDir);
+        return code;
+    }
     int code = mode == "window" ? RunWindow(dataDir, frames, mainStart) : RunHeadless(dataDir, frames);
     if (code == 0 && mode == "window")
         code = RunStartup(dataDir, 5);

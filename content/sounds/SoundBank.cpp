@@ -8,6 +8,8 @@
 #include <array>
 #include <chrono>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace qs {
@@ -178,7 +180,33 @@ std::vector<float> Failed() {
     return out;
 }
 
+struct SharedBank {
+    std::mutex mutex;
+    std::future<std::unique_ptr<SoundBank>> pending;
+    std::unique_ptr<SoundBank> bank;
+};
+
+SharedBank& TheSharedBank() {
+    static SharedBank shared;
+    return shared;
+}
+
 } // namespace
+
+void SoundBank::StartShared() {
+    SharedBank& shared = TheSharedBank();
+    std::lock_guard lock(shared.mutex);
+    if (!shared.bank && !shared.pending.valid())
+        shared.pending = std::async(std::launch::async, [] { return std::make_unique<SoundBank>(); });
+}
+
+const SoundBank& SoundBank::Shared() {
+    SharedBank& shared = TheSharedBank();
+    std::lock_guard lock(shared.mutex);
+    if (!shared.bank)
+        shared.bank = shared.pending.valid() ? shared.pending.get() : std::make_unique<SoundBank>();
+    return *shared.bank;
+}
 
 SoundBank::SoundBank() {
     auto begin = std::chrono::steady_clock::now();

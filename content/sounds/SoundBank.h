@@ -22,6 +22,12 @@ public:
     // Synthesises every clip.
     SoundBank();
 
+    // The game's own bank, one per process. StartShared begins synthesising it on a worker (the app
+    // does so at launch, so it is ready by the time the first scene needs it); Shared waits for that
+    // worker, or synthesises the bank right there when nothing started it. Both may be called again.
+    static void StartShared();
+    static const SoundBank& Shared();
+
     // Returns nullptr, with an error line, for a name the bank does not have.
     AudioClipPtr Get(std::string_view name) const;
     const std::vector<AudioClipPtr>& clips() const { return m_clips; }

@@ -1,8 +1,7 @@
 #include "engine/audio/AudioBackend.h"
 
+#include "engine/audio/DeferredSdlAudio.h"
 #include "engine/audio/NullAudio.h"
-#include "engine/audio/SdlMixerAudio.h"
-#include "engine/core/Log.h"
 
 #include <cmath>
 
@@ -16,12 +15,8 @@ float DecibelsToGain(float db) {
 }
 
 std::unique_ptr<AudioBackend> CreateAudioBackend(AudioBackendKind kind) {
-    if (kind == AudioBackendKind::Sdl) {
-        if (auto sdl = SdlMixerAudio::Open()) {
-            return sdl;
-        }
-        Log::Error("audio: no audio device, continuing without sound");
-    }
+    if (kind == AudioBackendKind::Sdl)
+        return std::make_unique<DeferredSdlAudio>();
     return std::make_unique<NullAudio>();
 }
 

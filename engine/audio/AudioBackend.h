@@ -58,10 +58,17 @@ public:
     virtual void Update(float deltaSeconds) = 0;
     // Freezes all playback while the game has lost focus.
     virtual void PauseAll(bool paused) = 0;
+
+    // For a backend that opens its device on a worker thread: StartOpening begins, once the window
+    // system is up (the window's loop calls it after making the window); FinishOpening waits for
+    // it, and must come before the window system shuts down. Both do nothing for other backends.
+    virtual void StartOpening() {}
+    virtual void FinishOpening() {}
 };
 
-// Opens the requested backend. An Sdl backend that cannot open an audio device logs an error line
-// and a Null backend is returned instead, so the game keeps running silently.
+// Opens the requested backend. An Sdl backend opens its device on a worker (see StartOpening) and
+// plays silently until then; one that cannot open a device logs an error line and keeps playing
+// silently, so the game keeps running.
 std::unique_ptr<AudioBackend> CreateAudioBackend(AudioBackendKind kind);
 
 } // namespace qs

@@ -158,6 +158,37 @@ void NullAudio::Update(float deltaSeconds) {
     }
 }
 
+bool NullAudio::HandOver(AudioBackend& to) const {
+    to.SetMixerVolumeDb(m_mixerDb);
+    // First, so that what starts below starts paused.
+    to.PauseAll(m_paused);
+    for (int id = 1; id < m_nextId; ++id) {
+        int made = to.CreateSource();
+        if (made != id) {
+            Log::Error("audio: the new output made source {} where {} was expected; its sounds are lost",
+                       made, id);
+            return false;
+        }
+        const Source* state = Find(id);
+        if (state == nullptr) {
+            to.DestroySource(id);
+            continue;
+        }
+        to.SetVolume(id, state->volume);
+        to.SetMute(id, state->muted);
+        to.SetRoutedThroughMixer(id, state->routed);
+        if (MainPlaying(*state)) {
+            to.SetLoop(id, state->mainLoops);
+            to.Play(id, state->mainClip);
+        }
+        to.SetLoop(id, state->loop);
+        for (const OneShot& shot : state->oneShots)
+            if (OneShotPlaying(shot))
+                to.PlayOneShot(id, shot.clip, shot.volumeScale);
+    }
+    return true;
+}
+
 void NullAudio::SetTime(double seconds) {
     m_time = seconds;
 }

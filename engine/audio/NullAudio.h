@@ -46,6 +46,12 @@ public:
     void Update(float deltaSeconds) override;
     void PauseAll(bool paused) override { m_paused = paused; }
 
+    // Gives a fresh backend (one with no sources yet) everything this one holds, so that it takes
+    // over where this one stands: the same source ids, their volume, mute, loop flag and mixer
+    // routing, the mixer level, the pause, and every sound still playing, started afresh. Returns
+    // false, with an error line, when the other backend numbers its sources differently.
+    bool HandOver(AudioBackend& to) const;
+
     // Seconds; playback is measured against it.
     double time() const { return m_time; }
     void SetTime(double seconds);

@@ -6,45 +6,60 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 namespace qs {
 namespace {
 
-// SDL_mixer has one output per process, so only one backend may own it.
-bool g_open = false;
+// SDL_mixer has one output per process, so only one backend may own it. An opening may run on a
+// worker thread, hence atomic.
+std::atomic<bool> g_open = false;
 
 constexpr int kChunkFrames = 1024;
 
 } // namespace
 
 std::unique_ptr<SdlMixerAudio> SdlMixerAudio::Open() {
-    if (g_open) {
-        Log::Error("audio: SDL audio is already open in this process");
-        return nullptr;
+    Opened opened = OpenQuietly();
+    for (const auto& [level, text] : opened.lines)
+        Log::Write(level, text);
+    return std::move(opened.audio);
+}
+
+SdlMixerAudio::Opened SdlMixerAudio::OpenQuietly() {
+    Opened opened;
+    auto note = [&opened](LogLevel level, std::string text) {
+        opened.lines.emplace_back(level, std::move(text));
+    };
+    if (g_open.exchange(true)) {
+        note(LogLevel::Error, "audio: SDL audio is already open in this process");
+        return opened;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Error("audio: cannot start SDL audio: {}", SDL_GetError());
-        return nullptr;
+        note(LogLevel::Error, fmt::format("audio: cannot start SDL audio: {}", SDL_GetError()));
+        g_open = false;
+        return opened;
     }
     if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 2, kChunkFrames, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
-        Log::Error("audio: cannot open an audio device: {}", Mix_GetError());
+        note(LogLevel::Error, fmt::format("audio: cannot open an audio device: {}", Mix_GetError()));
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        g_open = false;
+        return opened;
     }
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
     Mix_QuerySpec(&rate, &format, &channels);
     if (Mix_AllocateChannels(kInitialChannels) != kInitialChannels) {
-        Log::Error("audio: cannot allocate {} mixer channels", kInitialChannels);
+        note(LogLevel::Error, fmt::format("audio: cannot allocate {} mixer channels", kInitialChannels));
     }
-    Log::Debug("audio: SDL audio open on '{}', {} Hz, {} channels", SDL_GetCurrentAudioDriver(), rate,
-               channels);
-    g_open = true;
-    return std::unique_ptr<SdlMixerAudio>(new SdlMixerAudio(rate, channels, format));
+    note(LogLevel::Debug, fmt::format("audio: SDL audio open on '{}', {} Hz, {} channels",
+                                      SDL_GetCurrentAudioDriver(), rate, channels));
+    opened.audio = std::unique_ptr<SdlMixerAudio>(new SdlMixerAudio(rate, channels, format));
+    return opened;
 }
 
 SdlMixerAudio::SdlMixerAudio(int rate, int outputChannels, std::uint16_t format)

@@ -5,11 +5,14 @@
 // could add up past kCeiling, every channel is turned down together until they no longer can.
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/Log.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct Mix_Chunk;
@@ -25,6 +28,15 @@ public:
     // Opens the audio device (SDL_AUDIODRIVER picks the driver). Returns nullptr, with an error
     // line, when it cannot be opened or when another SdlMixerAudio is open in this process.
     static std::unique_ptr<SdlMixerAudio> Open();
+
+    // What an opening made, and the lines it would have logged.
+    struct Opened {
+        std::unique_ptr<SdlMixerAudio> audio;
+        std::vector<std::pair<LogLevel, std::string>> lines;
+    };
+    // Open without logging, so that it may run on a worker thread: the caller logs the lines on
+    // its own thread. Nothing else may use SDL audio or the mixer until it returns.
+    static Opened OpenQuietly();
     ~SdlMixerAudio() override;
     SdlMixerAudio(const SdlMixerAudio&) = delete;
     SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;

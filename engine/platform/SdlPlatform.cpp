@@ -24,6 +24,14 @@ int SdlPlatform::Run(Engine& engine, const PlatformRunOptions& options, const Fr
         Log::Error("window: cannot open a window; run with --headless --frames N instead");
         return 1;
     }
+    // The audio device opens on a worker while the GL context is made and the first frames draw;
+    // the window takes SDL down when it goes, so the opening is waited for before that.
+    AudioBackend& audio = AudioSource::backend();
+    audio.StartOpening();
+    struct OpeningSettled {
+        AudioBackend& audio;
+        ~OpeningSettled() { audio.FinishOpening(); }
+    } openingSettled{audio};
     auto renderer = GlesRenderer::Create(*window, m_renderer, &fonts);
     if (!renderer) {
         Log::Error("render: no usable GL ES 3 context; run with --headless --frames N instead");

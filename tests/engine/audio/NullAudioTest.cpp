@@ -198,6 +198,57 @@ TEST_F(NullAudioTest, BadCallsLogAnErrorAndChangeNothing) {
     EXPECT_FLOAT_EQ(m_audio.mixerVolumeDb(), 0.f);
 }
 
+// What a backend that takes over finds: the same ids, each source's settings, and only what is
+// still playing; a source already gone stays gone.
+TEST_F(NullAudioTest, HandOverGivesAFreshBackendTheSourcesAndWhatStillPlays) {
+    int music = m_audio.CreateSource();
+    int effects = m_audio.CreateSource();
+    int gone = m_audio.CreateSource();
+    int ended = m_audio.CreateSource();
+    m_audio.SetLoop(music, true);
+    m_audio.SetRoutedThroughMixer(music, true);
+    m_audio.SetVolume(music, 0.5f);
+    ASSERT_TRUE(m_audio.Play(music, m_music));
+    m_audio.SetMute(effects, true);
+    ASSERT_TRUE(m_audio.PlayOneShot(ended, m_kill));
+    m_audio.Update(0.5f);
+    ASSERT_TRUE(m_audio.PlayOneShot(effects, m_kill, 0.25f));
+    ASSERT_TRUE(m_audio.PlayOneShot(gone, m_victory));
+    // Taken at the next Play, so the new backend's main clip loops although the flag is off now.
+    m_audio.SetLoop(music, false);
+    m_audio.DestroySource(gone);
+    m_audio.SetMixerVolumeDb(-6.f);
+    m_audio.PauseAll(true);
+
+    NullAudio to;
+    ASSERT_TRUE(m_audio.HandOver(to));
+    EXPECT_TRUE(to.paused());
+    EXPECT_FLOAT_EQ(to.mixerVolumeDb(), -6.f);
+    EXPECT_FALSE(to.HasSource(gone));
+    EXPECT_EQ(to.playingClip(music), "Music");
+    EXPECT_FALSE(to.looping(music));
+    EXPECT_TRUE(to.routed(music));
+    EXPECT_FLOAT_EQ(to.volume(music), 0.5f);
+    EXPECT_TRUE(to.muted(effects));
+    EXPECT_EQ(to.playingOneShots(effects), 1);
+    ASSERT_EQ(to.plays().size(), 2u);
+    EXPECT_FLOAT_EQ(to.plays()[1].volumeScale, 0.25f);
+    EXPECT_FALSE(to.IsPlaying(ended)) << "a one-shot past its length is not started again";
+    // The main clip took the loop flag it was started with.
+    to.PauseAll(false);
+    to.Update(5.f);
+    EXPECT_EQ(to.playingClip(music), "Music");
+    // Sources made afterwards get new ids in both.
+    EXPECT_EQ(to.CreateSource(), ended + 1);
+
+    // A backend that already has sources numbers them differently: nothing is handed over.
+    NullAudio used;
+    used.CreateSource();
+    LogCapture log;
+    EXPECT_FALSE(m_audio.HandOver(used));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "where 1 was expected"));
+}
+
 TEST(AudioBackendTest, FactoryGivesTheNullBackendWhenAsked) {
     std::unique_ptr<AudioBackend> audio = CreateAudioBackend(AudioBackendKind::Null);
     ASSERT_NE(audio, nullptr);

@@ -1,9 +1,11 @@
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/audio/AudioSynth.h"
+#include "engine/audio/DeferredSdlAudio.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -195,11 +197,91 @@ TEST(SdlMixerAudioFallbackTest, FactoryFallsBackToNullWhenNoDeviceOpens) {
     LogCapture log;
     std::unique_ptr<AudioBackend> audio = CreateAudioBackend(AudioBackendKind::Sdl);
     ASSERT_NE(audio, nullptr);
+    // The device opens on a worker; its lines are logged when the result is taken over.
+    audio->StartOpening();
+    audio->FinishOpening();
     EXPECT_EQ(audio->kind(), AudioBackendKind::Null);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "audio: cannot start SDL audio"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "audio: no audio device, continuing without sound"));
     int source = audio->CreateSource();
     EXPECT_TRUE(audio->PlayOneShot(source, AudioClip::FromSamples("Click", std::vector<float>(100, 0.2f))));
+}
+
+// Sounds asked for while the device opens are not lost: once it is open, the music and the
+// one-shots still within their length play through it, from the same sources.
+TEST(DeferredSdlAudioTest, WhatWasAskedForWhileOpeningIsHeardOnceOpen) {
+    std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                 ("quietstep-audio-" + std::to_string(getpid()) + "-deferred.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    using namespace AudioSynth;
+    auto tone = [](const char* name, float seconds, float volume) {
+        return AudioClip::FromSamples(name, Render(AudioSynth::Tone{.frequency = 440.f,
+                                                                    .duration = seconds,
+                                                                    .volume = volume,
+                                                                    .envelope = {0.001f, 0.f, 1.f, 0.001f}}));
+    };
+    {
+        DeferredSdlAudio audio;
+        int music = audio.CreateSource();
+        int effects = audio.CreateSource();
+        int gone = audio.CreateSource();
+        audio.SetLoop(music, true);
+        ASSERT_TRUE(audio.Play(music, tone("Music", 0.2f, 0.5f)));
+        ASSERT_TRUE(audio.PlayOneShot(effects, tone("Long", 1.f, 0.8f)));
+        ASSERT_TRUE(audio.PlayOneShot(effects, tone("Click", 0.02f, 0.8f)));
+        audio.DestroySource(gone);
+        // The click is over before the device opens.
+        audio.Update(0.05f);
+        EXPECT_EQ(audio.kind(), AudioBackendKind::Null);
+        EXPECT_EQ(audio.sdl(), nullptr);
+
+        audio.StartOpening();
+        EXPECT_TRUE(audio.opening());
+        audio.FinishOpening();
+        EXPECT_FALSE(audio.opening());
+        SdlMixerAudio* sdl = audio.sdl();
+        ASSERT_NE(sdl, nullptr) << "the disk audio driver should always open";
+        EXPECT_EQ(audio.kind(), AudioBackendKind::Sdl);
+        EXPECT_TRUE(audio.IsPlaying(music));
+        EXPECT_TRUE(audio.IsPlaying(effects));
+        EXPECT_FALSE(audio.HasSource(gone));
+        EXPECT_EQ(audio.CreateSource(), gone + 1);
+        // The music and the long one-shot, the click not: the headroom sees both.
+        EXPECT_NEAR(sdl->headroom(), SdlMixerAudio::kCeiling / (0.5f + 0.8f), 1e-3f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(audio.IsPlaying(music)) << "the music loops";
+        LogCapture log;
+        audio.Stop(gone);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "audio: Stop on unknown source"));
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.data());
+    std::size_t count = bytes.size() / sizeof(std::int16_t);
+    int peak = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        peak = std::max(peak, std::abs(int(samples[i])));
+    EXPECT_GT(peak, 8000) << "nothing was heard";
+    EXPECT_LT(peak, 32767) << "the mix clipped";
+}
+
+// A device still opening when the backend goes is closed without a sound.
+TEST(DeferredSdlAudioTest, GoingWhileTheDeviceOpensIsSafe) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (int i = 0; i < 3; ++i) {
+        DeferredSdlAudio audio;
+        int source = audio.CreateSource();
+        audio.StartOpening();
+        EXPECT_TRUE(
+            audio.PlayOneShot(source, AudioClip::FromSamples("Click", std::vector<float>(100, 0.2f))));
+    }
+    // The device was given back each time, so the next opening succeeds.
+    DeferredSdlAudio audio;
+    audio.StartOpening();
+    audio.FinishOpening();
+    EXPECT_NE(audio.sdl(), nullptr);
 }
 
 } // namespace
