@@ -70,14 +70,15 @@ LevelHud BuildLevelHud(Engine& engine, const LevelData& level) {
     coins.bold = true;
     GameCurrency::AutomaticUpdateTotalCurrency(&coins);
 
-    // The tip sits in the strip below the level view, where it hides nothing.
+    // The tip sits at the foot of the level view, just above the strip the bottom banner covers,
+    // and below where the player starts.
     if (!level.tutorialText.empty()) {
         auto& overlay = UiFactory::Panel(engine, canvas, "Tutorial",
-                                         UiRect::At({0.5f, 0.f}, {0.f, 96.f}, {1000.f, 172.f}), kTabColor);
+                                         UiRect::At({0.5f, 0.f}, {0.f, 284.f}, {1000.f, 150.f}), kTabColor);
         overlay.cornerRadius = 40.f;
         overlay.raycastTarget = false;
         Text& tip = UiFactory::Label(engine, overlay.gameObject(), "TutorialText",
-                                     UiRect::Stretch(40, 20, 40, 20), level.tutorialText, 50.f);
+                                     UiRect::Stretch(40, 16, 40, 16), level.tutorialText, 46.f);
         tip.wrap = true;
         hud.tutorial = &overlay.gameObject().AddComponent<Tutorial>();
     }

@@ -155,6 +155,33 @@ TEST_F(LevelSceneFixture, AWorldPointReachesTheButtonOverItAndNoneOffTheScreen) 
     }
 }
 
+// The tutorial's tip stays readable: inside the level view, above the strip the bottom banner
+// covers, and below the player's start and the counters at the top.
+TEST(LevelSceneTutorial, TheTipSitsInTheLevelViewClearOfTheBannerThePlayerAndTheCounters) {
+    KeyValueStore store;
+    InputSystem input;
+    std::unique_ptr<Engine> made = CreateEngine({.store = &store, .input = &input});
+    Engine& engine = *made;
+    auto level = LoadLevelFile(std::filesystem::path(QS_SOURCE_DIR) / "assets/levels/tutorial.json");
+    ASSERT_TRUE(level);
+    ASSERT_FALSE(level->tutorialText.empty());
+    BuildLevelScene(engine, *level);
+    engine.Frame(1.f / 60);
+    auto* ui = engine.GetSystem<UiSystem>();
+    GameObject* tip = engine.Find("Tutorial");
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->activeInHierarchy());
+    Rect r = ui->ScreenRect(*tip);
+    glm::vec2 screen = ui->screenSize();
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_GE(r.y, camera->rect().y * screen.y) << "under the banner";
+    Vector3 player = camera->WorldToScreenPoint(engine.Find("Player")->transform().position());
+    EXPECT_LT(r.y + r.height, player.y - 0.02f * screen.y) << "over the player's start";
+    Rect counters = ui->ScreenRect(*engine.Find("TargetTab"));
+    EXPECT_LT(r.y + r.height, counters.y);
+}
+
 // Every button of the level clicks as it is pressed, through the sound manager's "Click" effect.
 TEST_F(LevelSceneFixture, EveryButtonOfTheLevelPlaysTheClick) {
     auto& audio = dynamic_cast<NullAudio&>(AudioSource::backend());
