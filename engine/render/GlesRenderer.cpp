@@ -90,6 +90,12 @@ constexpr GLuint kInstanceAttributeEnd = 12;
 struct GlesRenderer::Impl {
     bool desktop = false;
     GlProgram mesh, patterned, shadow, effect, ui, text;
+    // The mesh programs with fog, built the first time a frame has fog: 0 not yet, 1 built, -1 failed.
+    GlProgram foggedMesh, foggedPatterned;
+    int fogPrograms = 0;
+    // The mesh programs of this frame, with fog or without.
+    GlProgram* plainProgram = &mesh;
+    GlProgram* patternedProgram = &patterned;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     DynamicBuffer effects, glyphs;
     GLuint uiVao = 0, uiVbo = 0;
@@ -106,6 +112,7 @@ struct GlesRenderer::Impl {
     float pixelsPerUnit = 0.f;
 
     const GpuMesh* Prepare(const MeshPtr& data);
+    bool BuildFogPrograms();
     void BatchMeshes(const RenderFrame& frame, bool shadows);
     // The shadow program for the shadow pass, else the mesh programs, plain or patterned per batch.
     void DrawBatches(const std::vector<MeshBatch>& batches, bool shadowPass);
@@ -214,8 +221,8 @@ GlesRenderer::~GlesRenderer() {
     if (impl.atlas) {
         glDeleteTextures(1, &impl.atlas);
     }
-    for (GlProgram* program :
-         {&impl.mesh, &impl.patterned, &impl.shadow, &impl.effect, &impl.ui, &impl.text}) {
+    for (GlProgram* program : {&impl.mesh, &impl.patterned, &impl.foggedMesh, &impl.foggedPatterned,
+                               &impl.shadow, &impl.effect, &impl.ui, &impl.text}) {
         program->Destroy();
     }
 }
@@ -295,7 +302,7 @@ void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches, bool
         if (!batch.gpu || batch.count == 0) {
             continue;
         }
-        GlProgram* program = shadowPass ? &shadow : batch.patterned ? &patterned : &mesh;
+        GlProgram* program = shadowPass ? &shadow : batch.patterned ? patternedProgram : plainProgram;
         if (program != current) {
             current = program;
             current->Use();
@@ -350,13 +357,32 @@ void GlesRenderer::Impl::SetMeshUniforms(GlProgram& program, const RenderFrame& 
     glUniform3fv(program["uFogColor"], 1, glm::value_ptr(frame.fog.color));
 }
 
+bool GlesRenderer::Impl::BuildFogPrograms() {
+    if (fogPrograms == 0) {
+        using namespace GlesShaders;
+        bool built =
+            foggedMesh.Build(desktop, "fogged mesh", {kFogDefine, kMeshVertex},
+                             {kFogDefine, kMeshFragment}) &&
+            foggedPatterned.Build(desktop, "fogged patterned mesh", {kFogDefine, kPatternDefine, kMeshVertex},
+                                  {kFogDefine, kPatternDefine, kMeshFragment});
+        fogPrograms = built ? 1 : -1;
+        if (!built) {
+            Log::Error("render: the fog shaders did not build; meshes are drawn without fog");
+        }
+    }
+    return fogPrograms > 0;
+}
+
 void GlesRenderer::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProj) {
     const LightData& light = frame.light;
     glm::vec3 direction = glm::normalize(light.direction);
     bool shadows = direction.y < -0.05f;
     BatchMeshes(frame, shadows);
 
-    for (GlProgram* program : {&mesh, &patterned}) {
+    bool fog = frame.fog.enabled && BuildFogPrograms();
+    plainProgram = fog ? &foggedMesh : &mesh;
+    patternedProgram = fog ? &foggedPatterned : &patterned;
+    for (GlProgram* program : {plainProgram, patternedProgram}) {
         SetMeshUniforms(*program, frame, viewProj);
     }
 

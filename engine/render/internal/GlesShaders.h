@@ -8,8 +8,11 @@ namespace qs::GlesShaders {
 // built twice, with PATTERN defined for the batches that carry stripes: every value the vertex
 // stage reads or hands on costs the software rasteriser work on the calling thread, so plain
 // batches neither read the pattern nor pass it on. Only what the fragments read is interpolated:
-// the normal, the depth for the fog and the one coordinate the stripes run along.
+// the normal, the one coordinate the stripes run along and, with FOG defined, the depth for the
+// fog. Every interpolated value costs the rasteriser's set-up of each triangle on the calling
+// thread, so frames without fog draw with the variants that leave the depth out.
 inline constexpr const char* kPatternDefine = "#define PATTERN 1\n";
+inline constexpr const char* kFogDefine = "#define FOG 1\n";
 
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -18,11 +21,13 @@ layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProj;
+out vec3 vNormal;
+flat out vec4 vColor;
+#ifdef FOG
 uniform vec3 uViewDir;
 uniform vec3 uCameraPos;
-out vec3 vNormal;
 out float vDepth;
-flat out vec4 vColor;
+#endif
 #ifdef PATTERN
 layout(location = 10) in vec4 aPattern;
 layout(location = 11) in vec4 aPatternColor;
@@ -32,7 +37,9 @@ flat out int vPattern;
 #endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
+#ifdef FOG
     vDepth = dot(world.xyz - uCameraPos, uViewDir);
+#endif
     vNormal = aNormalMatrix * aNormal;
     vColor = aColor;
 #ifdef PATTERN
@@ -46,8 +53,12 @@ void main() {
 
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
-in float vDepth;
 flat in vec4 vColor;
+#ifdef FOG
+in float vDepth;
+uniform vec4 uFog;
+uniform vec3 uFogColor;
+#endif
 #ifdef PATTERN
 in float vStripe;
 flat in vec4 vPatternColor;
@@ -59,8 +70,6 @@ uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uViewDir;
-uniform vec4 uFog;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     vec4 base = vColor;
@@ -83,9 +92,11 @@ void main() {
         float rim = pow(1.0 - clamp(dot(n, -uViewDir), 0.0, 1.0), 3.0);
         color = color * (ambient + uLightColor * wrap) + rim * 0.10 * uSky;
     }
+#ifdef FOG
     if (uFog.z > 0.5) {
         color = mix(color, uFogColor, clamp((vDepth - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0));
     }
+#endif
     fragColor = vec4(color, base.a);
 }
 )";

@@ -174,6 +174,47 @@ TEST_F(RenderWindow, MeshStripesFollowTheTextureOffset) {
     }
 }
 
+// Frames without fog draw with mesh programs that leave the fog out; a frame with fog switches to
+// the fogged ones, and back again.
+TEST_F(RenderWindow, FogShowsOnlyInFramesThatHaveIt) {
+    Open(540, 960);
+    RenderFrame frame;
+    frame.camera.position = {0.f, 0.f, -10.f};
+    frame.camera.rotation = glm::quat(1.f, 0.f, 0.f, 0.f);
+    frame.camera.orthographicSize = 5.f;
+    const glm::vec4 red{1.f, 0.f, 0.f, 1.f}, fogColor{0.2f, 0.6f, 0.4f, 1.f};
+    frame.fog.color = glm::vec3(fogColor);
+    struct Case {
+        bool enabled;
+        float start, end;
+        glm::vec4 expected;
+    };
+    // The quad lies 10 units in front of the camera.
+    const Case cases[] = {{false, 1.f, 2.f, red},
+                          {true, 1.f, 2.f, fogColor},
+                          {true, 20.f, 30.f, red},
+                          {true, 0.f, 20.f, glm::mix(red, fogColor, 0.5f)},
+                          {false, 1.f, 2.f, red}};
+    for (Shading shading : {Shading::Unlit, Shading::Translucent}) {
+        DrawMesh quad{Primitives::Quad({8.f, 8.f})};
+        quad.color = red;
+        quad.shading = shading;
+        frame.meshes = {quad};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "shading " << static_cast<int>(shading) << " fog " << c.enabled
+                                            << " from " << c.start << " to " << c.end);
+            frame.fog.enabled = c.enabled;
+            frame.fog.start = c.start;
+            frame.fog.end = c.end;
+            m_renderer->Draw(frame);
+            Image image;
+            ASSERT_TRUE(m_renderer->ReadPixels(image));
+            m_renderer->Present();
+            EXPECT_LE(MaxDifference(Rgb(At(image, frame.camera, {0.f, 0.f, 0.f})), ToByte(c.expected)), 2);
+        }
+    }
+}
+
 TEST_F(RenderWindow, MeshBuffersFollowTheMeshVersionAndLifetime) {
     Open(540, 960);
     RenderFrame frame;
