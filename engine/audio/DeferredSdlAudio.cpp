@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <SDL.h>
+
 namespace qs {
 
 DeferredSdlAudio::~DeferredSdlAudio() {
@@ -16,6 +18,8 @@ void DeferredSdlAudio::StartOpening() {
     m_state = State::Opening;
     m_worker = std::thread([this] {
         m_opened = SdlMixerAudio::OpenQuietly();
+        // SDL keeps per-thread data (its error text) that only its own threads free on their own.
+        SDL_TLSCleanup();
         m_ready.store(true, std::memory_order_release);
     });
 }
@@ -23,11 +27,6 @@ void DeferredSdlAudio::StartOpening() {
 void DeferredSdlAudio::FinishOpening() {
     if (m_state == State::Opening)
         TakeOver(true);
-}
-
-void DeferredSdlAudio::Update(float deltaSeconds) {
-    StartOpening();
-    Current().Update(deltaSeconds);
 }
 
 SdlMixerAudio* DeferredSdlAudio::sdl() const {

@@ -47,11 +47,11 @@ public:
     void SetMixerVolumeDb(float db) override { Current().SetMixerVolumeDb(db); }
     float mixerVolumeDb() const override { return Current().mixerVolumeDb(); }
 
-    // Starts the opening if nobody has (a run without a window), so the device opens regardless.
-    void Update(float deltaSeconds) override;
+    void Update(float deltaSeconds) override { Current().Update(deltaSeconds); }
     void PauseAll(bool paused) override { Current().PauseAll(paused); }
 
-    // Begins opening the device on a worker; again does nothing.
+    // Begins opening the device on a worker; again does nothing. Until then it plays silently: SDL
+    // audio must not start while the main thread may be starting SDL's video.
     void StartOpening() override;
     // Waits for the worker and takes its result over; without an opening under way does nothing.
     void FinishOpening() override;
