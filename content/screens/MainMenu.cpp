@@ -144,14 +144,11 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
     Ref<MainMenu> ref(&menu);
     MenuButtons buttons;
 
-    // The header, always on: the settings button and the coins.
+    // The header, always on: the settings button and (over the panels, below) the coins.
     auto& settingsButton =
         buttons.Add(RoundButton(engine, canvas, "SettingsButton",
                                 UiRect::At({0.f, 1.f}, {120.f, -120.f}, {130.f, 130.f}), kDusk, ""));
     GearIcon(engine, settingsButton.gameObject(), kDusk);
-    Text& coins =
-        CoinCounter(engine, canvas, "CoinCounter", UiRect::At({1.f, 1.f}, {-200.f, -120.f}, {340.f, 120.f}));
-    menu.TotalCoins->emplace_back(&coins);
 
     // The main panel: title, emblem, Play and the row of meta buttons.
     auto& main = UiFactory::Group(engine, canvas, "MainMenuPanel", UiRect::Stretch(0.f, 0.f, 0.f, 220.f));
@@ -234,6 +231,12 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
     if (Button* close = BuildMissionsPanel(engine, missions).closeButton)
         buttons.Add(*close).onClick.AddPersistentListener(back);
     menu.AllPanels.emplace_back(&missions);
+
+    // The coins, drawn over every panel's dimming in the room the cards leave at the top, so the
+    // balance stays bright while the wheel pays or the shop takes.
+    Text& coins =
+        CoinCounter(engine, canvas, "CoinCounter", UiRect::At({1.f, 1.f}, {-200.f, -120.f}, {340.f, 120.f}));
+    menu.TotalCoins->emplace_back(&coins);
 
     auto open = [ref](Ref<GameObject> panel) {
         return [ref, panel] {
