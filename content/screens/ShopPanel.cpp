@@ -34,7 +34,7 @@ const ButtonSprites kLooks{{"Lock", {0.42f, 0.45f, 0.52f, 1.f}},
 
 ShopPanelParts BuildShopPanel(Engine& engine, GameObject& panel, GameObject* notEnoughCoinsPanel) {
     ShopPanelParts parts;
-    auto& card = Card(engine, panel, "ShopCard", {980.f, 1500.f}, {0.f, -40.f});
+    auto& card = Card(engine, panel, "ShopCard", {980.f, 1400.f}, {0.f, -40.f});
     GameObject& c = card.gameObject();
     Ribbon(engine, c, "ShopRibbon", "CHARACTERS", kBlue);
     parts.closeButton = &CloseButton(engine, c);
