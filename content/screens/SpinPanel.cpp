@@ -123,6 +123,12 @@ SpinPanelParts BuildSpinPanel(Engine& engine, GameObject& panel) {
     prizeText.bold = true;
     board.gameObject().SetActive(false);
 
+    // Under the buttons, seen only while the wheel turns and they are away.
+    Text& luck =
+        UiFactory::Label(engine, c, "GoodLuckText", UiRect::At({0.5f, 0.f}, {0.f, 150.f}, {560.f, 120.f}),
+                         "Good luck!", 64.f, kMuted);
+    luck.bold = true;
+
     // The two spin buttons: free once a day, otherwise after an ad.
     auto& holder =
         UiFactory::Group(engine, c, "ButtonsHolder", UiRect::At({0.5f, 0.f}, {0.f, 150.f}, {640.f, 180.f}));
