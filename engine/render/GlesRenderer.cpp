@@ -568,6 +568,7 @@ void GlesRenderer::Impl::DrawText(const DrawText2D& draw) {
         return;
     }
     text.Use();
+    glUniform4f(text["uPlace"], draw.rect.x, draw.rect.y, draw.fontSize, 0.f);
     SetColor(text["uColor"], draw.color);
     SetColor(text["uOutlineColor"], draw.outlineColor);
     glUniform1f(text["uOutline"],

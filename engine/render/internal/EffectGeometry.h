@@ -25,7 +25,8 @@ public:
     void Clear();
     // Appends a ribbon through the points facing against viewDir; fade narrows and fades it towards
     // points.front(). Returns false when fewer than two distinct points remain.
-    bool AddRibbon(const std::vector<glm::vec3>& points, float width, glm::vec4 color, bool fade, glm::vec3 viewDir);
+    bool AddRibbon(const std::vector<glm::vec3>& points, float width, glm::vec4 color, bool fade,
+                   glm::vec3 viewDir);
     // A quad facing the camera, centred at the position; kind and shape pick the pattern.
     void AddBillboard(glm::vec3 center, glm::vec2 size, float rotationDegrees, glm::vec3 right, glm::vec3 up,
                       glm::vec4 color, float kind);

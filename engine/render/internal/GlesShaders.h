@@ -272,10 +272,13 @@ inline constexpr const char* kTextVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 uniform vec4 uCanvasToClip;
+// The label's box corner (xy) and font size (z): layouts are made at size 1 from the origin.
+uniform vec4 uPlace;
 out vec2 vUv;
 void main() {
     vUv = aUv;
-    gl_Position = vec4(aPosition * uCanvasToClip.xy + uCanvasToClip.zw, 0.0, 1.0);
+    vec2 canvas = uPlace.xy + aPosition * uPlace.z;
+    gl_Position = vec4(canvas * uCanvasToClip.xy + uCanvasToClip.zw, 0.0, 1.0);
 }
 )";
 

@@ -1,11 +1,14 @@
 #include "engine/render/internal/TextLayoutCache.h"
 
+#include <glm/common.hpp>
+
 namespace qs {
 
 namespace {
 
 // Frames a label may go undrawn before it is forgotten.
 constexpr uint64_t kKeepFrames = 120;
+constexpr float kBoxSteps = 256.f;
 
 template <class T> void Append(std::string& key, const T& value) {
     key.append(reinterpret_cast<const char*>(&value), sizeof(T));
@@ -14,11 +17,19 @@ template <class T> void Append(std::string& key, const T& value) {
 } // namespace
 
 const TextLayoutCache::Layout& TextLayoutCache::Get(const FontAtlas& font, const DrawText2D& text) {
-    // Everything the layout depends on; colours and outlines are drawn on top of it.
+    static const Layout kNothing;
+    if (!(text.fontSize > 0.f)) {
+        return kNothing;
+    }
+    // Everything the layout depends on; colours and outlines are drawn on top of it, and the
+    // box's place and the font size are applied when it is drawn.
+    // The box in font sizes, to 1/256: a box and font size scaled together give the same key
+    // although the quotient's last bits differ, and the layout moves by a twentieth of a pixel at most.
+    glm::vec2 box =
+        glm::round(glm::vec2(text.rect.width, text.rect.height) / text.fontSize * kBoxSteps) / kBoxSteps;
     m_key.assign(text.text);
     m_key.push_back('\0');
-    Append(m_key, text.rect);
-    Append(m_key, text.fontSize);
+    Append(m_key, box);
     Append(m_key, text.alignment);
     Append(m_key, text.bold);
     Append(m_key, text.wrap);
@@ -27,7 +38,14 @@ const TextLayoutCache::Layout& TextLayoutCache::Get(const FontAtlas& font, const
         it = m_entries.emplace(m_key, Entry{}).first;
         Layout& layout = it->second.layout;
         m_quads.clear();
-        font.Layout(text, m_quads);
+        DrawText2D unit;
+        unit.text = text.text;
+        unit.rect = {0.f, 0.f, box.x, box.y};
+        unit.fontSize = 1.f;
+        unit.alignment = text.alignment;
+        unit.bold = text.bold;
+        unit.wrap = text.wrap;
+        font.Layout(unit, m_quads);
         layout.vertices.reserve(m_quads.size() * 16);
         layout.indices.reserve(m_quads.size() * 6);
         for (const GlyphQuad& q : m_quads) {

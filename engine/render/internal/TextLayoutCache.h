@@ -1,7 +1,9 @@
 #pragma once
 // The glyph vertices of each label as laid out, kept while the label is drawn with the same text,
-// box, size, alignment, face and wrapping: a label that does not change is laid out once, not
-// every frame. Labels not drawn for a while are forgotten.
+// box shape, alignment, face and wrapping: a label that does not change is laid out once, not
+// every frame. Layouts are made for a font size of 1 with the box's corner at the origin, and the
+// text shader moves and scales them into place, so a label that moves or pulses (its box and font
+// size scaled together) keeps its layout too. Labels not drawn for a while are forgotten.
 
 #include "engine/render/RenderFrame.h"
 #include "engine/render/internal/FontAtlas.h"
@@ -16,7 +18,8 @@ namespace qs {
 class TextLayoutCache {
 public:
     struct Layout {
-        // Four vertices per glyph (x, y, u, v) and six indices.
+        // Four vertices per glyph (x, y, u, v) and six indices; x and y in font sizes from the
+        // box's lower left corner.
         std::vector<float> vertices;
         std::vector<uint32_t> indices;
     };

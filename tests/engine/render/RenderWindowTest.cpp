@@ -294,6 +294,51 @@ TEST_F(RenderWindow, LabelsAreLaidOutOnlyWhenTheyChange) {
     m_renderer->Draw(frame);
     EXPECT_EQ(m_renderer->lastStats().textLayouts, 1);
     EXPECT_GT(m_renderer->lastStats().triangles, 0u);
+
+    // A label that moves, or pulses with its box and font size scaled together, keeps its layout
+    // and is drawn where its box now is.
+    frame.ui = {coins};
+    m_renderer->Draw(frame);
+    auto litIn = [&](const Rect& canvasRect) {
+        Image image;
+        EXPECT_TRUE(m_renderer->ReadPixels(image));
+        float toPixels = static_cast<float>(image.width) / 1080.f;
+        int lit = 0;
+        for (int y = static_cast<int>(canvasRect.y * toPixels);
+             y < static_cast<int>((canvasRect.y + canvasRect.height) * toPixels); ++y) {
+            for (int x = static_cast<int>(canvasRect.x * toPixels);
+                 x < static_cast<int>((canvasRect.x + canvasRect.width) * toPixels); ++x) {
+                lit += image.At(x, image.height - 1 - y).r > 128;
+            }
+        }
+        return lit;
+    };
+    const Rect before = coins.rect;
+    const int litBefore = litIn(before);
+    EXPECT_GT(litBefore, 50);
+    struct Change {
+        const char* name;
+        glm::vec2 move;
+        float scale;
+    };
+    for (const Change& change :
+         {Change{"moved", {-400.f, -900.f}, 1.f}, Change{"pulsed", {0.f, 0.f}, 1.2f}}) {
+        SCOPED_TRACE(change.name);
+        DrawText2D& label = std::get<DrawText2D>(frame.ui[0]);
+        label.rect = {before.x + change.move.x - before.width * (change.scale - 1.f) * 0.5f,
+                      before.y + change.move.y - before.height * (change.scale - 1.f) * 0.5f,
+                      before.width * change.scale, before.height * change.scale};
+        label.fontSize = coins.fontSize * change.scale;
+        m_renderer->Draw(frame);
+        EXPECT_EQ(m_renderer->lastStats().textLayouts, 0);
+        int lit = litIn(label.rect);
+        EXPECT_GT(lit, static_cast<int>(litBefore * change.scale * change.scale * 0.8f));
+        EXPECT_LT(lit, static_cast<int>(litBefore * change.scale * change.scale * 1.25f) + 1);
+        if (change.move != glm::vec2(0.f)) {
+            EXPECT_EQ(litIn(before), 0);
+        }
+        m_renderer->Present();
+    }
 }
 
 // The game loads its fonts while the window is made and hands them to the renderer, which then
