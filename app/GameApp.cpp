@@ -204,6 +204,9 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
                             return Application::internetReachability() != NetworkReachability::NotReachable;
                         }});
     if (ads) {
+        // Offline, the networks cannot be reached: every load fails, as on a phone without a network.
+        ads->simulator().SetReachabilityProvider(
+            [] { return Application::internetReachability() != NetworkReachability::NotReachable; });
         ads->Install(*engine);
         AdOverlay::Create(*engine, ads->simulator());
     }

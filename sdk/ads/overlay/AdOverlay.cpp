@@ -52,7 +52,7 @@ std::string ViewLabel(const AdView& v) {
     std::string kind = v.format == AdFormat::MREC ? "MREC" : "Banner";
     if (v.format == AdFormat::Banner && v.width >= 360)
         kind = "Adaptive banner";
-    return std::string("AD  ") + AdNetworkTitle(v.network) + " " + kind + " " + std::to_string(v.width) +
+    return std::string("AD | ") + AdNetworkTitle(v.network) + " " + kind + " " + std::to_string(v.width) +
            "x" + std::to_string(v.height);
 }
 
@@ -209,7 +209,7 @@ void AdOverlay::SyncFullScreen() {
     if (!m_fullScreen->activeSelf())
         m_fullScreen->SetActive(true);
     bool rewarded = p->format == AdFormat::Rewarded;
-    m_title->text = std::string(AdNetworkTitle(p->network)) + "  " + AdFormatTitle(p->format);
+    m_title->text = std::string(AdNetworkTitle(p->network)) + ": " + AdFormatTitle(p->format);
     m_unit->text = "Ad unit " + p->adUnitId;
     m_creative->color = NetworkColor(p->network);
     float elapsed = static_cast<float>(m_sim->now() - p->openedAt);

@@ -92,6 +92,9 @@ void AdSimulator::RequestLoad(AdNetwork network, AdFormat format, const std::str
         return;
     }
     AdLoadOutcome outcome = m_inventory.DecideLoad(network, format);
+    // The rolls are taken all the same, so going offline for a while shifts no later answer.
+    if (m_reachable && !m_reachable())
+        outcome = AdLoadOutcome::Fail;
     Answer(network, format, adUnitId, std::move(answer), outcome, m_inventory.unit(network, format).latency);
 }
 

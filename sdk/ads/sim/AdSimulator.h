@@ -103,6 +103,10 @@ public:
     // now due to the network thread. Called once a frame, at its end.
     void Tick(float realDelta);
 
+    // Whether the device can reach the networks; without a provider it always can. An offline load
+    // fails as a request that never got through does.
+    void SetReachabilityProvider(std::function<bool()> reachable) { m_reachable = std::move(reachable); }
+
     // A load of one ad. `answer` runs on the main thread once the network has answered.
     void RequestLoad(AdNetwork network, AdFormat format, const std::string& adUnitId,
                      std::function<void(AdLoadOutcome)> answer);
@@ -160,6 +164,7 @@ private:
     long long m_order = 0;
     std::vector<Pending> m_pending;
     std::vector<PendingLoad> m_pendingLoads;
+    std::function<bool()> m_reachable;
     std::vector<AdLoadRecord> m_loadHistory;
     std::optional<AdPresentation> m_presentation;
     AdPresentationHooks m_hooks;

@@ -81,6 +81,20 @@ TEST_F(AdSimulatorTest, NoFillAndFailureAnswerWithTheirErrorsAndNoAd) {
     }
 }
 
+TEST_F(AdSimulatorTest, OfflineLoadsFailAndLoadsFillAgainOnceBackOnline) {
+    Make();
+    bool online = false;
+    ads->simulator().SetReachabilityProvider([&] { return online; });
+    LoadResult offline = LoadRewarded(90);
+    EXPECT_FALSE(offline.ad);
+    ASSERT_TRUE(offline.error);
+    EXPECT_EQ(offline.error->code, 2);
+    online = true;
+    LoadResult back = LoadRewarded(90);
+    EXPECT_TRUE(back.ad);
+    EXPECT_FALSE(back.error);
+}
+
 TEST_F(AdSimulatorTest, AnAnswerForAnOwnerThatIsGoneIsDropped) {
     Make();
     auto owner = std::make_unique<Owner>();
