@@ -19,6 +19,10 @@ bool Number(std::string_view text, size_t at, size_t digits, int& out) {
 
 } // namespace
 
+namespace {
+constexpr int kLastYear = 2200;
+} // namespace
+
 std::optional<DeviceClock::TimePoint> DeviceClock::Parse(std::string_view text, std::string& error) {
     auto fail = [&](const char* why) {
         error = "--now: " + std::string(why) + ", not \"" + std::string(text.substr(0, 64)) +
@@ -52,8 +56,11 @@ std::optional<DeviceClock::TimePoint> DeviceClock::Parse(std::string_view text, 
     using namespace std::chrono;
     year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
                         std::chrono::day(static_cast<unsigned>(day))};
-    if (year < 1970 || year > 9999 || !date.ok() || hour > 23 || minute > 59 || second > 59)
+    if (!date.ok() || hour > 23 || minute > 59 || second > 59)
         return fail("no such date or time");
+    // The clock counts nanoseconds from 1970 and cannot reach past 2262.
+    if (year < 1970 || year > kLastYear)
+        return fail("the year is outside 1970 to 2200");
     if (offsetMinutes) {
         sys_seconds utc =
             sys_days(date) + hours(hour) + minutes(minute) + seconds(second) - minutes(*offsetMinutes);

@@ -31,7 +31,8 @@ TEST(DeviceClock, ReadsDateTimesInTheirZone) {
 TEST(DeviceClock, RefusesWhatIsNotADateTimeAndSaysWhy) {
     for (const char* bad :
          {"", "tomorrow", "2026-02-30T10:00", "2026-03-14T24:00", "2026-03-14T09:30:5", "2026-03-14T09:30+2",
-          "2026/03/14T09:30", "1969-12-31T23:59Z", "2026-03-14T09:30:00 junk"}) {
+          "2026/03/14T09:30", "1969-12-31T23:59Z", "2026-03-14T09:30:00 junk", "2201-01-01T00:00Z",
+          "2329-03-14T09:00", "9999-12-31T23:59Z"}) {
         std::string error;
         EXPECT_FALSE(DeviceClock::Parse(bad, error)) << bad;
         EXPECT_NE(error.find("--now"), std::string::npos) << bad;
