@@ -13,6 +13,7 @@
 #include "game/meta/PlayerSelection.h"
 #include "game/meta/SpinWheel.h"
 #include "game/progress/GameCurrency.h"
+#include "tests/engine/render/TestGpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,23 +22,8 @@
 namespace qs {
 namespace {
 
-struct Gpu {
-    std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<GlesRenderer> renderer;
-};
-
-Gpu& SharedGpu() {
-    static Gpu gpu = [] {
-        Gpu g;
-        WindowOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.vsync = VSync::Off;
-        g.window = SdlWindow::Create(options);
-        if (g.window)
-            g.renderer = GlesRenderer::Create(*g.window);
-        return g;
-    }();
+TestGpu& SharedGpu() {
+    static TestGpu gpu = TestGpu::Open(540, 960);
     return gpu;
 }
 
@@ -86,7 +72,7 @@ struct Menu {
 };
 
 void MenuFrame(benchmark::State& state, bool withPanels) {
-    Gpu& gpu = SharedGpu();
+    TestGpu& gpu = SharedGpu();
     if (!gpu.renderer) {
         state.SkipWithError("no window or GL context");
         return;

@@ -6,6 +6,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/render/internal/FontAtlas.h"
+#include "tests/engine/render/TestGpu.h"
 #include "tools/render_demo/DemoScene.h"
 
 #include <benchmark/benchmark.h>
@@ -19,27 +20,14 @@
 namespace qs {
 namespace {
 
-struct Gpu {
-    std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<GlesRenderer> renderer;
-};
-
-Gpu& Shared() {
-    static Gpu gpu = [] {
-        Gpu g;
-        WindowOptions options;
-        options.vsync = VSync::Off;
-        g.window = SdlWindow::Create(options);
-        if (g.window) {
-            g.renderer = GlesRenderer::Create(*g.window);
-        }
-        return g;
-    }();
+// One window and GL context for every benchmark of the program.
+TestGpu& Shared() {
+    static TestGpu gpu = TestGpu::Open(0, 0);
     return gpu;
 }
 
 void BM_DemoFrame(benchmark::State& state) {
-    Gpu& gpu = Shared();
+    TestGpu& gpu = Shared();
     if (!gpu.renderer) {
         state.SkipWithError("no window or GL context");
         return;
@@ -66,7 +54,7 @@ BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // copies of a large one: what each copy costs the calling thread apart from its triangles. Both
 // sets are laid out over the same part of the screen, seen from above as in the game.
 void BM_CopiesOfAMesh(benchmark::State& state) {
-    Gpu& gpu = Shared();
+    TestGpu& gpu = Shared();
     if (!gpu.renderer) {
         state.SkipWithError("no window or GL context");
         return;

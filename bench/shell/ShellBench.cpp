@@ -18,6 +18,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/view/Camera.h"
 #include "engine/view/ViewSystem.h"
+#include "tests/engine/render/TestGpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,35 +31,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kLongestFrame = 1.f / 3.f;
 
-struct Window {
-    std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<GlesRenderer> renderer;
-    bool Open() {
-        WindowOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.vsync = VSync::Off;
-        window = SdlWindow::Create(options);
-        if (window)
-            renderer = GlesRenderer::Create(*window);
-        return renderer != nullptr;
-    }
-};
-
 // A launch as the app makes it: window, renderer, engine with its systems, the build list.
 struct Game {
     KeyValueStore store;
-    Window window;
+    TestGpu window;
     std::unique_ptr<Engine> engine;
 
     bool Start(bool shell) {
-        if (!window.Open())
+        window = TestGpu::Open(540, 960);
+        if (!window.renderer)
             return false;
         // A returning player: the privacy question is not asked again.
         store.SetInt("PrivacyPolicySet", 1);
         engine = CreateEngine({.store = &store});
         Screen::SetSize({540.f, 960.f});
-        Application::SetReachabilityProvider([] { return NetworkReachability::ReachableViaLocalAreaNetwork; });
+        Application::SetReachabilityProvider(
+            [] { return NetworkReachability::ReachableViaLocalAreaNetwork; });
         engine->GetSystem<ViewSystem>()->SetRenderer(window.renderer.get());
         if (shell) {
             RegisterBuildList(*engine, DefaultAssetsDir());

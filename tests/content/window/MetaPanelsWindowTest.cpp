@@ -15,6 +15,7 @@
 #include "game/meta/PlayerSelection.h"
 #include "game/meta/SpinWheel.h"
 #include "game/progress/GameCurrency.h"
+#include "tests/engine/render/TestGpu.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,10 @@ protected:
         Log::SetConsoleEnabled(false);
         Prefs::SetStore(&m_store);
         GameCurrency::DeleteAllListener({});
-        WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.vsync = VSync::Off;
-        m_window = SdlWindow::Create(options);
+        TestGpu gpu = TestGpu::Open(kWidth, kHeight);
+        m_window = std::move(gpu.window);
+        m_renderer = std::move(gpu.renderer);
         ASSERT_TRUE(m_window);
-        m_renderer = GlesRenderer::Create(*m_window);
         ASSERT_TRUE(m_renderer);
         m_ui = &m_engine.AddSystem<UiSystem>(m_engine);
         m_ui->SetScreenSize({kWidth, kHeight});

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/view/ViewSystem.h"
+#include "tests/engine/render/TestGpu.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,10 @@ class ShellScreens : public testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEnabled(false);
-        WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.vsync = VSync::Off;
-        m_window = SdlWindow::Create(options);
+        TestGpu gpu = TestGpu::Open(kWidth, kHeight);
+        m_window = std::move(gpu.window);
+        m_renderer = std::move(gpu.renderer);
         ASSERT_TRUE(m_window);
-        m_renderer = GlesRenderer::Create(*m_window);
         ASSERT_TRUE(m_renderer);
         m_engine = CreateEngine({.store = &m_store});
         Screen::SetSize({kWidth, kHeight});

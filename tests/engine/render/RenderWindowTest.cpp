@@ -7,6 +7,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/render/internal/FontAtlas.h"
+#include "tests/engine/render/TestGpu.h"
 #include "tools/render_demo/DemoScene.h"
 
 #include <SDL.h>
@@ -40,13 +41,10 @@ int MaxDifference(glm::ivec3 a, glm::ivec3 b) {
 class RenderWindow : public testing::Test {
 protected:
     void Open(int width, int height) {
-        WindowOptions options;
-        options.width = width;
-        options.height = height;
-        options.vsync = VSync::Off;
-        m_window = SdlWindow::Create(options);
+        TestGpu gpu = TestGpu::Open(width, height);
+        m_window = std::move(gpu.window);
+        m_renderer = std::move(gpu.renderer);
         ASSERT_TRUE(m_window);
-        m_renderer = GlesRenderer::Create(*m_window);
         ASSERT_TRUE(m_renderer);
     }
 
