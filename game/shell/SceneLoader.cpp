@@ -111,12 +111,21 @@ void SceneLoader::ShowFull() {
 }
 
 Routine SceneLoader::LoadAsyncScene(int buildIndex) {
-    CanContinue = true;
+    return LoadAsync(buildIndex, {}, false);
+}
+
+Routine SceneLoader::LoadAsyncSceneWithContinue(std::string name) {
+    return LoadAsync(-1, std::move(name), true);
+}
+
+Routine SceneLoader::LoadAsync(int buildIndex, std::string name, bool waitForTap) {
+    CanContinue = !waitForTap;
     ShowStart();
     co_await RealSeconds(kFirstWait);
 
-    _asyncOp = gameObject().engine().scenes().LoadSceneAsync(buildIndex);
-    // A build index that is not in the list: the scene manager has said so; take the panel down.
+    SceneManager& scenes = gameObject().engine().scenes();
+    _asyncOp = waitForTap ? scenes.LoadSceneAsync(name) : scenes.LoadSceneAsync(buildIndex);
+    // A scene that is not in the build list: the scene manager has said so; take the panel down.
     if (!_asyncOp) {
         SetActive(LoadingPanel, false);
         co_return;
@@ -134,52 +143,27 @@ Routine SceneLoader::LoadAsyncScene(int buildIndex) {
 
     while (true) {
         if (_asyncOp->isDone()) {
-            SetActive(LoadingPanel, false);
-            co_return;
+            if (!waitForTap) {
+                SetActive(LoadingPanel, false);
+                co_return;
+            }
+            break;
         }
         if (ApproximatelyHeldBack(_asyncOp->progress())) {
             ShowFull();
             co_await RealSeconds(kFullWait);
+            if (waitForTap) {
+                SetActive(LoadingBar, false);
+                if (Button* tap = TapToContinue.get())
+                    tap->gameObject().SetActive(true);
+                break;
+            }
+            // Straight on: the scene switches at the end of this frame and the panel goes with the
+            // load's completion.
             co_await EndOfFrame();
             _asyncOp->allowSceneActivation = true;
             co_await NextFrame();
             continue;
-        }
-        co_await NextFrame();
-    }
-}
-
-Routine SceneLoader::LoadAsyncSceneWithContinue(std::string name) {
-    CanContinue = false;
-    ShowStart();
-    co_await RealSeconds(kFirstWait);
-
-    _asyncOp = gameObject().engine().scenes().LoadSceneAsync(name);
-    if (!_asyncOp) {
-        SetActive(LoadingPanel, false);
-        co_return;
-    }
-    _asyncOp->allowSceneActivation = false;
-
-    float p = 0.f;
-    while (p < kFillEnd) {
-        p += Time::unscaledDeltaTime() / kFillSeconds;
-        ShowProgress(std::clamp(p, 0.f, 1.f));
-        co_await NextFrame();
-    }
-    ShowProgress(kFillEnd);
-    co_await NextFrame();
-
-    while (true) {
-        if (_asyncOp->isDone())
-            break;
-        if (ApproximatelyHeldBack(_asyncOp->progress())) {
-            ShowFull();
-            co_await RealSeconds(kFullWait);
-            SetActive(LoadingBar, false);
-            if (Button* tap = TapToContinue.get())
-                tap->gameObject().SetActive(true);
-            break;
         }
         co_await NextFrame();
     }

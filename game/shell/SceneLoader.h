@@ -48,6 +48,8 @@ protected:
 private:
     Routine LoadAsyncScene(int buildIndex);
     Routine LoadAsyncSceneWithContinue(std::string name);
+    // Both loads: by build index straight on, or by name waiting for the tap once it is ready.
+    Routine LoadAsync(int buildIndex, std::string name, bool waitForTap);
     void ShowPanel(bool hideTap);
     void ShowProgress(float value);
     // The bar at "0 %" as a load starts, and full at "100 %" once the scene waits to be activated.
