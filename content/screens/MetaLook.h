@@ -2,24 +2,28 @@
 // The shared look of the meta panels: colours, cards, big rounded buttons, coin icons
 // and the small "AD" badge on buttons that play a rewarded ad.
 
+#include "content/screens/ScreenKit.h"
 #include "engine/ui/UiFactory.h"
 
 #include <string>
 
 namespace qs::MetaLook {
 
+// The colours the panels share with every other screen.
+using screens::kCard;
+using screens::kGold;
+using screens::kGreen;
+using screens::kInk;
+using screens::kRed;
+using screens::kWhite;
+
+// The panels' own shades.
 constexpr glm::vec4 kDim{0.03f, 0.04f, 0.07f, 0.76f};
-constexpr glm::vec4 kCard{0.97f, 0.96f, 0.93f, 1.f};
 constexpr glm::vec4 kCardEdge{0.85f, 0.8f, 0.7f, 1.f};
-constexpr glm::vec4 kInk{0.13f, 0.15f, 0.2f, 1.f};
 constexpr glm::vec4 kMuted{0.45f, 0.47f, 0.52f, 1.f};
-constexpr glm::vec4 kGold{1.f, 0.78f, 0.2f, 1.f};
 constexpr glm::vec4 kGoldDark{0.8f, 0.52f, 0.08f, 1.f};
-constexpr glm::vec4 kGreen{0.27f, 0.75f, 0.42f, 1.f};
 constexpr glm::vec4 kBlue{0.2f, 0.55f, 0.95f, 1.f};
 constexpr glm::vec4 kPurple{0.56f, 0.35f, 0.9f, 1.f};
-constexpr glm::vec4 kRed{0.9f, 0.3f, 0.27f, 1.f};
-constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
 
 // A rounded card with a soft edge, centred on its panel.
 UiImage& Card(Engine& engine, GameObject& panel, const std::string& name, glm::vec2 size,
