@@ -272,6 +272,14 @@ int NextCone(int cone) {
 }
 
 // The fan as a cone gathers it (for the cone's arc of headings), or, with allAround, for every heading.
+// The time per ray and the share of rays that struck something, over every cone of the run.
+void RayCounters(benchmark::State& state, int64_t hits) {
+    const double rays = static_cast<double>(state.iterations() * kConeRays);
+    state.counters["ns_per_ray"] =
+        benchmark::Counter(rays, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["hit_rate"] = static_cast<double>(hits) / rays;
+}
+
 void ViewRayFan(benchmark::State& state, bool allAround) {
     RayScene& scene = TheRayScene();
     RayFan fan;
@@ -294,11 +302,7 @@ void ViewRayFan(benchmark::State& state, bool allAround) {
         cone = NextCone(cone);
     }
     state.SetItemsProcessed(state.iterations() * kConeRays);
-    state.counters["ns_per_ray"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kConeRays),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["hit_rate"] =
-        static_cast<double>(hits) / static_cast<double>(state.iterations() * kConeRays);
+    RayCounters(state, hits);
 }
 
 void BM_ViewRayFan(benchmark::State& state) {
@@ -325,11 +329,7 @@ void BM_ViewRaySingle(benchmark::State& state) {
         }
         cone = NextCone(cone);
     }
-    state.counters["ns_per_ray"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kConeRays),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["hit_rate"] =
-        static_cast<double>(hits) / static_cast<double>(state.iterations() * kConeRays);
+    RayCounters(state, hits);
 }
 BENCHMARK(BM_ViewRaySingle)->Unit(benchmark::kMicrosecond);
 
@@ -346,11 +346,7 @@ void BM_ViewRayBruteForceBaseline(benchmark::State& state) {
         }
         cone = NextCone(cone);
     }
-    state.counters["ns_per_ray"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kConeRays),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["hit_rate"] =
-        static_cast<double>(hits) / static_cast<double>(state.iterations() * kConeRays);
+    RayCounters(state, hits);
 }
 BENCHMARK(BM_ViewRayBruteForceBaseline)->Unit(benchmark::kMicrosecond);
 
