@@ -7,10 +7,9 @@
 #include "game/ads/AdManager.h"
 #include "game/ads/AdsHandler.h"
 
-#include <gtest/gtest.h>
+#include "tests/app/TestPng.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,27 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
+using test::Rgb;
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    bool Load(const fs::path& path) {
-        int channels = 0;
-        uint8_t* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
-        if (!data)
-            return false;
-        rgb.assign(data, data + size_t(width) * height * 3);
-        stbi_image_free(data);
-        return true;
-    }
-    // x from the left, y from the top.
-    Rgb At(int x, int y) const {
-        const uint8_t* c = &rgb[(size_t(y) * width + x) * 3];
-        return {c[0], c[1], c[2]};
-    }
+struct Png : test::TestPng {
     // Pixels in the box within `tolerance` of the colour.
     int Count(int x0, int y0, int x1, int y1, Rgb c, int tolerance = 12) const {
         int n = 0;

@@ -13,10 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/GameRun.h"
+#include "tests/app/TestPng.h"
 #include "tests/app/window/SdlMouse.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
 #include <chrono>
 #include <cmath>
@@ -42,13 +40,7 @@ constexpr int kScreenHeight = 960;
 // The player's walking speed in the level scene.
 constexpr float kPlayerSpeed = 6.f;
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-std::ostream& operator<<(std::ostream& out, Rgb c) {
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
+using test::Rgb;
 
 Rgb ToRgb(glm::vec3 c) {
     return {int(std::lround(c.r * 255.f)), int(std::lround(c.g * 255.f)), int(std::lround(c.b * 255.f))};
@@ -89,25 +81,8 @@ glm::vec3 ToVec3(const json& a) {
     return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
 }
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-
-    bool Load(const fs::path& path) {
-        int channels = 0;
-        uint8_t* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
-        if (!data)
-            return false;
-        rgb.assign(data, data + size_t(width) * height * 3);
-        stbi_image_free(data);
-        return true;
-    }
-    Rgb At(glm::ivec2 p) const {
-        if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height)
-            return {};
-        const uint8_t* c = &rgb[(size_t(p.y) * width + p.x) * 3];
-        return {c[0], c[1], c[2]};
-    }
+struct Png : test::TestPng {
+    Rgb At(glm::ivec2 p) const { return TestPng::At(p.x, p.y); }
     // Pixels within `radius` world units of the point (a square) that pass the test.
     template <class Test> int Count(glm::vec3 world, float radius, Test test) const {
         glm::ivec2 lo = WindowPixel(world + glm::vec3(-radius, 0.f, radius));

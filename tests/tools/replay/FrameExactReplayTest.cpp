@@ -6,6 +6,7 @@
 #include "app/GameApp.h"
 #include "engine/core/Engine.h"
 #include "tests/app/GameRun.h"
+#include "tests/app/TestPng.h"
 #include "tests/app/window/SdlMouse.h"
 #include "tests/tools/replay/WindowPixel.h"
 #include "tools/replay/InputRecorder.h"
@@ -13,9 +14,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
 #include <chrono>
 #include <fstream>
@@ -100,18 +98,6 @@ std::string FirstDifference(const std::vector<nlohmann::json>& a, const std::vec
     return "recorded " + std::to_string(a.size()) + " lines, replayed " + std::to_string(b.size());
 }
 
-struct Image {
-    int width = 0, height = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels{nullptr, stbi_image_free};
-};
-
-Image ReadPng(const fs::path& path) {
-    Image image;
-    int channels = 0;
-    image.pixels.reset(stbi_load(path.c_str(), &image.width, &image.height, &channels, 3));
-    return image;
-}
-
 class FrameExactReplay : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -175,15 +161,14 @@ protected:
             const auto replayedLines = replayed.Lines(events);
             EXPECT_EQ(lines, replayedLines) << FirstDifference(lines, replayedLines);
         }
-        const Image seen = ReadPng(m_dir / "recorded.png");
-        const Image shown = ReadPng(m_dir / "replayed.png");
-        ASSERT_TRUE(seen.pixels && shown.pixels);
+        test::TestPng seen, shown;
+        ASSERT_TRUE(seen.Load(m_dir / "recorded.png") && shown.Load(m_dir / "replayed.png"));
         ASSERT_EQ(seen.width, shown.width);
         ASSERT_EQ(seen.height, shown.height);
         const size_t bytes = size_t(seen.width) * seen.height * 3;
         size_t differing = 0;
         for (size_t i = 0; i < bytes; ++i)
-            if (std::abs(int(seen.pixels.get()[i]) - int(shown.pixels.get()[i])) > 2)
+            if (std::abs(int(seen.rgb[i]) - int(shown.rgb[i])) > 2)
                 ++differing;
         EXPECT_LE(differing, bytes / 1000) << differing << " of " << bytes << " channel values differ";
     }
