@@ -96,6 +96,14 @@ CharacterPortrait& CharacterPortrait::Create(Engine& engine, GameObject& parent,
     return portrait;
 }
 
+void CharacterPortrait::Start() {
+    if (!followsSelection)
+        return;
+    look = PlayerSelectionPrefs::GetSelectedPlayer();
+    PlayerSelectionPrefs::OnSelectedPlayerChanged.AddListener(
+        *this, [this] { look = PlayerSelectionPrefs::GetSelectedPlayer(); });
+}
+
 void CharacterPortrait::LateUpdate() {
     if (UiImage* image = source.get()) {
         const std::string& name = image->sprite;
@@ -107,8 +115,6 @@ void CharacterPortrait::LateUpdate() {
                 look = parsed;
         }
     }
-    if (followsSelection)
-        look = PlayerSelectionPrefs::GetSelectedPlayer();
     if (look != m_applied)
         Apply();
 }

@@ -37,6 +37,7 @@ public:
     void Apply();
 
 protected:
+    void Start() override;
     void LateUpdate() override;
 
 private:

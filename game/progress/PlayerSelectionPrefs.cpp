@@ -11,6 +11,7 @@ int PlayerSelectionPrefs::GetSelectedPlayer() {
 
 void PlayerSelectionPrefs::SetSelectedPlayer(int playerNumber) {
     Prefs::SetInt(SelectedPlayer, playerNumber);
+    OnSelectedPlayerChanged.Invoke();
 }
 
 int PlayerSelectionPrefs::TotalPlayerUnlock() {
