@@ -86,6 +86,61 @@ void BM_CopiesOfAMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_CopiesOfAMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// Fifteen vision cones as the guards of a level cast them (91 rays over 90 degrees, 10 long, some
+// stopped by a wall), translucent and edited every frame. Range 0 is the baseline: the same triangles
+// listed so that they are not taken for a fan, and so drawn one by one; range 1 is the cones as the
+// game hands them over, drawn in fewer triangles within half a pixel of their outline.
+void BM_VisionCones(benchmark::State& state) {
+    TestGpu& gpu = Shared();
+    if (!gpu.renderer) {
+        state.SkipWithError("no window or GL context");
+        return;
+    }
+    const bool asFans = state.range(0) == 1;
+    RenderFrame frame;
+    frame.camera.position = {0.f, 30.f, 0.f};
+    frame.camera.rotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
+    frame.camera.orthographicSize = 16.f;
+    frame.light.direction = {0.f, 1.f, 0.f};
+    for (int c = 0; c < 15; ++c) {
+        auto cone = std::make_shared<MeshData>();
+        cone->positions.push_back(glm::vec3(0.f));
+        // Every third cone looks at a wall 4 ahead that covers its right half.
+        bool wall = c % 3 == 0;
+        for (int i = 0; i <= 90; ++i) {
+            float angle = glm::radians(-45.f + static_cast<float>(i));
+            float reach = wall && angle > 0.f ? 4.f / std::cos(angle) : 10.f;
+            cone->positions.push_back({std::sin(angle) * reach, 0.f, std::cos(angle) * reach});
+        }
+        cone->normals.assign(cone->positions.size(), glm::vec3(0.f, 1.f, 0.f));
+        for (uint32_t i = 1; i <= 90; ++i) {
+            if (asFans) {
+                cone->indices.insert(cone->indices.end(), {0u, i, i + 1});
+            } else {
+                cone->indices.insert(cone->indices.end(), {i, i + 1, 0u});
+            }
+        }
+        glm::vec3 at{-9.f + static_cast<float>(c % 4) * 6.f, 1.f, -12.f + static_cast<float>(c / 4) * 7.f};
+        glm::mat4 model = glm::rotate(glm::translate(glm::mat4(1.f), at), static_cast<float>(c) * 0.8f,
+                                      glm::vec3(0.f, 1.f, 0.f));
+        DrawMesh draw{cone, model, glm::vec4(1.f, 0.25f, 0.2f, 0.35f)};
+        draw.shading = Shading::Translucent;
+        frame.meshes.push_back(draw);
+    }
+    for (auto _ : state) {
+        for (DrawMesh& draw : frame.meshes) {
+            draw.mesh->MarkChanged();
+        }
+        gpu.renderer->Draw(frame);
+        gpu.renderer->Present();
+        glFinish();
+    }
+    state.counters["triangles"] = static_cast<double>(gpu.renderer->lastStats().triangles);
+    state.SetLabel(asFans ? "fans, drawn in fewer triangles"
+                          : "baseline: the same triangles drawn one by one");
+}
+BENCHMARK(BM_VisionCones)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+
 void BM_FillDemoDrawList(benchmark::State& state) {
     DemoScene scene;
     RenderFrame frame;

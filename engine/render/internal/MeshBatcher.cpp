@@ -1,6 +1,7 @@
 #include "engine/render/internal/MeshBatcher.h"
 
 #include "engine/render/CameraMath.h"
+#include "engine/render/internal/FanOutline.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -22,6 +23,9 @@ glm::vec4 PatternOf(const DrawMesh& draw) {
 // soft, so theirs may stray three.
 constexpr float kOutlineTolerancePixels = 1.f;
 constexpr float kShadowOutlineTolerancePixels = 3.f;
+// How far a translucent fan's outline (a vision cone) may move when it is drawn in fewer triangles:
+// under half a pixel, so only the odd pixel along an edge can change.
+constexpr float kFanOutlineTolerancePixels = 0.5f;
 // A round part smaller than this (an eye, a button) casts no shadow: it would be a speck inside
 // the shadow of the part it sits on.
 constexpr float kSmallestShadowRadiusPixels = 1.5f;
@@ -76,6 +80,36 @@ glm::mat4 PlanarShadow(glm::vec3 light, float height) {
 
 } // namespace
 
+const MeshPtr& MeshBatcher::Outline(const DrawMesh& draw, const MeshPtr& mesh, float pixelsPerUnit) {
+    const glm::mat4& m = draw.model;
+    float stretch = std::sqrt(
+        std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                  glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+    if (!mesh || !(pixelsPerUnit > 0.f) || !(stretch > 0.f)) {
+        return mesh;
+    }
+    // In the mesh's own units; a fan drawn larger on screen needs a finer outline.
+    float tolerance = kFanOutlineTolerancePixels / (pixelsPerUnit * stretch);
+    FanDetail& fan = m_fans[mesh.get()];
+    bool sameMesh = !fan.source.owner_before(mesh) && !mesh.owner_before(fan.source) && !fan.source.expired();
+    // Kept while the mesh is unchanged and its tolerance then still suits it (the camera zoomed
+    // out at most twofold since); cones change every frame, a still fan stays as it was made.
+    if (!sameMesh || fan.version != mesh->version || tolerance < fan.tolerance ||
+        tolerance > 2.f * fan.tolerance) {
+        if (!fan.drawn) {
+            fan.drawn = std::make_shared<MeshData>();
+        }
+        fan.source = mesh;
+        fan.version = mesh->version;
+        fan.tolerance = tolerance;
+        fan.simplified = FanOutline::Simplify(*mesh, tolerance, *fan.drawn);
+        if (fan.simplified) {
+            fan.drawn->MarkChanged();
+        }
+    }
+    return fan.simplified ? fan.drawn : mesh;
+}
+
 int MeshBatcher::Group(std::vector<MeshBatch>& batches, const MeshPtr& mesh, bool lit,
                        const Prepare& prepare) {
     // Meshes are at least pointer aligned, so the low bit is free to tell lit from unlit copies.
@@ -104,6 +138,8 @@ void MeshBatcher::Place(std::vector<MeshBatch>& batches) {
 void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerUnit, const Prepare& prepare) {
     const std::vector<DrawMesh>& draws = frame.meshes;
     m_instances.clear();
+    // Fans whose mesh is gone give back their simpler outline.
+    std::erase_if(m_fans, [](const auto& entry) { return entry.second.source.expired(); });
     m_batchOf.resize(draws.size());
 
     // The depth test settles what opaque copies hide, so all copies of a mesh are drawn together,
@@ -183,7 +219,8 @@ void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerU
     m_translucent.clear();
     const MeshData* previous = nullptr;
     for (const DrawMesh* draw : m_translucentDraws) {
-        const MeshPtr& detail = Detail(*draw, pixelsPerUnit, kOutlineTolerancePixels);
+        const MeshPtr& detail =
+            Outline(*draw, Detail(*draw, pixelsPerUnit, kOutlineTolerancePixels), pixelsPerUnit);
         if (m_translucent.empty() || detail.get() != previous) {
             previous = detail.get();
             m_translucent.push_back({.gpu = prepare(detail), .first = static_cast<int>(m_instances.size())});

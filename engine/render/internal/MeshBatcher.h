@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
     const std::vector<MeshBatch>& translucent() const { return m_translucent; }
 
 private:
+    // The mesh a translucent draw is drawn with: for a flat fan, the same fan in as few triangles as
+    // keep its outline within half a pixel; else the mesh itself.
+    const MeshPtr& Outline(const DrawMesh& draw, const MeshPtr& mesh, float pixelsPerUnit);
     int Group(std::vector<MeshBatch>& batches, const MeshPtr& mesh, bool lit, const Prepare& prepare);
     void Place(std::vector<MeshBatch>& batches);
 
@@ -64,6 +68,16 @@ private:
     // Per entry of frame.meshes, the batch it joins; -1 when it is not drawn in that pass.
     std::vector<int> m_batchOf;
     std::unordered_map<uintptr_t, int> m_batchIndex;
+
+    // A translucent fan's simpler outline, made again when the fan changes.
+    struct FanDetail {
+        std::weak_ptr<MeshData> source;
+        uint64_t version = 0;
+        float tolerance = 0.f;
+        bool simplified = false;
+        MeshPtr drawn;
+    };
+    std::unordered_map<const MeshData*, FanDetail> m_fans;
 };
 
 } // namespace qs

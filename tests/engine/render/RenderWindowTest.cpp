@@ -263,6 +263,83 @@ TEST_F(RenderWindow, SmallRoundPartsDrawFromCoarserBuilds) {
     EXPECT_EQ(trianglesAt(0.3f), full);
 }
 
+// A vision cone, a translucent fan of thin triangles, is drawn in far fewer of them, and looks as it
+// does drawn triangle by triangle: the same fan with its triangles listed another way, which the
+// renderer takes as it comes. After an edit it follows the new outline.
+TEST_F(RenderWindow, ConesDrawInFewerTrianglesAndLookTheSame) {
+    Open(540, 960);
+    RenderFrame frame;
+    frame.camera.position = {0.f, 30.f, 0.f};
+    frame.camera.rotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
+    frame.camera.orthographicSize = 16.f;
+    frame.camera.clearColor = {0.2f, 0.25f, 0.2f, 1.f};
+    auto cone = std::make_shared<MeshData>();
+    auto asBuilt = std::make_shared<MeshData>();
+    // 91 rays over 90 degrees: open on the left, on a wall 3 ahead on the right once `wall` is set.
+    auto shape = [&](bool wall) {
+        cone->positions = {glm::vec3(0.f)};
+        for (int i = 0; i <= 90; ++i) {
+            float angle = glm::radians(-45.f + static_cast<float>(i));
+            float reach = wall && angle > 0.f ? 3.f / std::cos(angle) : 10.f;
+            cone->positions.push_back({std::sin(angle) * reach, 0.f, std::cos(angle) * reach});
+        }
+        cone->normals.assign(cone->positions.size(), glm::vec3(0.f, 1.f, 0.f));
+        cone->indices.clear();
+        asBuilt->indices.clear();
+        for (uint32_t i = 1; i <= 90; ++i) {
+            cone->indices.insert(cone->indices.end(), {0u, i, i + 1});
+            asBuilt->indices.insert(asBuilt->indices.end(), {i, i + 1, 0u});
+        }
+        asBuilt->positions = cone->positions;
+        asBuilt->normals = cone->normals;
+        cone->MarkChanged();
+        asBuilt->MarkChanged();
+    };
+    auto draw = [&](const MeshPtr& mesh, Image& image) {
+        DrawMesh d{mesh, glm::translate(glm::mat4(1.f), glm::vec3(0.f, 0.5f, -5.f)), {1.f, 0.2f, 0.2f, 0.4f}};
+        d.shading = Shading::Translucent;
+        frame.meshes = {d};
+        m_renderer->Draw(frame);
+        EXPECT_TRUE(m_renderer->ReadPixels(image));
+        m_renderer->Present();
+        return m_renderer->lastStats().triangles;
+    };
+    for (bool wall : {false, true, false}) {
+        SCOPED_TRACE(wall ? "looking past a wall" : "open");
+        shape(wall);
+        Image fewer, every;
+        size_t drawn = draw(cone, fewer);
+        EXPECT_EQ(draw(asBuilt, every), 90u);
+        EXPECT_LT(drawn, wall ? 15u : 30u);
+        ASSERT_EQ(fewer.pixels.size(), every.pixels.size());
+        auto isLit = [&](int x, int y) {
+            return MaxDifference(Rgb(every.At(x, y)), ToByte(frame.camera.clearColor)) > 8;
+        };
+        int lit = 0, differing = 0, inside = 0;
+        for (int y = 1; y + 1 < every.height; ++y) {
+            for (int x = 1; x + 1 < every.width; ++x) {
+                lit += isLit(x, y);
+                if (MaxDifference(Rgb(every.At(x, y)), Rgb(fewer.At(x, y))) <= 8) {
+                    continue;
+                }
+                ++differing;
+                // A pixel on the outline has a neighbour on the other side of it.
+                bool edge = false;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        edge |= isLit(x + dx, y + dy) != isLit(x, y);
+                    }
+                }
+                inside += !edge;
+            }
+        }
+        // Only the odd pixel along the outline may change: the cone covers tens of thousands.
+        EXPECT_GT(lit, 20000);
+        EXPECT_EQ(inside, 0);
+        EXPECT_LE(differing, lit / 200) << "of " << lit << " pixels in the cone";
+    }
+}
+
 // A label is laid out when it first shows and again only when what its layout depends on changes:
 // a new colour is drawn over the layout it had.
 TEST_F(RenderWindow, LabelsAreLaidOutOnlyWhenTheyChange) {
