@@ -9,6 +9,7 @@
 #include "engine/render/internal/GlesShaders.h"
 #include "engine/render/internal/MeshBatcher.h"
 #include "engine/render/internal/TextLayoutCache.h"
+#include "engine/render/internal/UiCover.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -107,6 +108,8 @@ struct GlesRenderer::Impl {
     GLuint instanceVbo = 0;
     size_t instanceBytes = 0;
     MeshBatcher batcher;
+    // The opaque panels of this frame's UI, which hide what is drawn under them.
+    UiCover cover;
     RenderStats* stats = nullptr;
     // World units to pixels at the camera this frame, for choosing how finely round parts are drawn.
     float pixelsPerUnit = 0.f;
@@ -279,7 +282,9 @@ const GpuMesh* GlesRenderer::Impl::Prepare(const MeshPtr& data) {
 }
 
 void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
-    batcher.Build(frame, shadows, pixelsPerUnit, [this](const MeshPtr& data) { return Prepare(data); });
+    batcher.Build(
+        frame, shadows, pixelsPerUnit, [this](const MeshPtr& data) { return Prepare(data); }, &cover);
+    stats->hidden = batcher.hidden();
     const std::vector<MeshInstance>& instances = batcher.instances();
     if (instances.empty()) {
         return;
@@ -486,6 +491,7 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
             CameraMath::ProjectionMatrix(camera, vp.width / vp.height) * CameraMath::ViewMatrix(camera);
         impl.pixelsPerUnit =
             camera.orthographicSize > 0.f ? vp.height / (2.f * camera.orthographicSize) : 0.f;
+        impl.cover.Build(frame, screen, viewProj, vp, impl.pixelsPerUnit);
         impl.DrawMeshes(frame, viewProj);
 
         glm::vec3 forward = CameraMath::Forward(camera);

@@ -25,6 +25,8 @@ struct RenderStats {
     int uploads = 0;
     // Labels laid out this frame; a label drawn as in the frame before is not laid out again.
     int textLayouts = 0;
+    // Copies of meshes and their shadows left out because an opaque panel hid them.
+    int hidden = 0;
 };
 
 class GlesRenderer final : public Renderer {

@@ -70,6 +70,21 @@ bool CastsShadow(const DrawMesh& draw, float pixelsPerUnit) {
     return radius <= 0.f || radius >= kSmallestShadowRadiusPixels;
 }
 
+// How much the matrix may lengthen a vector at most: the root of a bound on the largest eigenvalue of
+// MᵀM (its largest absolute row sum), exact when the axes stay at right angles, safe under shear.
+float LargestStretch(const glm::mat4& m) {
+    const glm::vec3 c[3] = {glm::vec3(m[0]), glm::vec3(m[1]), glm::vec3(m[2])};
+    float largest = 0.f;
+    for (int i = 0; i < 3; ++i) {
+        float row = 0.f;
+        for (int j = 0; j < 3; ++j) {
+            row += std::fabs(glm::dot(c[i], c[j]));
+        }
+        largest = std::max(largest, row);
+    }
+    return std::sqrt(largest);
+}
+
 // Flattens geometry onto the plane y = height along the light's direction.
 glm::mat4 PlanarShadow(glm::vec3 light, float height) {
     glm::mat4 m(1.f);
@@ -110,6 +125,35 @@ const MeshPtr& MeshBatcher::Outline(const DrawMesh& draw, const MeshPtr& mesh, f
     return fan.simplified ? fan.drawn : mesh;
 }
 
+bool MeshBatcher::Hidden(const UiCover* cover, const DrawMesh& draw, const glm::mat4* flatten) {
+    if (!cover || cover->panels().empty() || !draw.mesh || draw.mesh->positions.empty()) {
+        return false;
+    }
+    const MeshPtr& mesh = draw.mesh;
+    Bounds& bounds = m_bounds[mesh.get()];
+    bool sameMesh =
+        !bounds.source.owner_before(mesh) && !mesh.owner_before(bounds.source) && !bounds.source.expired();
+    if (!sameMesh || bounds.version != mesh->version) {
+        glm::vec3 low = mesh->positions.front(), high = low;
+        for (const glm::vec3& p : mesh->positions) {
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+        bounds.source = mesh;
+        bounds.version = mesh->version;
+        bounds.center = (low + high) * 0.5f;
+        bounds.radius = 0.f;
+        for (const glm::vec3& p : mesh->positions) {
+            bounds.radius = std::max(bounds.radius, glm::distance(p, bounds.center));
+        }
+    }
+    glm::mat4 model = flatten ? *flatten * draw.model : draw.model;
+    bool hidden =
+        cover->Hides(glm::vec3(model * glm::vec4(bounds.center, 1.f)), bounds.radius * LargestStretch(model));
+    m_hidden += hidden;
+    return hidden;
+}
+
 int MeshBatcher::Group(std::vector<MeshBatch>& batches, const MeshPtr& mesh, bool lit,
                        const Prepare& prepare) {
     // Meshes are at least pointer aligned, so the low bit is free to tell lit from unlit copies.
@@ -135,11 +179,14 @@ void MeshBatcher::Place(std::vector<MeshBatch>& batches) {
     m_instances.resize(static_cast<size_t>(next));
 }
 
-void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerUnit, const Prepare& prepare) {
+void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerUnit, const Prepare& prepare,
+                        const UiCover* cover) {
     const std::vector<DrawMesh>& draws = frame.meshes;
     m_instances.clear();
-    // Fans whose mesh is gone give back their simpler outline.
+    m_hidden = 0;
+    // Meshes that are gone give back their simpler outline and their bounds.
     std::erase_if(m_fans, [](const auto& entry) { return entry.second.source.expired(); });
+    std::erase_if(m_bounds, [](const auto& entry) { return entry.second.source.expired(); });
     m_batchOf.resize(draws.size());
 
     // The depth test settles what opaque copies hide, so all copies of a mesh are drawn together,
@@ -150,7 +197,11 @@ void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerU
     for (size_t i = 0; i < draws.size(); ++i) {
         const DrawMesh& draw = draws[i];
         if (draw.shading == Shading::Translucent) {
-            m_translucentDraws.push_back(&draw);
+            if (!Hidden(cover, draw, nullptr)) {
+                m_translucentDraws.push_back(&draw);
+            }
+            m_batchOf[i] = -1;
+        } else if (Hidden(cover, draw, nullptr)) {
             m_batchOf[i] = -1;
         } else {
             m_batchOf[i] = Group(m_opaque, Detail(draw, pixelsPerUnit, kOutlineTolerancePixels),
@@ -181,16 +232,16 @@ void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerU
     m_shadow.clear();
     if (shadows) {
         m_batchIndex.clear();
+        glm::vec3 direction = glm::normalize(frame.light.direction);
+        const glm::mat4 flatten = PlanarShadow(direction, frame.light.shadowPlaneY + 0.002f);
         for (size_t i = 0; i < draws.size(); ++i) {
             m_batchOf[i] =
-                CastsShadow(draws[i], pixelsPerUnit)
+                CastsShadow(draws[i], pixelsPerUnit) && !Hidden(cover, draws[i], &flatten)
                     ? Group(m_shadow, Detail(draws[i], pixelsPerUnit, kShadowOutlineTolerancePixels), false,
                             prepare)
                     : -1;
         }
         Place(m_shadow);
-        glm::vec3 direction = glm::normalize(frame.light.direction);
-        glm::mat4 flatten = PlanarShadow(direction, frame.light.shadowPlaneY + 0.002f);
         for (size_t i = 0; i < draws.size(); ++i) {
             if (m_batchOf[i] < 0) {
                 continue;

@@ -4,6 +4,7 @@
 // the renderer hands over a function that turns a mesh into its GPU buffers.
 
 #include "engine/render/RenderFrame.h"
+#include "engine/render/internal/UiCover.h"
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
@@ -48,7 +49,12 @@ public:
 
     // Fills the instances and the batches of the three passes; `pixelsPerUnit` is world units to
     // pixels at the camera (0 draws every mesh as built), `shadows` whether the shadow pass is drawn.
-    void Build(const RenderFrame& frame, bool shadows, float pixelsPerUnit, const Prepare& prepare);
+    // Copies (and shadows) that `cover` hides under an opaque panel are left out.
+    void Build(const RenderFrame& frame, bool shadows, float pixelsPerUnit, const Prepare& prepare,
+               const UiCover* cover = nullptr);
+
+    // Copies left out of the last frame's passes because a panel hid them.
+    int hidden() const { return m_hidden; }
 
     const std::vector<MeshInstance>& instances() const { return m_instances; }
     const std::vector<MeshBatch>& opaque() const { return m_opaque; }
@@ -59,6 +65,8 @@ private:
     // The mesh a translucent draw is drawn with: for a flat fan, the same fan in as few triangles as
     // keep its outline within half a pixel; else the mesh itself.
     const MeshPtr& Outline(const DrawMesh& draw, const MeshPtr& mesh, float pixelsPerUnit);
+    // Whether `cover` hides the draw, `flatten` applied after its model (the shadows' flattening).
+    bool Hidden(const UiCover* cover, const DrawMesh& draw, const glm::mat4* flatten);
     int Group(std::vector<MeshBatch>& batches, const MeshPtr& mesh, bool lit, const Prepare& prepare);
     void Place(std::vector<MeshBatch>& batches);
 
@@ -78,6 +86,16 @@ private:
         MeshPtr drawn;
     };
     std::unordered_map<const MeshData*, FanDetail> m_fans;
+
+    // A sphere around each mesh's points, in its own units, made again when the mesh changes.
+    struct Bounds {
+        std::weak_ptr<MeshData> source;
+        uint64_t version = 0;
+        glm::vec3 center{0.f};
+        float radius = 0.f;
+    };
+    std::unordered_map<const MeshData*, Bounds> m_bounds;
+    int m_hidden = 0;
 };
 
 } // namespace qs

@@ -340,6 +340,54 @@ TEST_F(RenderWindow, ConesDrawInFewerTrianglesAndLookTheSame) {
     }
 }
 
+// What an opaque panel hides is not drawn, and the picture is the one drawn with everything: the same
+// frame under a card that lets a thousandth of the level through, which hides nothing. A part under the
+// card whose shadow falls beside it still casts that shadow; parts reaching past the card are drawn.
+TEST_F(RenderWindow, WhatAnOpaquePanelHidesIsNotDrawn) {
+    Open(540, 960);
+    RenderFrame frame;
+    frame.camera.position = {0.f, 30.f, 0.f};
+    frame.camera.rotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
+    frame.camera.orthographicSize = 16.f;
+    frame.light.direction = {1.f, -0.6f, 0.2f};
+    MeshPtr ball = Primitives::Sphere(0.5f, 20, 12);
+    MeshPtr box = Primitives::Box();
+    for (int i = 0; i < 24; ++i) {
+        glm::vec3 at{-7.f + static_cast<float>(i % 6) * 2.8f, 1.f, -9.f + static_cast<float>(i / 6) * 6.f};
+        DrawMesh part{i % 2 ? ball : box,
+                      glm::scale(glm::translate(glm::mat4(1.f), at), glm::vec3(1.5f)),
+                      {0.3f + 0.02f * static_cast<float>(i), 0.4f, 0.7f, 1.f}};
+        part.castsShadow = true;
+        frame.meshes.push_back(part);
+    }
+    DrawRect2D card;
+    card.rect = {140.f, 460.f, 800.f, 1000.f};
+    card.color = {0.97f, 0.95f, 0.9f, 1.f};
+    card.cornerRadius = 40.f;
+    auto draw = [&](float alpha, Image& image) {
+        card.color.a = alpha;
+        frame.ui = {card};
+        m_renderer->Draw(frame);
+        EXPECT_TRUE(m_renderer->ReadPixels(image));
+        m_renderer->Present();
+        return m_renderer->lastStats();
+    };
+    Image hiding, showing;
+    RenderStats hid = draw(1.f, hiding);
+    RenderStats all = draw(0.999f, showing);
+    EXPECT_EQ(all.hidden, 0);
+    EXPECT_GT(hid.hidden, 8);
+    EXPECT_LT(hid.triangles, all.triangles);
+    ASSERT_EQ(hiding.pixels.size(), showing.pixels.size());
+    int differing = 0;
+    for (int y = 0; y < hiding.height; ++y) {
+        for (int x = 0; x < hiding.width; ++x) {
+            differing += MaxDifference(Rgb(hiding.At(x, y)), Rgb(showing.At(x, y))) > 1;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 // A label is laid out when it first shows and again only when what its layout depends on changes:
 // a new colour is drawn over the layout it had.
 TEST_F(RenderWindow, LabelsAreLaidOutOnlyWhenTheyChange) {
