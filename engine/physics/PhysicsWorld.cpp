@@ -131,6 +131,7 @@ void PhysicsWorldState::WritePose(uint32_t index) {
     shapes[index].center = center;
     shapes[index].axes = glm::mat3_cast(slot.rotation);
     UpdateBounds(shapes[index]);
+    fanBounds[index] = glm::vec4(center, shapes[index].bound);
 }
 
 void PhysicsWorldState::ReadPose(uint32_t index) {
@@ -142,6 +143,12 @@ void PhysicsWorldState::ReadPose(uint32_t index) {
     shapes[index].center = center;
     shapes[index].axes = glm::mat3_cast(slot.rotation);
     UpdateBounds(shapes[index]);
+    fanBounds[index] = glm::vec4(center, shapes[index].bound);
+}
+
+void PhysicsWorldState::WriteFanLayer(uint32_t index) {
+    const ColliderSlot& slot = slots[index];
+    fanLayers[index] = slot.alive && slot.enabled ? 1u << slot.layer : 0u;
 }
 
 PhysicsWorld::PhysicsWorld() : m_state(std::make_unique<PhysicsWorldState>()) {}
@@ -222,6 +229,8 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def, glm::vec3 positi
         index = static_cast<uint32_t>(state.slots.size());
         state.slots.emplace_back();
         state.shapes.emplace_back();
+        state.fanBounds.emplace_back(0.f);
+        state.fanLayers.push_back(0u);
     }
     ColliderSlot& slot = state.slots[index];
     slot.alive = true;
@@ -246,6 +255,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def, glm::vec3 positi
     state.shapes[index] = query;
     state.ApplyBodyType(slot);
     state.WritePose(index);
+    state.WriteFanLayer(index);
     state.AddToWorld(slot);
     ++state.liveCount;
     return ColliderId{index, slot.generation};
@@ -260,6 +270,7 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
     slot->rigidBody.reset();
     slot->shape.reset();
     slot->alive = false;
+    m_state->WriteFanLayer(id.index);
     slot->generation = slot->generation == UINT32_MAX ? 1 : slot->generation + 1;
     m_state->freeSlots.push_back(id.index);
     --m_state->liveCount;
@@ -303,6 +314,7 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
         return;
     }
     slot->enabled = enabled;
+    m_state->WriteFanLayer(id.index);
     if (enabled) {
         m_state->WritePose(id.index);
         m_state->AddToWorld(*slot);
@@ -325,6 +337,7 @@ void PhysicsWorld::SetLayer(ColliderId id, int layer) {
         return;
     }
     slot->layer = layer;
+    m_state->WriteFanLayer(id.index);
     if (btBroadphaseProxy* proxy = slot->rigidBody->getBroadphaseHandle()) {
         proxy->m_collisionFilterGroup = LayerGroup(layer);
     }

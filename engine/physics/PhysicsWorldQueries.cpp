@@ -155,18 +155,22 @@ void PhysicsWorld::GatherFan(glm::vec3 origin, float reach, uint32_t layerMask,
     // allocates nothing; it only grows when the world does.
     if (out.capacity() < count)
         out.reserve(count);
+    // The pass reads only the small parallel arrays of layers and bounds; the slot and its shape are
+    // looked at once a shape is near enough.
+    const uint32_t* layers = m_state->fanLayers.data();
+    const glm::vec4* bounds = m_state->fanBounds.data();
     for (uint32_t i = 0; i < count; ++i) {
-        const ColliderSlot& slot = m_state->slots[i];
-        if (!slot.alive || !slot.enabled || (layerMask & (1u << slot.layer)) == 0)
+        if ((layerMask & layers[i]) == 0)
             continue;
-        const QueryShape& shape = m_state->shapes[i];
-        const glm::vec3 toCenter = shape.center - origin;
+        const glm::vec3 toCenter = glm::vec3(bounds[i]) - origin;
         // A little slack, so a ray grazing a box corner is never rejected by rounding.
-        const float radius = shape.bound * 1.0001f + 1e-4f;
+        const float radius = bounds[i].w * 1.0001f + 1e-4f;
         // Most shapes are far out of reach: turned away without a square root, with room for rounding.
         const float lengthSquared = glm::dot(toCenter, toCenter);
         if (lengthSquared > (reach + radius) * (reach + radius) * 1.0001f)
             continue;
+        const ColliderSlot& slot = m_state->slots[i];
+        const QueryShape& shape = m_state->shapes[i];
         const float distance = std::sqrt(lengthSquared);
         if (distance - radius > reach)
             continue;

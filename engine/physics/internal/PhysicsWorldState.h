@@ -48,6 +48,8 @@ struct PhysicsWorldState {
     void WritePose(uint32_t index);
     // Reads a dynamic body's pose back from Bullet after a step.
     void ReadPose(uint32_t index);
+    // Copies the slot's layer, or nothing for a slot that is gone or switched off, into fanLayers.
+    void WriteFanLayer(uint32_t index);
 
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -58,6 +60,10 @@ struct PhysicsWorldState {
     std::vector<ColliderSlot> slots;
     // Parallel to slots so the ray walk touches only compact data.
     std::vector<QueryShape> shapes;
+    // Parallel to slots too, for the pass a fan makes over every collider (see GatherFan): each shape's
+    // centre and bounding radius (as in shapes), and its layer's bit, 0 once the slot is gone or off.
+    std::vector<glm::vec4> fanBounds;
+    std::vector<uint32_t> fanLayers;
     std::vector<uint32_t> freeSlots;
     uint64_t nextSerial = 1;
     int liveCount = 0;

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace qs {
 namespace {
@@ -110,6 +112,84 @@ TEST(RayFan, EveryRayStrikesWhatASingleRayStrikes) {
         }
     }
     // Enough of both to mean something.
+    EXPECT_GT(hits, rays / 10);
+    EXPECT_LT(hits, rays * 9 / 10);
+}
+
+// The fan finds the shapes near its origin through bounds kept apart from Bullet's, moved with the
+// shapes: after walls are nudged, sent across the world, switched off and on, put on other layers,
+// destroyed and made anew (their slots used again), every ray still strikes what a single ray strikes.
+TEST(RayFan, AfterShapesMoveComeAndGoEveryRayStrikesWhatASingleRayStrikes) {
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    engine.AddSystem<PhysicsSystem>(engine);
+    std::mt19937 random(41);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    BuildShapes(engine, random);
+    std::vector<GameObject*> shapes;
+    for (int i = 0; i < 60; ++i)
+        shapes.push_back(engine.Find("Shape" + std::to_string(i)));
+    ASSERT_EQ(std::count(shapes.begin(), shapes.end(), nullptr), 0);
+
+    const unsigned masks[] = {1u, 3u, Physics::kAllLayers};
+    int hits = 0;
+    int rays = 0;
+    int made = 0;
+    RayFan fan;
+    for (int round = 0; round < 8; ++round) {
+        for (GameObject*& o : shapes) {
+            Transform& t = o->transform();
+            switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+            case 0: // a step, within the room its bounds were given
+                t.SetPosition(t.position() + Vector3{uniform(-0.05f, 0.05f), 0.f, uniform(-0.05f, 0.05f)});
+                break;
+            case 1: // a stride, out of it
+                t.SetPosition(t.position() + Vector3{uniform(-3.f, 3.f), 0.f, uniform(-3.f, 3.f)});
+                break;
+            case 2: // across the world, and turned
+                t.SetPosition({uniform(-12.f, 12.f), uniform(0.f, 2.f), uniform(-12.f, 12.f)});
+                t.SetRotation(Math::Euler(0.f, uniform(0.f, 360.f), 0.f));
+                break;
+            case 3:
+                o->SetActive(!o->activeSelf());
+                break;
+            case 4:
+                o->SetLayer((o->layer() + 1) % 3);
+                break;
+            case 5: { // gone, and another in its place
+                engine.Destroy(*o);
+                auto& fresh = engine.CreateGameObject("Made" + std::to_string(made++));
+                fresh.SetLayer(made % 3);
+                fresh.transform().SetPosition(
+                    {uniform(-12.f, 12.f), uniform(0.f, 2.f), uniform(-12.f, 12.f)});
+                if (made % 2 == 0)
+                    fresh.AddComponent<BoxCollider>().size = {uniform(0.2f, 4.f), uniform(0.2f, 3.f), 0.4f};
+                else
+                    fresh.AddComponent<SphereCollider>().radius = uniform(0.2f, 1.2f);
+                o = &fresh;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        engine.Frame(1.f / 60.f);
+        for (int cone = 0; cone < 20; ++cone) {
+            const Vector3 origin{uniform(-10.f, 10.f), uniform(0.2f, 2.f), uniform(-10.f, 10.f)};
+            const unsigned mask = masks[cone % 3];
+            const float reach = uniform(2.f, 14.f);
+            const float from = uniform(-180.f, 180.f);
+            fan.Gather(origin, reach, mask, from, from + 90.f);
+            const std::string where = "round " + std::to_string(round) + " cone " + std::to_string(cone);
+            for (int ray = 0; ray < 40; ++ray) {
+                const float yaw = (from + uniform(-10.f, 100.f)) * kDeg2Rad;
+                const Vector3 dir{std::sin(yaw), 0.f, std::cos(yaw)};
+                ExpectSameAnswer(fan, origin, dir, uniform(0.f, reach), mask,
+                                 where + " ray " + std::to_string(ray), hits);
+                ++rays;
+            }
+        }
+    }
     EXPECT_GT(hits, rays / 10);
     EXPECT_LT(hits, rays * 9 / 10);
 }
