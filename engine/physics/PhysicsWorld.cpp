@@ -131,7 +131,7 @@ void PhysicsWorldState::WritePose(uint32_t index) {
     shapes[index].center = center;
     shapes[index].axes = glm::mat3_cast(slot.rotation);
     UpdateBounds(shapes[index]);
-    fanBounds[index] = glm::vec4(center, shapes[index].bound);
+    WriteFanBounds(index);
 }
 
 void PhysicsWorldState::ReadPose(uint32_t index) {
@@ -143,7 +143,15 @@ void PhysicsWorldState::ReadPose(uint32_t index) {
     shapes[index].center = center;
     shapes[index].axes = glm::mat3_cast(slot.rotation);
     UpdateBounds(shapes[index]);
-    fanBounds[index] = glm::vec4(center, shapes[index].bound);
+    WriteFanBounds(index);
+}
+
+void PhysicsWorldState::WriteFanBounds(uint32_t index) {
+    const QueryShape& shape = shapes[index];
+    fanX[index] = shape.center.x;
+    fanY[index] = shape.center.y;
+    fanZ[index] = shape.center.z;
+    fanBound[index] = shape.bound;
 }
 
 void PhysicsWorldState::WriteFanLayer(uint32_t index) {
@@ -229,7 +237,8 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def, glm::vec3 positi
         index = static_cast<uint32_t>(state.slots.size());
         state.slots.emplace_back();
         state.shapes.emplace_back();
-        state.fanBounds.emplace_back(0.f);
+        for (std::vector<float>* fan : {&state.fanX, &state.fanY, &state.fanZ, &state.fanBound})
+            fan->push_back(0.f);
         state.fanLayers.push_back(0u);
     }
     ColliderSlot& slot = state.slots[index];

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qs {
 
@@ -149,28 +150,70 @@ void PhysicsWorld::GatherFan(glm::vec3 origin, float reach, uint32_t layerMask,
         Log::Error("physics: GatherFan: origin or reach is not usable (reach {})", reach);
         return;
     }
-    // One pass over the compact arrays: a cone gathers once and casts dozens of rays.
     const auto count = static_cast<uint32_t>(m_state->slots.size());
     // Room for every collider there is, so a fan that reaches more shapes than ever before still
     // allocates nothing; it only grows when the world does.
     if (out.capacity() < count)
         out.reserve(count);
-    // The pass reads only the small parallel arrays of layers and bounds; the slot and its shape are
-    // looked at once a shape is near enough.
-    const uint32_t* layers = m_state->fanLayers.data();
-    const glm::vec4* bounds = m_state->fanBounds.data();
-    for (uint32_t i = 0; i < count; ++i) {
-        if ((layerMask & layers[i]) == 0)
-            continue;
-        const glm::vec3 toCenter = glm::vec3(bounds[i]) - origin;
+    // A cone gathers once and casts dozens of rays. The pass over every collider reads only the small
+    // arrays of layers and bounds, four slots at a time, and picks those whose bounding sphere may be
+    // within reach, with room to spare for roundings; each of those is then measured exactly as below,
+    // one by one, in the order of the slots.
+    const PhysicsWorldState& state = *m_state;
+    std::vector<uint32_t>& near = m_state->scratchSlots;
+    near.clear();
+    if (near.capacity() < count)
+        near.reserve(count);
+    using Float4 = float __attribute__((vector_size(16)));
+    using Mask4 = int32_t __attribute__((vector_size(16)));
+    const Float4 ox = {origin.x, origin.x, origin.x, origin.x};
+    const Float4 oy = {origin.y, origin.y, origin.y, origin.y};
+    const Float4 oz = {origin.z, origin.z, origin.z, origin.z};
+    const Float4 reach4 = {reach, reach, reach, reach};
+    const Mask4 mask4 = {static_cast<int32_t>(layerMask), static_cast<int32_t>(layerMask),
+                         static_cast<int32_t>(layerMask), static_cast<int32_t>(layerMask)};
+    const uint32_t whole = count & ~3u;
+    for (uint32_t i = 0; i < whole; i += 4) {
+        Float4 x;
+        Float4 y;
+        Float4 z;
+        Float4 bound;
+        Mask4 layers;
+        std::memcpy(&x, &state.fanX[i], sizeof x);
+        std::memcpy(&y, &state.fanY[i], sizeof y);
+        std::memcpy(&z, &state.fanZ[i], sizeof z);
+        std::memcpy(&bound, &state.fanBound[i], sizeof bound);
+        std::memcpy(&layers, &state.fanLayers[i], sizeof layers);
+        const Float4 dx = x - ox;
+        const Float4 dy = y - oy;
+        const Float4 dz = z - oz;
+        const Float4 room = reach4 + bound * 1.001f + 1e-3f;
+        const Mask4 close = (dx * dx + dy * dy) + dz * dz <= room * room * 1.001f;
+        const Mask4 picked = close & ((layers & mask4) != 0);
+        if (picked[0] | picked[1] | picked[2] | picked[3]) {
+            for (uint32_t lane = 0; lane < 4; ++lane)
+                if (picked[lane])
+                    near.push_back(i + lane);
+        }
+    }
+    for (uint32_t i = whole; i < count; ++i) {
+        const float dx = state.fanX[i] - origin.x;
+        const float dy = state.fanY[i] - origin.y;
+        const float dz = state.fanZ[i] - origin.z;
+        const float room = reach + state.fanBound[i] * 1.001f + 1e-3f;
+        if ((layerMask & state.fanLayers[i]) != 0 && dx * dx + dy * dy + dz * dz <= room * room * 1.001f)
+            near.push_back(i);
+    }
+    for (const uint32_t i : near) {
+        const ColliderSlot& slot = m_state->slots[i];
+        const QueryShape& shape = m_state->shapes[i];
+        const glm::vec3 toCenter = shape.center - origin;
         // A little slack, so a ray grazing a box corner is never rejected by rounding.
-        const float radius = bounds[i].w * 1.0001f + 1e-4f;
+        const float radius = shape.bound * 1.0001f + 1e-4f;
         // Most shapes are far out of reach: turned away without a square root, with room for rounding.
         const float lengthSquared = glm::dot(toCenter, toCenter);
         if (lengthSquared > (reach + radius) * (reach + radius) * 1.0001f)
             continue;
-        const ColliderSlot& slot = m_state->slots[i];
-        const QueryShape& shape = m_state->shapes[i];
         const float distance = std::sqrt(lengthSquared);
         if (distance - radius > reach)
             continue;

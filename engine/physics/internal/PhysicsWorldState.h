@@ -50,6 +50,8 @@ struct PhysicsWorldState {
     void ReadPose(uint32_t index);
     // Copies the slot's layer, or nothing for a slot that is gone or switched off, into fanLayers.
     void WriteFanLayer(uint32_t index);
+    // Copies the shape's centre and bounding radius into the fan's arrays.
+    void WriteFanBounds(uint32_t index);
 
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -60,9 +62,13 @@ struct PhysicsWorldState {
     std::vector<ColliderSlot> slots;
     // Parallel to slots so the ray walk touches only compact data.
     std::vector<QueryShape> shapes;
-    // Parallel to slots too, for the pass a fan makes over every collider (see GatherFan): each shape's
-    // centre and bounding radius (as in shapes), and its layer's bit, 0 once the slot is gone or off.
-    std::vector<glm::vec4> fanBounds;
+    // Parallel to slots too, for the pass a fan makes over every collider (see GatherFan), four at a
+    // time: each shape's centre and bounding radius (as in shapes), and its layer's bit, 0 once the slot
+    // is gone or off.
+    std::vector<float> fanX;
+    std::vector<float> fanY;
+    std::vector<float> fanZ;
+    std::vector<float> fanBound;
     std::vector<uint32_t> fanLayers;
     std::vector<uint32_t> freeSlots;
     uint64_t nextSerial = 1;
@@ -72,6 +78,7 @@ struct PhysicsWorldState {
     std::vector<std::pair<uint64_t, uint64_t>> currentPairs;
     // Reused by queries and steps so they do not allocate once warmed up.
     std::vector<std::pair<uint64_t, uint32_t>> scratchBySerial;
+    std::vector<uint32_t> scratchSlots;
 };
 
 } // namespace qs

@@ -118,7 +118,8 @@ TEST(RayFan, EveryRayStrikesWhatASingleRayStrikes) {
 
 // The fan finds the shapes near its origin through bounds kept apart from Bullet's, moved with the
 // shapes: after walls are nudged, sent across the world, switched off and on, put on other layers,
-// destroyed and made anew (their slots used again), every ray still strikes what a single ray strikes.
+// destroyed and made anew (their slots used again), and as more are made, every ray still strikes what a
+// single ray strikes.
 TEST(RayFan, AfterShapesMoveComeAndGoEveryRayStrikesWhatASingleRayStrikes) {
     Log::SetConsoleEnabled(false);
     Engine engine;
@@ -173,6 +174,11 @@ TEST(RayFan, AfterShapesMoveComeAndGoEveryRayStrikesWhatASingleRayStrikes) {
                 break;
             }
         }
+        // And one more each round, so the world holds every count of shapes there is to four.
+        auto& extra = engine.CreateGameObject("Extra" + std::to_string(round));
+        extra.SetLayer(round % 3);
+        extra.transform().SetPosition({uniform(-8.f, 8.f), 1.f, uniform(-8.f, 8.f)});
+        extra.AddComponent<SphereCollider>().radius = uniform(0.5f, 1.5f);
         engine.Frame(1.f / 60.f);
         for (int cone = 0; cone < 20; ++cone) {
             const Vector3 origin{uniform(-10.f, 10.f), uniform(0.2f, 2.f), uniform(-10.f, 10.f)};
