@@ -141,6 +141,36 @@ void BM_VisionCones(benchmark::State& state) {
 }
 BENCHMARK(BM_VisionCones)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 
+// The demo level under a card the size of the revive panel's. Range 0 is the baseline: the card
+// lets a thousandth of the level through, so everything is drawn; range 1 is the solid card, which
+// hides what lies wholly under it. The two pictures are the same.
+void BM_LevelUnderPanel(benchmark::State& state) {
+    TestGpu& gpu = Shared();
+    if (!gpu.renderer) {
+        state.SkipWithError("no window or GL context");
+        return;
+    }
+    DemoScene scene;
+    RenderFrame frame;
+    DrawRect2D card;
+    card.rect = {100.f, 400.f, 880.f, 1180.f};
+    card.color = {0.97f, 0.95f, 0.9f, state.range(0) == 1 ? 1.f : 0.999f};
+    card.cornerRadius = 40.f;
+    float time = 0.f;
+    for (auto _ : state) {
+        scene.Fill(frame, time);
+        frame.ui.emplace_back(std::in_place_type<DrawRect2D>, card);
+        gpu.renderer->Draw(frame);
+        gpu.renderer->Present();
+        glFinish();
+        time += 1.f / 60.f;
+    }
+    state.counters["triangles"] = static_cast<double>(gpu.renderer->lastStats().triangles);
+    state.counters["hidden"] = gpu.renderer->lastStats().hidden;
+    state.SetLabel(state.range(0) == 1 ? "solid card" : "baseline: a card that hides nothing");
+}
+BENCHMARK(BM_LevelUnderPanel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
 void BM_FillDemoDrawList(benchmark::State& state) {
     DemoScene scene;
     RenderFrame frame;
