@@ -85,6 +85,11 @@ float LargestStretch(const glm::mat4& m) {
     return std::sqrt(largest);
 }
 
+// Whether `kept` still points at the living `mesh` (a new mesh may reuse a freed one's address).
+bool SameMesh(const std::weak_ptr<MeshData>& kept, const MeshPtr& mesh) {
+    return !kept.owner_before(mesh) && !mesh.owner_before(kept) && !kept.expired();
+}
+
 // Flattens geometry onto the plane y = height along the light's direction.
 glm::mat4 PlanarShadow(glm::vec3 light, float height) {
     glm::mat4 m(1.f);
@@ -96,20 +101,16 @@ glm::mat4 PlanarShadow(glm::vec3 light, float height) {
 } // namespace
 
 const MeshPtr& MeshBatcher::Outline(const DrawMesh& draw, const MeshPtr& mesh, float pixelsPerUnit) {
-    const glm::mat4& m = draw.model;
-    float stretch = std::sqrt(
-        std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
-                  glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+    float stretch = LargestStretch(draw.model);
     if (!mesh || !(pixelsPerUnit > 0.f) || !(stretch > 0.f)) {
         return mesh;
     }
     // In the mesh's own units; a fan drawn larger on screen needs a finer outline.
     float tolerance = kFanOutlineTolerancePixels / (pixelsPerUnit * stretch);
     FanDetail& fan = m_fans[mesh.get()];
-    bool sameMesh = !fan.source.owner_before(mesh) && !mesh.owner_before(fan.source) && !fan.source.expired();
     // Kept while the mesh is unchanged and its tolerance then still suits it (the camera zoomed
     // out at most twofold since); cones change every frame, a still fan stays as it was made.
-    if (!sameMesh || fan.version != mesh->version || tolerance < fan.tolerance ||
+    if (!SameMesh(fan.source, mesh) || fan.version != mesh->version || tolerance < fan.tolerance ||
         tolerance > 2.f * fan.tolerance) {
         if (!fan.drawn) {
             fan.drawn = std::make_shared<MeshData>();
@@ -131,9 +132,7 @@ bool MeshBatcher::Hidden(const UiCover* cover, const DrawMesh& draw, const glm::
     }
     const MeshPtr& mesh = draw.mesh;
     Bounds& bounds = m_bounds[mesh.get()];
-    bool sameMesh =
-        !bounds.source.owner_before(mesh) && !mesh.owner_before(bounds.source) && !bounds.source.expired();
-    if (!sameMesh || bounds.version != mesh->version) {
+    if (!SameMesh(bounds.source, mesh) || bounds.version != mesh->version) {
         glm::vec3 low = mesh->positions.front(), high = low;
         for (const glm::vec3& p : mesh->positions) {
             low = glm::min(low, p);
