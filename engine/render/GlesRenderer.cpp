@@ -8,8 +8,8 @@
 #include "engine/render/internal/GlProgram.h"
 #include "engine/render/internal/GlesShaders.h"
 #include "engine/render/internal/MeshBatcher.h"
+#include "engine/render/internal/Occlusion.h"
 #include "engine/render/internal/TextLayoutCache.h"
-#include "engine/render/internal/UiCover.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -108,8 +108,9 @@ struct GlesRenderer::Impl {
     GLuint instanceVbo = 0;
     size_t instanceBytes = 0;
     MeshBatcher batcher;
-    // The opaque panels of this frame's UI, which hide what is drawn under them.
-    UiCover cover;
+    // What cannot be seen this frame, left undrawn unless `occlusionOn` was turned off.
+    Occlusion occlusion;
+    bool occlusionOn = true;
     RenderStats* stats = nullptr;
     // World units to pixels at the camera this frame, for choosing how finely round parts are drawn.
     float pixelsPerUnit = 0.f;
@@ -283,7 +284,8 @@ const GpuMesh* GlesRenderer::Impl::Prepare(const MeshPtr& data) {
 
 void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
     batcher.Build(
-        frame, shadows, pixelsPerUnit, [this](const MeshPtr& data) { return Prepare(data); }, &cover);
+        frame, shadows, pixelsPerUnit, [this](const MeshPtr& data) { return Prepare(data); },
+        occlusionOn ? &occlusion : nullptr);
     stats->hidden = batcher.hidden();
     const std::vector<MeshInstance>& instances = batcher.instances();
     if (instances.empty()) {
@@ -491,7 +493,7 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
             CameraMath::ProjectionMatrix(camera, vp.width / vp.height) * CameraMath::ViewMatrix(camera);
         impl.pixelsPerUnit =
             camera.orthographicSize > 0.f ? vp.height / (2.f * camera.orthographicSize) : 0.f;
-        impl.cover.Build(frame, screen, viewProj, vp, impl.pixelsPerUnit);
+        impl.occlusion.Build(frame, screen, viewProj, vp, impl.pixelsPerUnit);
         impl.DrawMeshes(frame, viewProj);
 
         glm::vec3 forward = CameraMath::Forward(camera);
@@ -624,6 +626,10 @@ void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen) {
             uiBound = false;
         }
     }
+}
+
+void GlesRenderer::SetOcclusion(bool enabled) {
+    m_impl->occlusionOn = enabled;
 }
 
 void GlesRenderer::Present() {

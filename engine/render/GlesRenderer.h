@@ -25,7 +25,8 @@ struct RenderStats {
     int uploads = 0;
     // Labels laid out this frame; a label drawn as in the frame before is not laid out again.
     int textLayouts = 0;
-    // Copies of meshes and their shadows left out because an opaque panel hid them.
+    // Copies of meshes and their shadows left out because they could not be seen: wholly off the
+    // camera's view, or wholly under an opaque UI panel.
     int hidden = 0;
 };
 
@@ -49,6 +50,9 @@ public:
     int frameCount() const override { return m_frameCount; }
 
     const RenderStats& lastStats() const { return m_stats; }
+    // What cannot be seen is left undrawn (the default); off, every mesh is drawn, as a picture to
+    // compare with.
+    void SetOcclusion(bool enabled);
     // GPU buffers held for meshes; entries go when their mesh is released.
     size_t cachedMeshCount() const;
 

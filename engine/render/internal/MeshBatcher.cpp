@@ -126,8 +126,8 @@ const MeshPtr& MeshBatcher::Outline(const DrawMesh& draw, const MeshPtr& mesh, f
     return fan.simplified ? fan.drawn : mesh;
 }
 
-bool MeshBatcher::Hidden(const UiCover* cover, const DrawMesh& draw, const glm::mat4* flatten) {
-    if (!cover || cover->panels().empty() || !draw.mesh || draw.mesh->positions.empty()) {
+bool MeshBatcher::Hidden(const Occlusion* occlusion, const DrawMesh& draw, const glm::mat4* flatten) {
+    if (!occlusion || !draw.mesh || draw.mesh->positions.empty()) {
         return false;
     }
     const MeshPtr& mesh = draw.mesh;
@@ -147,8 +147,8 @@ bool MeshBatcher::Hidden(const UiCover* cover, const DrawMesh& draw, const glm::
         }
     }
     glm::mat4 model = flatten ? *flatten * draw.model : draw.model;
-    bool hidden =
-        cover->Hides(glm::vec3(model * glm::vec4(bounds.center, 1.f)), bounds.radius * LargestStretch(model));
+    bool hidden = occlusion->Hides(glm::vec3(model * glm::vec4(bounds.center, 1.f)),
+                                   bounds.radius * LargestStretch(model));
     m_hidden += hidden;
     return hidden;
 }
@@ -179,7 +179,7 @@ void MeshBatcher::Place(std::vector<MeshBatch>& batches) {
 }
 
 void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerUnit, const Prepare& prepare,
-                        const UiCover* cover) {
+                        const Occlusion* occlusion) {
     const std::vector<DrawMesh>& draws = frame.meshes;
     m_instances.clear();
     m_hidden = 0;
@@ -196,11 +196,11 @@ void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerU
     for (size_t i = 0; i < draws.size(); ++i) {
         const DrawMesh& draw = draws[i];
         if (draw.shading == Shading::Translucent) {
-            if (!Hidden(cover, draw, nullptr)) {
+            if (!Hidden(occlusion, draw, nullptr)) {
                 m_translucentDraws.push_back(&draw);
             }
             m_batchOf[i] = -1;
-        } else if (Hidden(cover, draw, nullptr)) {
+        } else if (Hidden(occlusion, draw, nullptr)) {
             m_batchOf[i] = -1;
         } else {
             m_batchOf[i] = Group(m_opaque, Detail(draw, pixelsPerUnit, kOutlineTolerancePixels),
@@ -235,7 +235,7 @@ void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerU
         const glm::mat4 flatten = PlanarShadow(direction, frame.light.shadowPlaneY + 0.002f);
         for (size_t i = 0; i < draws.size(); ++i) {
             m_batchOf[i] =
-                CastsShadow(draws[i], pixelsPerUnit) && !Hidden(cover, draws[i], &flatten)
+                CastsShadow(draws[i], pixelsPerUnit) && !Hidden(occlusion, draws[i], &flatten)
                     ? Group(m_shadow, Detail(draws[i], pixelsPerUnit, kShadowOutlineTolerancePixels), false,
                             prepare)
                     : -1;

@@ -4,7 +4,7 @@
 // the renderer hands over a function that turns a mesh into its GPU buffers.
 
 #include "engine/render/RenderFrame.h"
-#include "engine/render/internal/UiCover.h"
+#include "engine/render/internal/Occlusion.h"
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
@@ -49,11 +49,11 @@ public:
 
     // Fills the instances and the batches of the three passes; `pixelsPerUnit` is world units to
     // pixels at the camera (0 draws every mesh as built), `shadows` whether the shadow pass is drawn.
-    // Copies (and shadows) that `cover` hides under an opaque panel are left out.
+    // Copies (and shadows) that `occlusion` says cannot be seen are left out.
     void Build(const RenderFrame& frame, bool shadows, float pixelsPerUnit, const Prepare& prepare,
-               const UiCover* cover = nullptr);
+               const Occlusion* occlusion = nullptr);
 
-    // Copies left out of the last frame's passes because a panel hid them.
+    // Copies left out of the last frame's passes because they could not be seen.
     int hidden() const { return m_hidden; }
 
     const std::vector<MeshInstance>& instances() const { return m_instances; }
@@ -65,8 +65,8 @@ private:
     // The mesh a translucent draw is drawn with: for a flat fan, the same fan in as few triangles as
     // keep its outline within half a pixel; else the mesh itself.
     const MeshPtr& Outline(const DrawMesh& draw, const MeshPtr& mesh, float pixelsPerUnit);
-    // Whether `cover` hides the draw, `flatten` applied after its model (the shadows' flattening).
-    bool Hidden(const UiCover* cover, const DrawMesh& draw, const glm::mat4* flatten);
+    // Whether `occlusion` hides the draw, `flatten` applied after its model (the shadows' flattening).
+    bool Hidden(const Occlusion* occlusion, const DrawMesh& draw, const glm::mat4* flatten);
     int Group(std::vector<MeshBatch>& batches, const MeshPtr& mesh, bool lit, const Prepare& prepare);
     void Place(std::vector<MeshBatch>& batches);
 

@@ -340,23 +340,26 @@ TEST_F(RenderWindow, ConesDrawInFewerTrianglesAndLookTheSame) {
     }
 }
 
-// What an opaque panel hides is not drawn, and the picture is the one drawn with everything: the same
-// frame under a card that lets a thousandth of the level through, which hides nothing. A part under the
-// card whose shadow falls beside it still casts that shadow; parts reaching past the card are drawn.
-TEST_F(RenderWindow, WhatAnOpaquePanelHidesIsNotDrawn) {
+// What cannot be seen is not drawn, and the picture is the one drawn with everything: parts under an
+// opaque card and parts off the view are left out, while parts reaching past the card or into the view
+// are drawn, and so is the shadow a hidden part casts where it can be seen. A card that lets a
+// thousandth of the level through hides nothing.
+TEST_F(RenderWindow, WhatCannotBeSeenIsNotDrawn) {
     Open(540, 960);
     RenderFrame frame;
     frame.camera.position = {0.f, 30.f, 0.f};
     frame.camera.rotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
     frame.camera.orthographicSize = 16.f;
+    // The view is 18 units across and 32 from top to bottom; the light throws shadows towards +x.
     frame.light.direction = {1.f, -0.6f, 0.2f};
     MeshPtr ball = Primitives::Sphere(0.5f, 20, 12);
     MeshPtr box = Primitives::Box();
-    for (int i = 0; i < 24; ++i) {
-        glm::vec3 at{-7.f + static_cast<float>(i % 6) * 2.8f, 1.f, -9.f + static_cast<float>(i / 6) * 6.f};
+    // Six columns, from off the view on the left (whose shadows reach into it) to off it on the right.
+    for (int i = 0; i < 36; ++i) {
+        glm::vec3 at{-11.f + static_cast<float>(i % 6) * 4.5f, 1.f, -13.f + static_cast<float>(i / 6) * 5.f};
         DrawMesh part{i % 2 ? ball : box,
                       glm::scale(glm::translate(glm::mat4(1.f), at), glm::vec3(1.5f)),
-                      {0.3f + 0.02f * static_cast<float>(i), 0.4f, 0.7f, 1.f}};
+                      {0.3f + 0.015f * static_cast<float>(i), 0.4f, 0.7f, 1.f}};
         part.castsShadow = true;
         frame.meshes.push_back(part);
     }
@@ -364,7 +367,8 @@ TEST_F(RenderWindow, WhatAnOpaquePanelHidesIsNotDrawn) {
     card.rect = {140.f, 460.f, 800.f, 1000.f};
     card.color = {0.97f, 0.95f, 0.9f, 1.f};
     card.cornerRadius = 40.f;
-    auto draw = [&](float alpha, Image& image) {
+    auto draw = [&](bool occlusion, float alpha, Image& image) {
+        m_renderer->SetOcclusion(occlusion);
         card.color.a = alpha;
         frame.ui = {card};
         m_renderer->Draw(frame);
@@ -372,20 +376,33 @@ TEST_F(RenderWindow, WhatAnOpaquePanelHidesIsNotDrawn) {
         m_renderer->Present();
         return m_renderer->lastStats();
     };
-    Image hiding, showing;
-    RenderStats hid = draw(1.f, hiding);
-    RenderStats all = draw(0.999f, showing);
-    EXPECT_EQ(all.hidden, 0);
-    EXPECT_GT(hid.hidden, 8);
-    EXPECT_LT(hid.triangles, all.triangles);
-    ASSERT_EQ(hiding.pixels.size(), showing.pixels.size());
-    int differing = 0;
-    for (int y = 0; y < hiding.height; ++y) {
-        for (int x = 0; x < hiding.width; ++x) {
-            differing += MaxDifference(Rgb(hiding.At(x, y)), Rgb(showing.At(x, y))) > 1;
+    auto differing = [](const Image& a, const Image& b) {
+        EXPECT_EQ(a.pixels.size(), b.pixels.size());
+        int count = 0;
+        for (int y = 0; y < a.height && a.pixels.size() == b.pixels.size(); ++y) {
+            for (int x = 0; x < a.width; ++x) {
+                count += MaxDifference(Rgb(a.At(x, y)), Rgb(b.At(x, y))) > 1;
+            }
         }
-    }
-    EXPECT_EQ(differing, 0);
+        return count;
+    };
+    Image everything, panelUp, seeThrough;
+    RenderStats all = draw(false, 1.f, everything);
+    RenderStats hid = draw(true, 1.f, panelUp);
+    RenderStats offView = draw(true, 0.999f, seeThrough);
+    m_renderer->SetOcclusion(true);
+    EXPECT_EQ(all.hidden, 0);
+    // Both outer columns are off the view, six parts each; the shadows of the left-hand one fall
+    // inside it, those of the right-hand one stay out.
+    EXPECT_EQ(offView.hidden, 18);
+    EXPECT_GT(hid.hidden, offView.hidden);
+    EXPECT_LT(hid.triangles, offView.triangles);
+    EXPECT_LT(offView.triangles, all.triangles);
+    EXPECT_EQ(differing(panelUp, everything), 0);
+    Image seeThroughAll;
+    draw(false, 0.999f, seeThroughAll);
+    m_renderer->SetOcclusion(true);
+    EXPECT_EQ(differing(seeThrough, seeThroughAll), 0);
 }
 
 // A label is laid out when it first shows and again only when what its layout depends on changes:

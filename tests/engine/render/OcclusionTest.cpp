@@ -1,4 +1,4 @@
-#include "engine/render/internal/UiCover.h"
+#include "engine/render/internal/Occlusion.h"
 
 #include "engine/render/CameraMath.h"
 
@@ -15,7 +15,7 @@ namespace {
 // and the level's top-down camera showing 32 world units top to bottom: 30 pixels a unit.
 struct Screen {
     RenderFrame frame;
-    UiCover cover;
+    Occlusion cover;
     Screen() {
         frame.camera.position = {0.f, 30.f, 0.f};
         frame.camera.rotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
@@ -60,7 +60,7 @@ struct CoverCase {
     bool covers;
 };
 
-TEST(UiCover, OnlySolidRectanglesHideWhatIsUnderThem) {
+TEST(Occlusion, OnlySolidRectanglesHideWhatIsUnderThem) {
     std::vector<CoverCase> cases;
     cases.push_back({"solid card", Card(), true});
     DrawRect2D c = Card();
@@ -94,7 +94,7 @@ TEST(UiCover, OnlySolidRectanglesHideWhatIsUnderThem) {
 }
 
 // What shows past the card's edge, or in its rounded corners, is drawn.
-TEST(UiCover, ShapesReachingPastThePanelEdgeAreDrawn) {
+TEST(Occlusion, ShapesReachingPastThePanelEdgeAreDrawn) {
     Screen s;
     s.frame.ui = {Card()};
     s.Build();
@@ -118,9 +118,31 @@ TEST(UiCover, ShapesReachingPastThePanelEdgeAreDrawn) {
         SCOPED_TRACE(testing::Message() << sphere.dx << ", " << sphere.dy << " r " << sphere.radius);
         EXPECT_EQ(s.cover.Hides(s.World(sphere.dx, sphere.dy), sphere.radius), sphere.hidden);
     }
-    // A level drawn without the camera's pixel scale hides nothing.
+    // A level drawn without the camera's pixel scale hides nothing, not even what is off the view.
     s.cover.Build(s.frame, {540.f, 960.f}, glm::mat4(1.f), {0.f, 0.f, 540.f, 960.f}, 0.f);
     EXPECT_FALSE(s.cover.Hides(s.World(0.f, 0.f), 1.f));
+    EXPECT_FALSE(s.cover.Hides(s.World(900.f, 0.f), 1.f));
+}
+
+// With no panel up, what lies wholly off the view is hidden, and what reaches into it is not.
+TEST(Occlusion, ShapesOffTheViewAreHidden) {
+    Screen s;
+    s.Build();
+    EXPECT_TRUE(s.cover.panels().empty());
+    struct Sphere {
+        float dx, dy, radius;
+        bool hidden;
+    };
+    // The view is 270 pixels either side of the middle and 480 above and below.
+    const Sphere spheres[] = {
+        {0.f, 0.f, 1.f, false},     {300.f, 0.f, 0.5f, true},  {300.f, 0.f, 1.2f, false},
+        {-330.f, 0.f, 1.5f, true},  {0.f, 500.f, 0.5f, true},  {0.f, -520.f, 1.f, true},
+        {0.f, -520.f, 1.5f, false}, {400.f, 600.f, 1.f, true}, {0.f, 0.f, 40.f, false},
+    };
+    for (const Sphere& sphere : spheres) {
+        SCOPED_TRACE(testing::Message() << sphere.dx << ", " << sphere.dy << " r " << sphere.radius);
+        EXPECT_EQ(s.cover.Hides(s.World(sphere.dx, sphere.dy), sphere.radius), sphere.hidden);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "engine/render/internal/UiCover.h"
+#include "engine/render/internal/Occlusion.h"
 
 #include "engine/render/CameraMath.h"
 
@@ -24,8 +24,8 @@ constexpr float kSmallestPanelPixels = 48.f;
 
 } // namespace
 
-void UiCover::Build(const RenderFrame& frame, glm::vec2 screen, const glm::mat4& viewProj,
-                    const Rect& viewport, float pixelsPerUnit) {
+void Occlusion::Build(const RenderFrame& frame, glm::vec2 screen, const glm::mat4& viewProj,
+                      const Rect& viewport, float pixelsPerUnit) {
     m_panels.clear();
     m_viewProj = viewProj;
     m_viewport = viewport;
@@ -52,8 +52,8 @@ void UiCover::Build(const RenderFrame& frame, glm::vec2 screen, const glm::mat4&
     }
 }
 
-bool UiCover::Hides(glm::vec3 center, float radius) const {
-    if (m_panels.empty()) {
+bool Occlusion::Hides(glm::vec3 center, float radius) const {
+    if (!(m_pixelsPerUnit > 0.f)) {
         return false;
     }
     glm::vec4 clip = m_viewProj * glm::vec4(center, 1.f);
@@ -64,6 +64,10 @@ bool UiCover::Hides(glm::vec3 center, float radius) const {
     float y = m_viewport.y + (clip.y / clip.w + 1.f) * 0.5f * m_viewport.height;
     // A pixel and a half more all round: the rasteriser's coverage and any rounding on the way.
     float r = radius * m_pixelsPerUnit + 1.5f;
+    if (x + r <= m_viewport.x || x - r >= m_viewport.x + m_viewport.width || y + r <= m_viewport.y ||
+        y - r >= m_viewport.y + m_viewport.height) {
+        return true;
+    }
     for (const Rect& panel : m_panels) {
         if (x - r >= panel.x && x + r <= panel.x + panel.width && y - r >= panel.y &&
             y + r <= panel.y + panel.height) {
