@@ -30,6 +30,12 @@ struct MeshData {
     std::vector<MeshPtr> coarser;
     uint64_t coarserVersion = 0;
 
+    // A sphere around the points (in the mesh's units), which the renderer keeps to tell what cannot
+    // be seen; it stands for the mesh as it was at `boundsVersion`.
+    mutable glm::vec3 boundsCenter{0.f};
+    mutable float boundsRadius = 0.f;
+    mutable uint64_t boundsVersion = UINT64_MAX;
+
     void MarkChanged() { ++version; }
     size_t triangleCount() const { return indices.size() / 3; }
 };

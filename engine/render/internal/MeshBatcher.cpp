@@ -130,25 +130,23 @@ bool MeshBatcher::Hidden(const Occlusion* occlusion, const DrawMesh& draw, const
     if (!occlusion || !draw.mesh || draw.mesh->positions.empty()) {
         return false;
     }
-    const MeshPtr& mesh = draw.mesh;
-    Bounds& bounds = m_bounds[mesh.get()];
-    if (!SameMesh(bounds.source, mesh) || bounds.version != mesh->version) {
-        glm::vec3 low = mesh->positions.front(), high = low;
-        for (const glm::vec3& p : mesh->positions) {
+    const MeshData& mesh = *draw.mesh;
+    if (mesh.boundsVersion != mesh.version) {
+        glm::vec3 low = mesh.positions.front(), high = low;
+        for (const glm::vec3& p : mesh.positions) {
             low = glm::min(low, p);
             high = glm::max(high, p);
         }
-        bounds.source = mesh;
-        bounds.version = mesh->version;
-        bounds.center = (low + high) * 0.5f;
-        bounds.radius = 0.f;
-        for (const glm::vec3& p : mesh->positions) {
-            bounds.radius = std::max(bounds.radius, glm::distance(p, bounds.center));
+        mesh.boundsCenter = (low + high) * 0.5f;
+        mesh.boundsRadius = 0.f;
+        for (const glm::vec3& p : mesh.positions) {
+            mesh.boundsRadius = std::max(mesh.boundsRadius, glm::distance(p, mesh.boundsCenter));
         }
+        mesh.boundsVersion = mesh.version;
     }
     glm::mat4 model = flatten ? *flatten * draw.model : draw.model;
-    bool hidden = occlusion->Hides(glm::vec3(model * glm::vec4(bounds.center, 1.f)),
-                                   bounds.radius * LargestStretch(model));
+    bool hidden = occlusion->Hides(glm::vec3(model * glm::vec4(mesh.boundsCenter, 1.f)),
+                                   mesh.boundsRadius * LargestStretch(model));
     m_hidden += hidden;
     return hidden;
 }
@@ -183,9 +181,8 @@ void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerU
     const std::vector<DrawMesh>& draws = frame.meshes;
     m_instances.clear();
     m_hidden = 0;
-    // Meshes that are gone give back their simpler outline and their bounds.
+    // Fans whose mesh is gone give back their simpler outline.
     std::erase_if(m_fans, [](const auto& entry) { return entry.second.source.expired(); });
-    std::erase_if(m_bounds, [](const auto& entry) { return entry.second.source.expired(); });
     m_batchOf.resize(draws.size());
 
     // The depth test settles what opaque copies hide, so all copies of a mesh are drawn together,
@@ -193,14 +190,14 @@ void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerU
     m_opaque.clear();
     m_batchIndex.clear();
     m_translucentDraws.clear();
+    // -1 marks a copy drawn in another pass, kHiddenCopy one that cannot be seen.
+    constexpr int kHiddenCopy = -2;
     for (size_t i = 0; i < draws.size(); ++i) {
         const DrawMesh& draw = draws[i];
-        if (draw.shading == Shading::Translucent) {
-            if (!Hidden(occlusion, draw, nullptr)) {
-                m_translucentDraws.push_back(&draw);
-            }
-            m_batchOf[i] = -1;
-        } else if (Hidden(occlusion, draw, nullptr)) {
+        if (Hidden(occlusion, draw, nullptr)) {
+            m_batchOf[i] = kHiddenCopy;
+        } else if (draw.shading == Shading::Translucent) {
+            m_translucentDraws.push_back(&draw);
             m_batchOf[i] = -1;
         } else {
             m_batchOf[i] = Group(m_opaque, Detail(draw, pixelsPerUnit, kOutlineTolerancePixels),
@@ -234,8 +231,10 @@ void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerU
         glm::vec3 direction = glm::normalize(frame.light.direction);
         const glm::mat4 flatten = PlanarShadow(direction, frame.light.shadowPlaneY + 0.002f);
         for (size_t i = 0; i < draws.size(); ++i) {
+            // A copy in sight casts its shadow as ever; a hidden one only where its shadow is seen.
+            bool hiddenCopy = m_batchOf[i] == kHiddenCopy;
             m_batchOf[i] =
-                CastsShadow(draws[i], pixelsPerUnit) && !Hidden(occlusion, draws[i], &flatten)
+                CastsShadow(draws[i], pixelsPerUnit) && !(hiddenCopy && Hidden(occlusion, draws[i], &flatten))
                     ? Group(m_shadow, Detail(draws[i], pixelsPerUnit, kShadowOutlineTolerancePixels), false,
                             prepare)
                     : -1;

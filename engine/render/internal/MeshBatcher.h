@@ -87,14 +87,6 @@ private:
     };
     std::unordered_map<const MeshData*, FanDetail> m_fans;
 
-    // A sphere around each mesh's points, in its own units, made again when the mesh changes.
-    struct Bounds {
-        std::weak_ptr<MeshData> source;
-        uint64_t version = 0;
-        glm::vec3 center{0.f};
-        float radius = 0.f;
-    };
-    std::unordered_map<const MeshData*, Bounds> m_bounds;
     int m_hidden = 0;
 };
 

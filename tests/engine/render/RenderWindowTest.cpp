@@ -216,6 +216,8 @@ TEST_F(RenderWindow, FogShowsOnlyInFramesThatHaveIt) {
 TEST_F(RenderWindow, MeshBuffersFollowTheMeshVersionAndLifetime) {
     Open(540, 960);
     RenderFrame frame;
+    // Looking at the box: what is out of view is not drawn, nor uploaded.
+    frame.camera.position = {0.f, 0.f, -10.f};
     MeshPtr box = Primitives::Box();
     frame.meshes.push_back({box});
     m_renderer->Draw(frame);
@@ -247,6 +249,7 @@ TEST_F(RenderWindow, SmallRoundPartsDrawFromCoarserBuilds) {
     Open(540, 960);
     MeshPtr ball = Primitives::Sphere(0.5f, 32, 16);
     RenderFrame frame;
+    frame.camera.position = {0.f, 0.f, -10.f};
     frame.light.direction = {0.f, -1.f, 0.f};
     auto trianglesAt = [&](float scale) {
         frame.meshes = {{ball, glm::scale(glm::mat4(1.f), glm::vec3(scale))}};
