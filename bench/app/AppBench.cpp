@@ -163,7 +163,7 @@ int RunWindow(const fs::path& dataDir, int frames, Clock::time_point mainStart) 
     double firstFrame = 0, firstFrameSinceExec = 0;
     long peakKb = 0, rssKb = 0;
     int levelFrame = 0, kills = 0, shots = 0;
-    double drawCalls = 0, triangles = 0;
+    double drawCalls = 0, triangles = 0, hidden = 0;
     std::string scenes;
     auto listen = [&](const nlohmann::json& line) {
         if (line["event"] == "scene_loaded") {
@@ -197,6 +197,7 @@ int RunWindow(const fs::path& dataDir, int frames, Clock::time_point mainStart) 
             if (auto* gles = dynamic_cast<qs::GlesRenderer*>(&view->renderer())) {
                 drawCalls += gles->lastStats().drawCalls;
                 triangles += static_cast<double>(gles->lastStats().triangles);
+                hidden += gles->lastStats().hidden;
             }
         if (frame == levelFrame && firstFrame == 0) {
             firstFrame = Since(mainStart);
@@ -218,8 +219,9 @@ int RunWindow(const fs::path& dataDir, int frames, Clock::time_point mainStart) 
     double span = std::chrono::duration<double>(ends.back() - ends.front()).count();
     std::printf("frames per second (paced loop)     %.1f\n", double(frames - 1) / span);
     Print("calling thread, frame + present", Summarise({cpu.begin() + 1, cpu.end()}));
-    std::printf("drawn per frame (mean)             %.0f draw calls, %.0f triangles\n",
-                drawCalls / (frames - 1), triangles / (frames - 1));
+    std::printf(
+        "drawn per frame (mean)             %.0f draw calls, %.0f triangles; %.0f copies out of sight\n",
+        drawCalls / (frames - 1), triangles / (frames - 1), hidden / (frames - 1));
     Print("wall time, frame + present", Summarise({work.begin() + 1, work.end()}));
     std::printf("first frame (builds the level)     cpu %.1f ms, wall %.1f ms\n", cpu.front() * 1e3,
                 work.front() * 1e3);
