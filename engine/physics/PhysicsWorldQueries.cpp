@@ -64,31 +64,55 @@ private:
     uint32_t m_index = 0;
 };
 
-class CollectAabbCallback : public btBroadphaseAabbCallback {
-public:
-    CollectAabbCallback(const PhysicsWorldState& state, glm::vec3 center, float radius, uint32_t layerMask,
-                        std::vector<std::pair<uint64_t, uint32_t>>& found)
-        : m_state(state), m_center(center), m_radius(radius), m_layerMask(layerMask), m_found(found) {}
-
-    bool process(const btBroadphaseProxy* proxy) override {
-        if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & m_layerMask) == 0) {
-            return true;
+// Every live, switched-on slot on a layer of layerMask whose bounding sphere may come within reach of
+// origin, in the order of the slots: a pass over every collider that reads only the small arrays of
+// layers and bounds, four slots at a time, with room to spare for roundings, so that whatever the
+// exact tests of the callers keep is among them.
+void PickNear(const PhysicsWorldState& state, glm::vec3 origin, float reach, uint32_t layerMask,
+              std::vector<uint32_t>& near) {
+    near.clear();
+    const auto count = static_cast<uint32_t>(state.slots.size());
+    using Float4 = float __attribute__((vector_size(16)));
+    using Mask4 = int32_t __attribute__((vector_size(16)));
+    const Float4 ox = {origin.x, origin.x, origin.x, origin.x};
+    const Float4 oy = {origin.y, origin.y, origin.y, origin.y};
+    const Float4 oz = {origin.z, origin.z, origin.z, origin.z};
+    const Float4 reach4 = {reach, reach, reach, reach};
+    const Mask4 mask4 = {static_cast<int32_t>(layerMask), static_cast<int32_t>(layerMask),
+                         static_cast<int32_t>(layerMask), static_cast<int32_t>(layerMask)};
+    const uint32_t whole = count & ~3u;
+    for (uint32_t i = 0; i < whole; i += 4) {
+        Float4 x;
+        Float4 y;
+        Float4 z;
+        Float4 bound;
+        Mask4 layers;
+        std::memcpy(&x, &state.fanX[i], sizeof x);
+        std::memcpy(&y, &state.fanY[i], sizeof y);
+        std::memcpy(&z, &state.fanZ[i], sizeof z);
+        std::memcpy(&bound, &state.fanBound[i], sizeof bound);
+        std::memcpy(&layers, &state.fanLayers[i], sizeof layers);
+        const Float4 dx = x - ox;
+        const Float4 dy = y - oy;
+        const Float4 dz = z - oz;
+        const Float4 room = reach4 + bound * 1.001f + 1e-3f;
+        const Mask4 close = (dx * dx + dy * dy) + dz * dz <= room * room * 1.001f;
+        const Mask4 picked = close & ((layers & mask4) != 0);
+        if (picked[0] | picked[1] | picked[2] | picked[3]) {
+            for (uint32_t lane = 0; lane < 4; ++lane)
+                if (picked[lane])
+                    near.push_back(i + lane);
         }
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const auto index = static_cast<uint32_t>(object->getUserIndex());
-        if (SphereOverlapsQueryShape(m_state.shapes[index], m_center, m_radius)) {
-            m_found.emplace_back(m_state.slots[index].serial, index);
-        }
-        return true;
     }
-
-private:
-    const PhysicsWorldState& m_state;
-    glm::vec3 m_center;
-    float m_radius;
-    uint32_t m_layerMask;
-    std::vector<std::pair<uint64_t, uint32_t>>& m_found;
-};
+    for (uint32_t i = whole; i < count; ++i) {
+        const float dx = state.fanX[i] - origin.x;
+        const float dy = state.fanY[i] - origin.y;
+        const float dz = state.fanZ[i] - origin.z;
+        const float room = reach + state.fanBound[i] * 1.001f + 1e-3f;
+        if ((layerMask & state.fanLayers[i]) != 0 && dx * dx + dy * dy + dz * dz <= room * room * 1.001f)
+            near.push_back(i);
+    }
+}
 
 // Normalises direction and clamps the reach, or logs and returns false for an unusable ray.
 bool CheckRay(const char* operation, glm::vec3 origin, glm::vec3& direction, float& maxDistance) {
@@ -155,55 +179,12 @@ void PhysicsWorld::GatherFan(glm::vec3 origin, float reach, uint32_t layerMask,
     // allocates nothing; it only grows when the world does.
     if (out.capacity() < count)
         out.reserve(count);
-    // A cone gathers once and casts dozens of rays. The pass over every collider reads only the small
-    // arrays of layers and bounds, four slots at a time, and picks those whose bounding sphere may be
-    // within reach, with room to spare for roundings; each of those is then measured exactly as below,
-    // one by one, in the order of the slots.
-    const PhysicsWorldState& state = *m_state;
+    // A cone gathers once and casts dozens of rays; the shapes picked as perhaps in reach are measured
+    // exactly here, one by one, in the order of their slots.
     std::vector<uint32_t>& near = m_state->scratchSlots;
-    near.clear();
     if (near.capacity() < count)
         near.reserve(count);
-    using Float4 = float __attribute__((vector_size(16)));
-    using Mask4 = int32_t __attribute__((vector_size(16)));
-    const Float4 ox = {origin.x, origin.x, origin.x, origin.x};
-    const Float4 oy = {origin.y, origin.y, origin.y, origin.y};
-    const Float4 oz = {origin.z, origin.z, origin.z, origin.z};
-    const Float4 reach4 = {reach, reach, reach, reach};
-    const Mask4 mask4 = {static_cast<int32_t>(layerMask), static_cast<int32_t>(layerMask),
-                         static_cast<int32_t>(layerMask), static_cast<int32_t>(layerMask)};
-    const uint32_t whole = count & ~3u;
-    for (uint32_t i = 0; i < whole; i += 4) {
-        Float4 x;
-        Float4 y;
-        Float4 z;
-        Float4 bound;
-        Mask4 layers;
-        std::memcpy(&x, &state.fanX[i], sizeof x);
-        std::memcpy(&y, &state.fanY[i], sizeof y);
-        std::memcpy(&z, &state.fanZ[i], sizeof z);
-        std::memcpy(&bound, &state.fanBound[i], sizeof bound);
-        std::memcpy(&layers, &state.fanLayers[i], sizeof layers);
-        const Float4 dx = x - ox;
-        const Float4 dy = y - oy;
-        const Float4 dz = z - oz;
-        const Float4 room = reach4 + bound * 1.001f + 1e-3f;
-        const Mask4 close = (dx * dx + dy * dy) + dz * dz <= room * room * 1.001f;
-        const Mask4 picked = close & ((layers & mask4) != 0);
-        if (picked[0] | picked[1] | picked[2] | picked[3]) {
-            for (uint32_t lane = 0; lane < 4; ++lane)
-                if (picked[lane])
-                    near.push_back(i + lane);
-        }
-    }
-    for (uint32_t i = whole; i < count; ++i) {
-        const float dx = state.fanX[i] - origin.x;
-        const float dy = state.fanY[i] - origin.y;
-        const float dz = state.fanZ[i] - origin.z;
-        const float room = reach + state.fanBound[i] * 1.001f + 1e-3f;
-        if ((layerMask & state.fanLayers[i]) != 0 && dx * dx + dy * dy + dz * dz <= room * room * 1.001f)
-            near.push_back(i);
-    }
+    PickNear(*m_state, origin, reach, layerMask, near);
     for (const uint32_t i : near) {
         const ColliderSlot& slot = m_state->slots[i];
         const QueryShape& shape = m_state->shapes[i];
@@ -233,11 +214,18 @@ void PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t layerM
         Log::Error("physics: OverlapSphere: centre or radius is not usable (radius {})", radius);
         return;
     }
+    // The colliders whose bounding sphere may reach the sphere, then each measured exactly.
+    std::vector<uint32_t>& near = m_state->scratchSlots;
+    if (near.capacity() < m_state->slots.size())
+        near.reserve(m_state->slots.size());
+    PickNear(*m_state, center, radius, layerMask, near);
     auto& found = m_state->scratchBySerial;
     found.clear();
-    CollectAabbCallback callback(*m_state, center, radius, layerMask, found);
-    const btVector3 reach(radius, radius, radius);
-    m_state->broadphase.aabbTest(ToBullet(center) - reach, ToBullet(center) + reach, callback);
+    for (const uint32_t index : near) {
+        if (SphereOverlapsQueryShape(m_state->shapes[index], center, radius)) {
+            found.emplace_back(m_state->slots[index].serial, index);
+        }
+    }
     std::sort(found.begin(), found.end());
     out.reserve(found.size());
     for (const auto& [serial, index] : found) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,98 @@ TEST_F(PhysicsWorldTest, OverlapSphereListsTouchingCollidersInCreationOrder) {
     EXPECT_EQ(std::count(out.begin(), out.end(), box), 1);
     world.OverlapSphere({2.f, 0.f, 1.f}, 1.6f, 0u, out);
     EXPECT_TRUE(out.empty());
+}
+
+// Spheres that move (a little, or far), switch off and on, change layer, go and come anew, and fall: the
+// overlap query lists exactly those whose distance says they touch, in creation order, every time.
+TEST_F(PhysicsWorldTest, OverlapSphereFollowsCollidersThatMoveSwitchAndComeAnew) {
+    std::mt19937 random(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    struct Ball {
+        ColliderId id;
+        float radius;
+        int layer;
+        bool enabled;
+    };
+    std::vector<Ball> balls; // in creation order
+    auto make = [&](BodyType body) {
+        const float radius = uniform(0.2f, 1.f);
+        const int layer = static_cast<int>(balls.size() % 3);
+        ColliderDef def;
+        def.shape = ShapeType::Sphere;
+        def.radius = radius;
+        def.body = body;
+        def.layer = layer;
+        const glm::vec3 at{uniform(-10.f, 10.f), uniform(0.f, 3.f), uniform(-10.f, 10.f)};
+        balls.push_back({world.CreateCollider(def, at, glm::quat(1.f, 0.f, 0.f, 0.f)), radius, layer, true});
+    };
+    for (int i = 0; i < 41; ++i)
+        make(i % 10 == 0 ? BodyType::Dynamic : BodyType::Static);
+    const uint32_t masks[] = {1u, 5u, kAllLayers};
+    int touched = 0;
+    int queries = 0;
+    for (int round = 0; round < 10; ++round) {
+        for (size_t i = 0; i < balls.size(); ++i) {
+            Ball& b = balls[i];
+            glm::vec3 at;
+            glm::quat turn;
+            ASSERT_TRUE(world.GetPose(b.id, at, turn));
+            switch (std::uniform_int_distribution<int>(0, 7)(random)) {
+            case 0:
+                world.SetPose(b.id, at + glm::vec3(uniform(-0.05f, 0.05f), 0.f, uniform(-0.05f, 0.05f)),
+                              turn);
+                break;
+            case 1:
+                world.SetPose(b.id, {uniform(-10.f, 10.f), uniform(0.f, 3.f), uniform(-10.f, 10.f)}, turn);
+                break;
+            case 2:
+                b.enabled = !b.enabled;
+                world.SetEnabled(b.id, b.enabled);
+                break;
+            case 3:
+                b.layer = (b.layer + 1) % 3;
+                world.SetLayer(b.id, b.layer);
+                break;
+            case 4:
+                world.DestroyCollider(b.id);
+                balls.erase(balls.begin() + static_cast<long>(i));
+                make(BodyType::Static);
+                --i;
+                break;
+            default:
+                break;
+            }
+        }
+        // The dynamic ones fall meanwhile.
+        StepTimes(5);
+        for (int query = 0; query < 30; ++query) {
+            const glm::vec3 center{uniform(-10.f, 10.f), uniform(0.f, 3.f), uniform(-10.f, 10.f)};
+            const float radius = uniform(0.f, 6.f);
+            const uint32_t mask = masks[query % 3];
+            std::vector<ColliderId> expected;
+            bool clear = true;
+            for (const Ball& b : balls) {
+                glm::vec3 at;
+                glm::quat turn;
+                ASSERT_TRUE(world.GetPose(b.id, at, turn));
+                const float gap = glm::distance(at, center) - radius - b.radius;
+                // Spheres that only just touch or miss are left out of the count: rounding decides them.
+                clear = clear && std::fabs(gap) > 1e-3f;
+                if (b.enabled && (mask & (1u << b.layer)) != 0 && gap <= 0.f)
+                    expected.push_back(b.id);
+            }
+            if (!clear)
+                continue;
+            std::vector<ColliderId> found;
+            world.OverlapSphere(center, radius, mask, found);
+            EXPECT_EQ(found, expected) << "round " << round << " query " << query;
+            touched += static_cast<int>(!expected.empty());
+            ++queries;
+        }
+    }
+    EXPECT_GT(queries, 200);
+    EXPECT_GT(touched, queries / 4);
+    EXPECT_LT(touched, queries);
 }
 
 class TriggerTest : public PhysicsWorldTest {
