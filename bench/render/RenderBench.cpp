@@ -26,23 +26,46 @@ TestGpu& Shared() {
     return gpu;
 }
 
+// A frame seen from straight above, 32 world units from the top of the screen to the bottom, as the
+// levels are, lit from straight below so that nothing casts a shadow.
+RenderFrame TopDown() {
+    RenderFrame frame;
+    frame.camera.position = {0.f, 30.f, 0.f};
+    frame.camera.rotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
+    frame.camera.orthographicSize = 16.f;
+    frame.light.direction = {0.f, 1.f, 0.f};
+    return frame;
+}
+
+// Draws and presents the frame, and waits for it: the swap only queues the work.
+void DrawWhole(TestGpu& gpu, const RenderFrame& frame) {
+    gpu.renderer->Draw(frame);
+    gpu.renderer->Present();
+    glFinish();
+}
+
+// The demo level frame after frame, with `card` over it when given.
+void DrawDemoFrames(benchmark::State& state, TestGpu& gpu, const DrawRect2D* card) {
+    DemoScene scene;
+    RenderFrame frame;
+    float time = 0.f;
+    for (auto _ : state) {
+        scene.Fill(frame, time);
+        if (card) {
+            frame.ui.emplace_back(std::in_place_type<DrawRect2D>, *card);
+        }
+        DrawWhole(gpu, frame);
+        time += 1.f / 60.f;
+    }
+}
+
 void BM_DemoFrame(benchmark::State& state) {
     TestGpu& gpu = Shared();
     if (!gpu.renderer) {
         state.SkipWithError("no window or GL context");
         return;
     }
-    DemoScene scene;
-    RenderFrame frame;
-    float time = 0.f;
-    for (auto _ : state) {
-        scene.Fill(frame, time);
-        gpu.renderer->Draw(frame);
-        gpu.renderer->Present();
-        // The swap only queues the work; wait for it so each frame is counted whole.
-        glFinish();
-        time += 1.f / 60.f;
-    }
+    DrawDemoFrames(state, gpu, nullptr);
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = gpu.renderer->lastStats().drawCalls;
@@ -64,11 +87,7 @@ void BM_CopiesOfAMesh(benchmark::State& state) {
     MeshPtr mesh = small ? Primitives::Sphere(0.5f, 6, 4) : Primitives::Sphere(0.5f, 30, 11);
     mesh->coarser.clear();
     int copies = small ? 600 : 36;
-    RenderFrame frame;
-    frame.camera.position = {0.f, 30.f, 0.f};
-    frame.camera.rotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
-    frame.camera.orthographicSize = 16.f;
-    frame.light.direction = {0.f, 1.f, 0.f};
+    RenderFrame frame = TopDown();
     int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(copies))));
     for (int i = 0; i < copies; ++i) {
         glm::vec3 at{-8.f + 16.f * static_cast<float>(i % side) / static_cast<float>(side), 0.5f,
@@ -76,9 +95,7 @@ void BM_CopiesOfAMesh(benchmark::State& state) {
         frame.meshes.push_back({mesh, glm::translate(glm::mat4(1.f), at), glm::vec4(0.8f, 0.3f, 0.3f, 1.f)});
     }
     for (auto _ : state) {
-        gpu.renderer->Draw(frame);
-        gpu.renderer->Present();
-        glFinish();
+        DrawWhole(gpu, frame);
     }
     state.counters["copies"] = copies;
     state.counters["triangles"] = static_cast<double>(gpu.renderer->lastStats().triangles);
@@ -97,11 +114,7 @@ void BM_VisionCones(benchmark::State& state) {
         return;
     }
     const bool asFans = state.range(0) == 1;
-    RenderFrame frame;
-    frame.camera.position = {0.f, 30.f, 0.f};
-    frame.camera.rotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
-    frame.camera.orthographicSize = 16.f;
-    frame.light.direction = {0.f, 1.f, 0.f};
+    RenderFrame frame = TopDown();
     for (int c = 0; c < 15; ++c) {
         auto cone = std::make_shared<MeshData>();
         cone->positions.push_back(glm::vec3(0.f));
@@ -131,9 +144,7 @@ void BM_VisionCones(benchmark::State& state) {
         for (DrawMesh& draw : frame.meshes) {
             draw.mesh->MarkChanged();
         }
-        gpu.renderer->Draw(frame);
-        gpu.renderer->Present();
-        glFinish();
+        DrawWhole(gpu, frame);
     }
     state.counters["triangles"] = static_cast<double>(gpu.renderer->lastStats().triangles);
     state.SetLabel(asFans ? "fans, drawn in fewer triangles"
@@ -150,21 +161,11 @@ void BM_LevelUnderPanel(benchmark::State& state) {
         state.SkipWithError("no window or GL context");
         return;
     }
-    DemoScene scene;
-    RenderFrame frame;
     DrawRect2D card;
     card.rect = {100.f, 400.f, 880.f, 1180.f};
     card.color = {0.97f, 0.95f, 0.9f, state.range(0) == 1 ? 1.f : 0.999f};
     card.cornerRadius = 40.f;
-    float time = 0.f;
-    for (auto _ : state) {
-        scene.Fill(frame, time);
-        frame.ui.emplace_back(std::in_place_type<DrawRect2D>, card);
-        gpu.renderer->Draw(frame);
-        gpu.renderer->Present();
-        glFinish();
-        time += 1.f / 60.f;
-    }
+    DrawDemoFrames(state, gpu, &card);
     state.counters["triangles"] = static_cast<double>(gpu.renderer->lastStats().triangles);
     state.counters["hidden"] = gpu.renderer->lastStats().hidden;
     state.SetLabel(state.range(0) == 1 ? "solid card" : "baseline: a card that hides nothing");

@@ -38,6 +38,14 @@ int MaxDifference(glm::ivec3 a, glm::ivec3 b) {
     return std::max({d.x, d.y, d.z});
 }
 
+// A level's camera, straight above the origin, 32 world units from the top of the screen to the
+// bottom (30 pixels a unit at the phone's 540 x 960).
+void LookDown(CameraData& camera) {
+    camera.position = {0.f, 30.f, 0.f};
+    camera.rotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
+    camera.orthographicSize = 16.f;
+}
+
 class RenderWindow : public testing::Test {
 protected:
     void Open(int width, int height) {
@@ -272,9 +280,7 @@ TEST_F(RenderWindow, SmallRoundPartsDrawFromCoarserBuilds) {
 TEST_F(RenderWindow, ConesDrawInFewerTrianglesAndLookTheSame) {
     Open(540, 960);
     RenderFrame frame;
-    frame.camera.position = {0.f, 30.f, 0.f};
-    frame.camera.rotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
-    frame.camera.orthographicSize = 16.f;
+    LookDown(frame.camera);
     frame.camera.clearColor = {0.2f, 0.25f, 0.2f, 1.f};
     auto cone = std::make_shared<MeshData>();
     auto asBuilt = std::make_shared<MeshData>();
@@ -350,9 +356,7 @@ TEST_F(RenderWindow, ConesDrawInFewerTrianglesAndLookTheSame) {
 TEST_F(RenderWindow, WhatCannotBeSeenIsNotDrawn) {
     Open(540, 960);
     RenderFrame frame;
-    frame.camera.position = {0.f, 30.f, 0.f};
-    frame.camera.rotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
-    frame.camera.orthographicSize = 16.f;
+    LookDown(frame.camera);
     // The view is 18 units across and 32 from top to bottom; the light throws shadows towards +x.
     frame.light.direction = {1.f, -0.6f, 0.2f};
     MeshPtr ball = Primitives::Sphere(0.5f, 20, 12);
