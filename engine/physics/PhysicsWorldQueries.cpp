@@ -77,7 +77,11 @@ void PickNear(const PhysicsWorldState& state, glm::vec3 origin, float reach, uin
     const Float4 ox = {origin.x, origin.x, origin.x, origin.x};
     const Float4 oy = {origin.y, origin.y, origin.y, origin.y};
     const Float4 oz = {origin.z, origin.z, origin.z, origin.z};
-    const Float4 reach4 = {reach, reach, reach, reach};
+    // Room for roundings that grow with how far from the world's centre the query is.
+    const float spare =
+        1e-3f + 1e-5f * std::max({std::fabs(origin.x), std::fabs(origin.y), std::fabs(origin.z)});
+    const float reachAndSpare = reach + spare;
+    const Float4 reach4 = {reachAndSpare, reachAndSpare, reachAndSpare, reachAndSpare};
     const Mask4 mask4 = {static_cast<int32_t>(layerMask), static_cast<int32_t>(layerMask),
                          static_cast<int32_t>(layerMask), static_cast<int32_t>(layerMask)};
     const uint32_t whole = count & ~3u;
@@ -95,7 +99,7 @@ void PickNear(const PhysicsWorldState& state, glm::vec3 origin, float reach, uin
         const Float4 dx = x - ox;
         const Float4 dy = y - oy;
         const Float4 dz = z - oz;
-        const Float4 room = reach4 + bound * 1.001f + 1e-3f;
+        const Float4 room = reach4 + bound * 1.001f;
         const Mask4 close = (dx * dx + dy * dy) + dz * dz <= room * room * 1.001f;
         const Mask4 picked = close & ((layers & mask4) != 0);
         if (picked[0] | picked[1] | picked[2] | picked[3]) {
@@ -108,7 +112,7 @@ void PickNear(const PhysicsWorldState& state, glm::vec3 origin, float reach, uin
         const float dx = state.fanX[i] - origin.x;
         const float dy = state.fanY[i] - origin.y;
         const float dz = state.fanZ[i] - origin.z;
-        const float room = reach + state.fanBound[i] * 1.001f + 1e-3f;
+        const float room = reachAndSpare + state.fanBound[i] * 1.001f;
         if ((layerMask & state.fanLayers[i]) != 0 && dx * dx + dy * dy + dz * dz <= room * room * 1.001f)
             near.push_back(i);
     }

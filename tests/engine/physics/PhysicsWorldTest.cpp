@@ -6,6 +6,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -284,7 +285,8 @@ TEST_F(PhysicsWorldTest, OverlapSphereListsTouchingCollidersInCreationOrder) {
 }
 
 // Spheres that move (a little, or far), switch off and on, change layer, go and come anew, and fall: the
-// overlap query lists exactly those whose distance says they touch, in creation order, every time.
+// overlap query lists exactly those whose distance says they touch, in creation order, and a ray meets
+// one exactly when its distance says it does, every time.
 TEST_F(PhysicsWorldTest, OverlapSphereFollowsCollidersThatMoveSwitchAndComeAnew) {
     std::mt19937 random(7);
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
@@ -311,6 +313,7 @@ TEST_F(PhysicsWorldTest, OverlapSphereFollowsCollidersThatMoveSwitchAndComeAnew)
     const uint32_t masks[] = {1u, 5u, kAllLayers};
     int touched = 0;
     int queries = 0;
+    int rayHits = 0;
     for (int round = 0; round < 10; ++round) {
         for (size_t i = 0; i < balls.size(); ++i) {
             Ball& b = balls[i];
@@ -345,27 +348,46 @@ TEST_F(PhysicsWorldTest, OverlapSphereFollowsCollidersThatMoveSwitchAndComeAnew)
         }
         // The dynamic ones fall meanwhile.
         StepTimes(5);
-        for (int query = 0; query < 30; ++query) {
+        for (int query = 0; query < 120; ++query) {
             const glm::vec3 center{uniform(-10.f, 10.f), uniform(0.f, 3.f), uniform(-10.f, 10.f)};
             const float radius = uniform(0.f, 6.f);
             const uint32_t mask = masks[query % 3];
+            // And a ray from the centre, which meets a sphere it starts outside of and passes through.
+            const float length = radius + 6.f;
+            const float yaw = uniform(0.f, 6.2832f);
+            const float rise = uniform(-0.5f, 0.5f);
+            const glm::vec3 dir = glm::normalize(glm::vec3{std::sin(yaw), rise, std::cos(yaw)});
             std::vector<ColliderId> expected;
+            bool expectedRayHit = false;
             bool clear = true;
             for (const Ball& b : balls) {
                 glm::vec3 at;
                 glm::quat turn;
                 ASSERT_TRUE(world.GetPose(b.id, at, turn));
                 const float gap = glm::distance(at, center) - radius - b.radius;
+                const float along = std::clamp(glm::dot(at - center, dir), 0.f, length);
+                const float rayGap = glm::distance(center + dir * along, at) - b.radius;
+                const float startGap = glm::distance(center, at) - b.radius;
                 // Spheres that only just touch or miss are left out of the count: rounding decides them.
-                clear = clear && std::fabs(gap) > 1e-3f;
-                if (b.enabled && (mask & (1u << b.layer)) != 0 && gap <= 0.f)
+                clear = clear && std::fabs(gap) > 1e-3f && std::fabs(rayGap) > 1e-3f &&
+                        std::fabs(startGap) > 1e-3f;
+                if (!b.enabled || (mask & (1u << b.layer)) == 0)
+                    continue;
+                if (gap <= 0.f)
                     expected.push_back(b.id);
+                expectedRayHit = expectedRayHit || (rayGap < 0.f && startGap > 0.f);
             }
             if (!clear)
                 continue;
             std::vector<ColliderId> found;
             world.OverlapSphere(center, radius, mask, found);
             EXPECT_EQ(found, expected) << "round " << round << " query " << query;
+            EXPECT_EQ(world.RaycastAny(center, dir, length, mask), expectedRayHit)
+                << "round " << round << " query " << query;
+            RayHit hit;
+            EXPECT_EQ(world.Raycast(center, dir, length, mask, &hit), expectedRayHit)
+                << "round " << round << " query " << query;
+            rayHits += static_cast<int>(expectedRayHit);
             touched += static_cast<int>(!expected.empty());
             ++queries;
         }
@@ -373,6 +395,8 @@ TEST_F(PhysicsWorldTest, OverlapSphereFollowsCollidersThatMoveSwitchAndComeAnew)
     EXPECT_GT(queries, 200);
     EXPECT_GT(touched, queries / 4);
     EXPECT_LT(touched, queries);
+    EXPECT_GT(rayHits, queries / 20);
+    EXPECT_LT(rayHits, queries);
 }
 
 class TriggerTest : public PhysicsWorldTest {
