@@ -140,6 +140,8 @@ struct DrawRect2D {
     // 0..1 of the rectangle shown; horizontal fills from the left, radial clockwise from the top.
     float fillAmount = 1.f;
     FillMethod fillMethod = FillMethod::None;
+    // A radial fill shows only past this fraction of the turn: a wedge from fillStart to fillAmount.
+    float fillStart = 0.f;
     // Canvas units, clamped to half the shorter side.
     float cornerRadius = 0.f;
     SpriteShape shape = SpriteShape::Rect;

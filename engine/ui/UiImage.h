@@ -19,6 +19,8 @@ public:
     // 0..1 of the image shown, clamped when drawn.
     float fillAmount = 1.f;
     FillMethod fillMethod = FillMethod::None;
+    // A radial fill shows only past this fraction of the turn: a wedge from fillStart to fillAmount.
+    float fillStart = 0.f;
     // Canvas units, clamped to half the shorter side when drawn.
     float cornerRadius = 0.f;
     float outlineWidth = 0.f;

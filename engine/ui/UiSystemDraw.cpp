@@ -35,6 +35,7 @@ void DrawImage(const UiImage& image, const Button* button, const Rect& rect, flo
     draw.shape = look.shape;
     draw.fillAmount = std::clamp(image.fillAmount, 0.f, 1.f);
     draw.fillMethod = image.fillMethod;
+    draw.fillStart = std::clamp(image.fillStart, 0.f, 1.f);
     draw.cornerRadius = image.cornerRadius * toFrame;
     draw.outlineWidth = image.outlineWidth * toFrame;
     draw.outlineColor = image.outlineColor;

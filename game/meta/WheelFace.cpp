@@ -24,19 +24,22 @@ void WheelFace::Redraw() {
         m_edges.emplace_back(start / 360.f, i);
     }
     std::sort(m_edges.begin(), m_edges.end());
-    // The full disc wears the segment that crosses the top; each smaller fill uncovers the next edge.
+    // Each layer is the wedge of one segment, from its start to the next edge, so every pixel of the
+    // face is drawn once; the segment that crosses the top takes two wedges, after the last edge and
+    // up to the first.
     int wrap = m_edges.back().second;
-    auto paint = [&](int layer, float amount, int segment) {
+    auto paint = [&](int layer, float start, float amount, int segment) {
         if (UiImage* image = layers[layer].get()) {
             image->fillMethod = FillMethod::Radial360;
+            image->fillStart = start;
             image->fillAmount = amount;
             image->color = colors[segment];
         }
     };
-    paint(0, 1.f, wrap);
+    paint(0, m_edges.back().first, 1.f, wrap);
     for (int j = n - 1; j >= 1; --j)
-        paint(n - j, m_edges[j].first, m_edges[j - 1].second);
-    paint(n, m_edges[0].first, wrap);
+        paint(n - j, m_edges[j - 1].first, m_edges[j].first, m_edges[j - 1].second);
+    paint(n, 0.f, m_edges[0].first, wrap);
     for (int i = 0; i < n && i < static_cast<int>(labels.size()); ++i) {
         RectTransform* label = labels[i].get();
         if (!label)

@@ -21,7 +21,8 @@ class WheelFace : public Behaviour<WheelFace> {
 public:
     // One colour per segment.
     std::vector<glm::vec4> colors;
-    // colors.size() + 1 radially filled discs, drawn in list order.
+    // colors.size() + 1 radially filled discs, each showing one wedge of the face: a segment, and for
+    // the segment that crosses the top, its two parts either side of it.
     std::vector<Ref<UiImage>> layers;
     // One per segment, moved to the segment's centre at `labelRadius` canvas units.
     std::vector<Ref<RectTransform>> labels;

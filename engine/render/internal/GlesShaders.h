@@ -225,11 +225,14 @@ void main() {
 inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aCorner;
 uniform vec4 uRect;
+// The part of the rectangle the quad covers, in its own 0..1 units (xy lower corner, zw upper).
+uniform vec4 uSpan;
 uniform vec4 uCanvasToClip;
 out vec2 vLocal;
 void main() {
-    vec2 canvas = uRect.xy + aCorner * uRect.zw;
-    vLocal = (aCorner - 0.5) * uRect.zw;
+    vec2 corner = mix(uSpan.xy, uSpan.zw, aCorner);
+    vec2 canvas = uRect.xy + corner * uRect.zw;
+    vLocal = (corner - 0.5) * uRect.zw;
     gl_Position = vec4(canvas * uCanvasToClip.xy + uCanvasToClip.zw, 0.0, 1.0);
 }
 )";
@@ -245,6 +248,7 @@ uniform float uOutline;
 uniform float uPixel;
 uniform int uFillMethod;
 uniform float uFill;
+uniform float uFillStart;
 out vec4 fragColor;
 void main() {
     float d = shapeDistance(uShape, vLocal, uHalfSize, uRadius);
@@ -257,7 +261,7 @@ void main() {
     } else if (uFillMethod == 3) {
         // Clockwise from the top, as a cooldown or timer ring fills.
         float turn = fract(atan(vLocal.x, vLocal.y) / 6.2831853 + 1.0);
-        if (uFill < 1.0 && turn > uFill) alpha = 0.0;
+        if ((uFill < 1.0 && turn > uFill) || (uFillStart > 0.0 && turn <= uFillStart)) alpha = 0.0;
     }
     vec4 color = uColor;
     if (uOutline > 0.0) {

@@ -412,6 +412,56 @@ TEST_F(RenderWindow, WhatCannotBeSeenIsNotDrawn) {
     EXPECT_EQ(differing(seeThrough, seeThroughAll), 0);
 }
 
+// A radial fill from fillStart to fillAmount shows the wedge between them: the same pixels as a fill
+// to fillAmount with a fill to fillStart in the background colour laid over it, however the wedge
+// turns through the rectangle's quarters, on a rectangle that is not square.
+TEST_F(RenderWindow, RadialWedgesShowBetweenTheirStartAndEnd) {
+    Open(540, 960);
+    RenderFrame frame;
+    frame.camera.clearColor = {0.1f, 0.1f, 0.15f, 1.f};
+    const glm::vec4 background{0.2f, 0.3f, 0.4f, 1.f}, wedge{0.9f, 0.6f, 0.1f, 1.f};
+    DrawRect2D plate;
+    plate.rect = {100.f, 300.f, 880.f, 1200.f};
+    plate.color = background;
+    auto fill = [&](float from, float to, glm::vec4 color) {
+        DrawRect2D r = plate;
+        r.color = color;
+        r.fillMethod = FillMethod::Radial360;
+        r.fillStart = from;
+        r.fillAmount = to;
+        return r;
+    };
+    auto draw = [&](std::vector<DrawUi> ui, Image& image) {
+        frame.ui = std::move(ui);
+        m_renderer->Draw(frame);
+        EXPECT_TRUE(m_renderer->ReadPixels(image));
+        m_renderer->Present();
+    };
+    struct Wedge {
+        float from, to;
+    };
+    for (Wedge w :
+         {Wedge{0.2f, 0.45f}, Wedge{0.1f, 0.8f}, Wedge{0.f, 0.3f}, Wedge{0.6f, 1.f}, Wedge{0.7f, 0.7f}}) {
+        SCOPED_TRACE(testing::Message() << w.from << " to " << w.to);
+        Image wedged, stacked;
+        draw({plate, fill(w.from, w.to, wedge)}, wedged);
+        draw({plate, fill(0.f, w.to, wedge), fill(0.f, w.from, background)}, stacked);
+        if (w.from <= 0.f) {
+            draw({plate, fill(0.f, w.to, wedge)}, stacked);
+        }
+        // The plate is 440 x 600 pixels from (50, 150), counted from the bottom; its edge is left out.
+        int differing = 0, lit = 0;
+        for (int y = 960 - 750 + 3; y < 960 - 150 - 3; ++y) {
+            for (int x = 53; x < 490 - 3; ++x) {
+                differing += MaxDifference(Rgb(wedged.At(x, y)), Rgb(stacked.At(x, y))) > 1;
+                lit += MaxDifference(Rgb(wedged.At(x, y)), ToByte(wedge)) <= 1;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_NEAR(static_cast<float>(lit) / (434.f * 594.f), w.to - w.from, 0.06f);
+    }
+}
+
 // A label is laid out when it first shows and again only when what its layout depends on changes:
 // a new colour is drawn over the layout it had.
 TEST_F(RenderWindow, LabelsAreLaidOutOnlyWhenTheyChange) {
