@@ -95,6 +95,10 @@ set(QS_WINDOW_TEST_PRELOAD "")
 if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
     list(APPEND QS_WINDOW_TEST_ENV
          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-system.supp:print_suppressions=0")
+    # The sanitizer's own bookkeeping of dynamic thread-local blocks (the GL driver's compiler keeps
+    # many) can fault while the leak check walks the main thread at exit, which fails a run that
+    # leaked nothing. Without it those blocks are still found, through the thread's own pointers.
+    list(APPEND QS_WINDOW_TEST_ENV "ASAN_OPTIONS=intercept_tls_get_addr=0")
     # Mesa and SDL unload libraries before the leak check, and what those still hold would show up
     # with no module to name in a suppression. A preloaded dlclose that keeps them loaded avoids that;
     # it goes on the test program inside the X server's wrapper only.
