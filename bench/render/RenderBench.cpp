@@ -152,20 +152,49 @@ void BM_VisionCones(benchmark::State& state) {
 }
 BENCHMARK(BM_VisionCones)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 
-// The demo level under a card the size of the revive panel's. Range 0 is the baseline: the card
-// lets a thousandth of the level through, so everything is drawn; range 1 is the solid card, which
-// hides what lies wholly under it. The two pictures are the same.
+// Sixteen guards gathered round a fallen player, as when the revive panel comes up: each a body,
+// a head and four limbs, lit and casting shadows, on the ground of a top-down level, under a card the
+// size of the panel's. Range 0 is the baseline: the card lets a thousandth of the level through, so
+// everything is drawn; range 1 is the solid card, which hides what lies wholly under it. The two
+// pictures are the same.
 void BM_LevelUnderPanel(benchmark::State& state) {
     TestGpu& gpu = Shared();
     if (!gpu.renderer) {
         state.SkipWithError("no window or GL context");
         return;
     }
+    RenderFrame frame = TopDown();
+    frame.light.direction = {0.3f, -1.f, 0.4f};
+    frame.meshes.push_back({Primitives::Box({20.f, 1.f, 34.f}),
+                            glm::translate(glm::mat4(1.f), {0.f, -0.5f, 0.f}),
+                            glm::vec4(0.55f, 0.65f, 0.5f, 1.f)});
+    MeshPtr body = Primitives::Capsule(0.36f, 1.f, 20, 6), head = Primitives::Sphere(0.3f, 20, 12);
+    MeshPtr limb = Primitives::Capsule(0.11f, 0.6f, 10, 3);
+    for (int g = 0; g < 16; ++g) {
+        float angle = static_cast<float>(g) * 0.3927f;
+        glm::mat4 at = glm::rotate(
+            glm::translate(glm::mat4(1.f), glm::vec3(std::sin(angle) * 6.5f, 0.f, std::cos(angle) * 8.5f)),
+            angle, glm::vec3(0.f, 1.f, 0.f));
+        auto part = [&](const MeshPtr& mesh, glm::vec3 offset, glm::vec4 color) {
+            DrawMesh draw{mesh, glm::translate(at, offset), color};
+            draw.castsShadow = true;
+            frame.meshes.push_back(draw);
+        };
+        part(body, {0.f, 0.9f, 0.f}, {0.75f, 0.2f, 0.2f, 1.f});
+        part(head, {0.f, 1.75f, 0.f}, {0.95f, 0.8f, 0.65f, 1.f});
+        for (float side : {-1.f, 1.f}) {
+            part(limb, {side * 0.45f, 1.f, 0.1f}, {0.2f, 0.2f, 0.25f, 1.f});
+            part(limb, {side * 0.18f, 0.3f, 0.f}, {0.2f, 0.2f, 0.25f, 1.f});
+        }
+    }
     DrawRect2D card;
     card.rect = {100.f, 400.f, 880.f, 1180.f};
     card.color = {0.97f, 0.95f, 0.9f, state.range(0) == 1 ? 1.f : 0.999f};
     card.cornerRadius = 40.f;
-    DrawDemoFrames(state, gpu, &card);
+    frame.ui.emplace_back(std::in_place_type<DrawRect2D>, card);
+    for (auto _ : state) {
+        DrawWhole(gpu, frame);
+    }
     state.counters["triangles"] = static_cast<double>(gpu.renderer->lastStats().triangles);
     state.counters["hidden"] = gpu.renderer->lastStats().hidden;
     state.SetLabel(state.range(0) == 1 ? "solid card" : "baseline: a card that hides nothing");
