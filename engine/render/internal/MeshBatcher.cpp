@@ -163,6 +163,14 @@ int MeshBatcher::Group(std::vector<MeshBatch>& batches, const MeshPtr& mesh, boo
     return it->second;
 }
 
+MeshInstance* MeshBatcher::NextSlot(std::vector<MeshBatch>& batches, int batchIndex) {
+    if (batchIndex < 0) {
+        return nullptr;
+    }
+    MeshBatch& batch = batches[static_cast<size_t>(batchIndex)];
+    return batch.gpu ? &m_instances[static_cast<size_t>(batch.first + batch.count++)] : nullptr;
+}
+
 void MeshBatcher::Place(std::vector<MeshBatch>& batches) {
     auto next = static_cast<int>(m_instances.size());
     for (MeshBatch& batch : batches) {
@@ -207,18 +215,16 @@ void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerU
     }
     Place(m_opaque);
     for (size_t i = 0; i < draws.size(); ++i) {
-        if (m_batchOf[i] < 0) {
-            continue;
-        }
-        MeshBatch& batch = m_opaque[static_cast<size_t>(m_batchOf[i])];
-        if (!batch.gpu) {
+        MeshInstance* slot = NextSlot(m_opaque, m_batchOf[i]);
+        if (!slot) {
             continue;
         }
         const DrawMesh& draw = draws[i];
-        MeshInstance& instance = m_instances[static_cast<size_t>(batch.first + batch.count++)];
+        MeshInstance& instance = *slot;
         instance.model = draw.model;
         // Unlit copies never read their normals.
-        instance.normalMatrix = batch.lit ? glm::inverseTranspose(glm::mat3(draw.model)) : glm::mat3(0.f);
+        bool lit = m_opaque[static_cast<size_t>(m_batchOf[i])].lit;
+        instance.normalMatrix = lit ? glm::inverseTranspose(glm::mat3(draw.model)) : glm::mat3(0.f);
         instance.color = draw.color;
         instance.pattern = PatternOf(draw);
         instance.patternColor = draw.patternColor;
@@ -241,14 +247,11 @@ void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerU
         }
         Place(m_shadow);
         for (size_t i = 0; i < draws.size(); ++i) {
-            if (m_batchOf[i] < 0) {
+            MeshInstance* slot = NextSlot(m_shadow, m_batchOf[i]);
+            if (!slot) {
                 continue;
             }
-            MeshBatch& batch = m_shadow[static_cast<size_t>(m_batchOf[i])];
-            if (!batch.gpu) {
-                continue;
-            }
-            MeshInstance& instance = m_instances[static_cast<size_t>(batch.first + batch.count++)];
+            MeshInstance& instance = *slot;
             instance.model = flatten * draws[i].model;
             instance.normalMatrix = glm::mat3(0.f);
             instance.color = frame.light.shadowColor;

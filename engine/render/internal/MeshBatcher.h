@@ -69,6 +69,9 @@ private:
     bool Hidden(const Occlusion* occlusion, const DrawMesh& draw, const glm::mat4* flatten);
     int Group(std::vector<MeshBatch>& batches, const MeshPtr& mesh, bool lit, const Prepare& prepare);
     void Place(std::vector<MeshBatch>& batches);
+    // The next instance of a placed batch (by index) to fill, or null when the copy is not drawn in
+    // that pass (a negative index) or its mesh cannot be drawn.
+    MeshInstance* NextSlot(std::vector<MeshBatch>& batches, int batchIndex);
 
     std::vector<MeshInstance> m_instances;
     std::vector<MeshBatch> m_opaque, m_shadow, m_translucent;

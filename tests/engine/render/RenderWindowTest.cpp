@@ -46,6 +46,18 @@ void LookDown(CameraData& camera) {
     camera.orthographicSize = 16.f;
 }
 
+// Pixels of two pictures of one size whose colours differ by more than `tolerance` in a channel.
+int Differing(const Image& a, const Image& b, int tolerance) {
+    EXPECT_EQ(a.pixels.size(), b.pixels.size());
+    int count = 0;
+    for (int y = 0; y < a.height && a.pixels.size() == b.pixels.size(); ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            count += MaxDifference(Rgb(a.At(x, y)), Rgb(b.At(x, y))) > tolerance;
+        }
+    }
+    return count;
+}
+
 class RenderWindow : public testing::Test {
 protected:
     void Open(int width, int height) {
@@ -60,6 +72,15 @@ protected:
     glm::u8vec4 At(const Image& image, const CameraData& camera, glm::vec3 world) {
         glm::vec3 p = CameraMath::WorldToScreenPoint(camera, world, glm::vec2(image.width, image.height));
         return image.At(static_cast<int>(p.x), image.height - 1 - static_cast<int>(p.y));
+    }
+
+    // Draws the frame, reads the picture back and presents it.
+    Image Capture(const RenderFrame& frame) {
+        m_renderer->Draw(frame);
+        Image image;
+        EXPECT_TRUE(m_renderer->ReadPixels(image));
+        m_renderer->Present();
+        return image;
     }
 
     std::unique_ptr<SdlWindow> m_window;
@@ -308,9 +329,7 @@ TEST_F(RenderWindow, ConesDrawInFewerTrianglesAndLookTheSame) {
         DrawMesh d{mesh, glm::translate(glm::mat4(1.f), glm::vec3(0.f, 0.5f, -5.f)), {1.f, 0.2f, 0.2f, 0.4f}};
         d.shading = Shading::Translucent;
         frame.meshes = {d};
-        m_renderer->Draw(frame);
-        EXPECT_TRUE(m_renderer->ReadPixels(image));
-        m_renderer->Present();
+        image = Capture(frame);
         return m_renderer->lastStats().triangles;
     };
     for (bool wall : {false, true, false}) {
@@ -378,20 +397,8 @@ TEST_F(RenderWindow, WhatCannotBeSeenIsNotDrawn) {
         m_renderer->SetOcclusion(occlusion);
         card.color.a = alpha;
         frame.ui = {card};
-        m_renderer->Draw(frame);
-        EXPECT_TRUE(m_renderer->ReadPixels(image));
-        m_renderer->Present();
+        image = Capture(frame);
         return m_renderer->lastStats();
-    };
-    auto differing = [](const Image& a, const Image& b) {
-        EXPECT_EQ(a.pixels.size(), b.pixels.size());
-        int count = 0;
-        for (int y = 0; y < a.height && a.pixels.size() == b.pixels.size(); ++y) {
-            for (int x = 0; x < a.width; ++x) {
-                count += MaxDifference(Rgb(a.At(x, y)), Rgb(b.At(x, y))) > 1;
-            }
-        }
-        return count;
     };
     Image everything, panelUp, seeThrough;
     RenderStats all = draw(false, 1.f, everything);
@@ -405,11 +412,11 @@ TEST_F(RenderWindow, WhatCannotBeSeenIsNotDrawn) {
     EXPECT_GT(hid.hidden, offView.hidden);
     EXPECT_LT(hid.triangles, offView.triangles);
     EXPECT_LT(offView.triangles, all.triangles);
-    EXPECT_EQ(differing(panelUp, everything), 0);
+    EXPECT_EQ(Differing(panelUp, everything, 1), 0);
     Image seeThroughAll;
     draw(false, 0.999f, seeThroughAll);
     m_renderer->SetOcclusion(true);
-    EXPECT_EQ(differing(seeThrough, seeThroughAll), 0);
+    EXPECT_EQ(Differing(seeThrough, seeThroughAll, 1), 0);
 }
 
 // A radial fill from fillStart to fillAmount shows the wedge between them: the same pixels as a fill
@@ -433,9 +440,7 @@ TEST_F(RenderWindow, RadialWedgesShowBetweenTheirStartAndEnd) {
     };
     auto draw = [&](std::vector<DrawUi> ui, Image& image) {
         frame.ui = std::move(ui);
-        m_renderer->Draw(frame);
-        EXPECT_TRUE(m_renderer->ReadPixels(image));
-        m_renderer->Present();
+        image = Capture(frame);
     };
     struct Wedge {
         float from, to;
