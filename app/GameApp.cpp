@@ -85,6 +85,9 @@ bool CanClick(Engine& engine, const std::string& name) {
     for (auto& object : engine.objects()) {
         if (object->name() != name)
             continue;
+        // A held game's buttons wait for it to go on.
+        if (engine.held() && !engine.RunsWhileHeld(*object))
+            continue;
         if (auto* b = object->GetComponent<Button>(); b && b->isActiveAndEnabled() && b->interactable)
             return true;
         if (auto* t = object->GetComponent<Toggle>(); t && t->isActiveAndEnabled() && t->interactable)

@@ -106,6 +106,9 @@ GameObject* UiSystem::HitAt(const std::vector<Node>& nodes, glm::vec2 screenPoin
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         if (!it->rect.Contains(screenPoint) || !IsRaycastTarget(*it->object))
             continue;
+        // A held game is not on the screen: only what stands in front of it is there to be hit.
+        if (m_engine.held() && !m_engine.RunsWhileHeld(*it->object))
+            continue;
         for (Transform* t = &it->object->transform(); t; t = t->parent()) {
             if (Component* widget = WidgetOn(t->gameObject()))
                 return Interactable(*widget) ? &t->gameObject() : nullptr;
@@ -257,6 +260,7 @@ void UiSystem::SetButtonPressed(bool pressed) {
 bool UiSystem::ClickByName(std::string_view objectName) {
     bool named = false;
     bool inactiveWidget = false;
+    bool heldWidget = false;
     for (auto& object : m_engine.objects()) {
         if (object->name() != objectName)
             continue;
@@ -266,6 +270,10 @@ bool UiSystem::ClickByName(std::string_view objectName) {
         if (!button && !toggle)
             continue;
         Component* widget = button ? static_cast<Component*>(button) : toggle;
+        if (m_engine.held() && !m_engine.RunsWhileHeld(*object)) {
+            heldWidget = true;
+            continue;
+        }
         if (!widget->isActiveAndEnabled()) {
             inactiveWidget = true;
             continue;
@@ -280,7 +288,9 @@ bool UiSystem::ClickByName(std::string_view objectName) {
             button->onPointerDown.Invoke();
         return button ? button->Click() : toggle->Click();
     }
-    if (inactiveWidget)
+    if (heldWidget)
+        Log::Error("ui: cannot click '{}': the game is held under what covers the screen", objectName);
+    else if (inactiveWidget)
         Log::Error("ui: cannot click '{}': it is inactive", objectName);
     else if (named)
         Log::Error("ui: cannot click '{}': it has no button or toggle", objectName);

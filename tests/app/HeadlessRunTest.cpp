@@ -164,7 +164,7 @@ TEST_F(HeadlessRun, TheTutorialIsClearedAndTheNextStartGoesToLevelOne) {
 
     // Progress survives the restart: from the boot scene, the menu's Play now leads to the first
     // regular level.
-    RunResult second = Play("--frames 600 --scene 0 --script " + Script("boot_to_level.txt"), "second.jsonl");
+    RunResult second = Play("--frames 900 --scene 0 --script " + Script("boot_to_level.txt"), "second.jsonl");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     auto scenes = second.Events("scene_loaded");
     ASSERT_EQ(scenes.size(), 3u);
@@ -362,7 +362,7 @@ TEST_F(HeadlessRun, AnOutputThatWouldDestroyTheStoreOrAnInputIsRefused) {
     }
     EXPECT_EQ(qs::test::ReadFile(dir / "walk.txt"), "wait 2\n");
     // The coins and the tutorial are still there on the next boot.
-    RunResult next = Play("--frames 600 --scene 0 --script " + Script("boot_to_level.txt"), "next.jsonl");
+    RunResult next = Play("--frames 900 --scene 0 --script " + Script("boot_to_level.txt"), "next.jsonl");
     ASSERT_EQ(next.exitCode, 0) << next.output;
     EXPECT_TRUE(next.HasLog("debug", "store: opened"));
     auto scenes = next.Events("scene_loaded");

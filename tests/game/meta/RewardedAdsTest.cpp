@@ -136,6 +136,28 @@ TEST_F(RewardedPanels, TheExtraSpinAfterTheAdShowsTheFreeSpinAtOnce) {
     EXPECT_FALSE(ad.gameObject().activeSelf());
 }
 
+// The countdown runs out while the ad is still up (nothing holds the game here): the level counts
+// as failed and the menu is on its way, so the reward that comes after revives nobody.
+TEST_F(RewardedPanels, ARewardAfterTheCountdownRanOutRevivesNobody) {
+    BuildWithPanels(2);
+    Die();
+    Frames(2.f);
+    ASSERT_TRUE(reviveButton->Click());
+    for (int f = 0; f < 900 && !failedReport->activeSelf(); ++f)
+        engine.RunFrames(1);
+    ASSERT_TRUE(failedReport->activeSelf());
+    ASSERT_TRUE(net().presenting());
+    std::vector<std::string> events;
+    int sink = Trace::AddSink([&](const nlohmann::json& line) { events.push_back(line["event"]); });
+    net().Reward();
+    engine.RunFrames(1);
+    Trace::RemoveSink(sink);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ad_reward"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "revive"), 0);
+    EXPECT_FALSE(revive->ReviveOneTime);
+    EXPECT_FALSE(revivePanel->activeSelf());
+}
+
 // A press and release twice within one frame on a rewarded button: the first tap's ad is shown,
 // the second request is ignored (no other network is asked, nothing is reloaded under the ad on
 // screen), and the ad that was watched pays. Each panel with either network first.
