@@ -231,9 +231,10 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     }
 
     if (options.deviceMemoryMiB > 0) {
-        // A device with this much RAM free and a heap with room to spare, whatever this machine has.
+        // A device with this much RAM free, whatever this machine has, and a heap whose room is
+        // smaller than any amount of free RAM the memory rule lets through: only the RAM decides.
         auto device = std::make_unique<FakeJavaBridge>();
-        device->SetHeapMiB(512, 100);
+        device->SetHeapMiB(256, 64);
         device->SetRamMiB(std::max(4096.0, 2.0 * options.deviceMemoryMiB), options.deviceMemoryMiB);
         engine->services().Provide<JavaBridge>(std::move(device));
     }
