@@ -32,7 +32,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine that game code talks to; the most recently created one that is still alive.
+    // The engine that game code talks to: the most recently created one that is still alive (or the
+    // one running a frame). Engines may die in any order. Asserts when no engine is alive.
     static Engine& current();
     static bool hasCurrent();
 
@@ -178,7 +179,6 @@ private:
     bool m_startupDone = false;
     std::vector<std::unique_ptr<EngineSystem>> m_systems;
     std::unordered_map<std::type_index, EngineSystem*> m_systemIndex;
-    Engine* m_previous = nullptr;
 };
 
 } // namespace qs
