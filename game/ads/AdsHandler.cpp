@@ -78,6 +78,9 @@ Routine AdsHandler::StartRoutine() {
     if (Singleton() != this)
         co_return;
     co_await Seconds(2.f);
+    // Consent comes before ads: nothing of either network starts while a question is open.
+    if (!consentSettled())
+        co_await Until([this] { return consentSettled(); });
     ApplovinInitialyze();
     AdmobInitialyze();
     canEnableTestIDS();
@@ -287,7 +290,7 @@ void AdsHandler::LoadAdmobAppOpenAd() {
             ad->OnAdFullScreenContentClosed.Subscribe(this, [this] { ClearOnScreen(OnScreen::AdmobAppOpen); });
             ad->OnAdFullScreenContentFailed.Subscribe(
                 this, [this](AdmobAdError) { ClearOnScreen(OnScreen::AdmobAppOpen); });
-            if (ad->CanShowAd()) {
+            if (ad->CanShowAd() && consentSettled()) {
                 MarkOnScreen(OnScreen::AdmobAppOpen);
                 ad->Show();
             }
@@ -505,7 +508,7 @@ void AdsHandler::LoadAppLovinOpenAppAd() {
 }
 
 void AdsHandler::ShowApplovinAppOpen() {
-    if (AppLovin().IsAppOpenAdReady(AppLovinOpenAppID)) {
+    if (consentSettled() && AppLovin().IsAppOpenAdReady(AppLovinOpenAppID)) {
         Log::Debug("AppLovin Open App");
         MarkOnScreen(OnScreen::AppLovinAppOpen);
         AppLovin().ShowAppOpenAd(AppLovinOpenAppID);
