@@ -205,6 +205,8 @@ TEST_F(AdsRun, ALateReviveHoldsTheGameUnderItsAdAndNeverRevivesAFailedLevel) {
             EXPECT_EQ(failedAt, tapped);
             EXPECT_EQ(ScenesAfter(run, tapped), std::vector<int>{1});
         }
+    }
+}
 
 TEST_F(AdsRun, TheDeviceMemoryOptionBlocksAdsUnder400MiBAndNotFrom400On) {
     struct Case {
