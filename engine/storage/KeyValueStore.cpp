@@ -1,6 +1,9 @@
 #include "engine/storage/KeyValueStore.h"
 
+#include "engine/core/FileFailureLog.h"
 #include "engine/core/Log.h"
+
+#include <fmt/format.h>
 
 #include <sqlite3.h>
 
@@ -9,6 +12,8 @@
 #include <limits>
 #include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace qs {
 
@@ -76,6 +81,27 @@ bool MoveAside(const std::filesystem::path& path, std::filesystem::path& newPath
         std::filesystem::path side = path.string() + suffix;
         if (std::filesystem::exists(side, error)) {
             std::filesystem::rename(side, newPath.string() + suffix, error);
+        }
+    }
+    return true;
+}
+
+// The store and its journals must be regular files of their own: a link would have SQLite write
+// through it to wherever it points, and a FIFO or a directory cannot hold a store.
+bool SafeToOpen(const std::filesystem::path& path, std::string& reason) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::path file = path.string() + suffix;
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0)
+            continue;
+        const char* kind = S_ISLNK(info.st_mode)    ? "a symbolic link"
+                           : S_ISDIR(info.st_mode)  ? "a directory"
+                           : S_ISFIFO(info.st_mode) ? "a FIFO"
+                           : !S_ISREG(info.st_mode) ? "not a regular file"
+                                                    : nullptr;
+        if (kind != nullptr) {
+            reason = fmt::format("{} is {}", file.filename().string(), kind);
+            return false;
         }
     }
     return true;
@@ -173,7 +199,17 @@ void KeyValueStore::FallBackToMemory(const std::filesystem::path& path, std::str
 }
 
 KeyValueStore::Attempt KeyValueStore::TryOpen(const std::filesystem::path& path, std::string& reason) {
-    int code = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (!SafeToOpen(path, reason))
+        return Attempt::Failed;
+    // The data directory may itself be reached through a link; only the store's own name must not be one.
+    std::error_code error;
+    std::filesystem::path opened = path;
+    if (path.has_parent_path()) {
+        if (auto parent = std::filesystem::canonical(path.parent_path(), error); !error)
+            opened = parent / path.filename();
+    }
+    int code = sqlite3_open_v2(opened.c_str(), &m_db,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (code != SQLITE_OK) {
         reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
         Close();
@@ -473,6 +509,16 @@ bool KeyValueStore::HasKey(std::string_view key) const {
     return code == SQLITE_ROW;
 }
 
+std::string KeyValueStore::FailureKey() const {
+    return m_path.empty() ? std::string("store in memory") : m_path.string();
+}
+
+void KeyValueStore::ReportWriteFailure(std::string_view verb, std::string_view key) {
+    // Once per condition: a full disk fails every key of a win alike, and one line says it.
+    std::string message = sqlite3_errmsg(m_db);
+    FileFailureLog::Failed(FailureKey(), message, fmt::format("store: cannot {} {}: {}", verb, key, message));
+}
+
 bool KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
     return Write(key, ValueType::Int, value, {});
 }
@@ -496,9 +542,10 @@ bool KeyValueStore::Write(std::string_view key, ValueType type, std::int64_t int
         BindText(m_set, 3, textValue);
     }
     if (sqlite3_step(m_set) != SQLITE_DONE) {
-        Log::Error("store: cannot write {}: {}", key, sqlite3_errmsg(m_db));
+        ReportWriteFailure("write", key);
         return false;
     }
+    FileFailureLog::Succeeded(FailureKey());
     return true;
 }
 
@@ -510,9 +557,10 @@ bool KeyValueStore::DeleteKey(std::string_view key) {
     StatementScope scope(m_delete);
     BindKey(m_delete, key);
     if (sqlite3_step(m_delete) != SQLITE_DONE) {
-        Log::Error("store: cannot delete {}: {}", key, sqlite3_errmsg(m_db));
+        ReportWriteFailure("delete", key);
         return false;
     }
+    FileFailureLog::Succeeded(FailureKey());
     return true;
 }
 
