@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -84,6 +85,17 @@ bool MoveAside(const std::filesystem::path& path, std::filesystem::path& newPath
         }
     }
     return true;
+}
+
+// SQLite's own text says "disk I/O error" for a full device and a file-size limit alike; the system's
+// error tells them apart.
+std::string ErrorText(sqlite3* db) {
+    std::string text = sqlite3_errmsg(db);
+    int primary = sqlite3_extended_errcode(db) & 0xff;
+    int system = sqlite3_system_errno(db);
+    if (system != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+        text += fmt::format(" ({})", std::strerror(system));
+    return text;
 }
 
 // The store and its journals must be regular files of their own: a link would have SQLite write
@@ -246,7 +258,7 @@ KeyValueStore::Attempt KeyValueStore::TryOpen(const std::filesystem::path& path,
         code = sqlite3_exec(m_db, kCreateTable, nullptr, nullptr, nullptr);
     }
     if (code != SQLITE_OK) {
-        reason = sqlite3_errmsg(m_db);
+        reason = ErrorText(m_db);
         Close();
         return IsNotAStore(code) ? Attempt::NotAStore : Attempt::Failed;
     }
@@ -515,7 +527,7 @@ std::string KeyValueStore::FailureKey() const {
 
 void KeyValueStore::ReportWriteFailure(std::string_view verb, std::string_view key) {
     // Once per condition: a full disk fails every key of a win alike, and one line says it.
-    std::string message = sqlite3_errmsg(m_db);
+    std::string message = ErrorText(m_db);
     FileFailureLog::Failed(FailureKey(), message, fmt::format("store: cannot {} {}: {}", verb, key, message));
 }
 
