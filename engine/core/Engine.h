@@ -21,6 +21,10 @@
 
 namespace qs {
 
+namespace detail {
+class EngineAccess;
+}
+
 struct EngineConfig {
     uint64_t seed = 1;
 };
@@ -94,7 +98,14 @@ public:
         return it == m_systemIndex.end() ? nullptr : static_cast<T*>(it->second);
     }
 
-    // Engine internals used by components and systems.
+    // Routines started and not yet finished or stopped.
+    int liveRoutineCount() const;
+
+private:
+    friend class InstancePool;
+    // The engine's own parts reach what follows through it (engine/core/internal/EngineAccess.h).
+    friend class detail::EngineAccess;
+
     void StartRoutine(Component& owner, Routine routine);
     void StopRoutines(Component& owner);
     void AddInvoke(Component& owner, std::string_view name, float seconds);
@@ -105,10 +116,6 @@ public:
     void OnActiveChanged(GameObject& object, bool nowActive);
     void DestroySceneObjects();
     void RunStartupHooksOnce();
-    int liveRoutineCount() const;
-
-private:
-    friend class InstancePool;
 
     struct RoutineEntry {
         Ref<Component> owner;
