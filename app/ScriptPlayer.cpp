@@ -310,8 +310,8 @@ std::string ScriptPlayer::Blocker(const ScriptCommand& c) const {
     case ScriptCommand::Kind::Click:
         if (!Engine::hasCurrent() || !clickHandler)
             return "no UI to click \"" + c.name + "\" on";
-        if (canClick && !canClick(c.name))
-            return "no active, interactable button on an object named \"" + c.name + "\"";
+        if (std::string why; canClick && !canClick(c.name, why))
+            return "no button a tap could reach on an object named \"" + c.name + "\" (" + why + ")";
         return {};
     case ScriptCommand::Kind::Release:
     case ScriptCommand::Kind::Wait:
