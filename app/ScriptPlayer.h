@@ -73,7 +73,8 @@ private:
     enum class Outcome { Next, NextFrame, Blocked, Failed };
     Outcome Run(const ScriptCommand& command);
     // Why the command cannot act yet; empty when it can.
-    std::string Blocker(const ScriptCommand& command) const;
+    // What keeps the command from acting now, empty when nothing does; `reason` says more where it can.
+    std::string Blocker(const ScriptCommand& command, std::string& reason) const;
 
     std::vector<ScriptCommand> m_commands;
     // The `dt` lines in order: the last frame each delta holds for, and the delta.

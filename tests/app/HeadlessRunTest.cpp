@@ -165,7 +165,9 @@ TEST_F(HeadlessRun, TheTutorialIsClearedAndTheNextStartGoesToLevelOne) {
 
     // Progress survives the restart: from the boot scene, the menu's Play now leads to the first
     // regular level.
-    RunResult second = Play("--frames 600 --scene 0 --script " + Script("boot_to_level.txt"), "second.jsonl");
+    // No ads: a later launch's app-open ad would cover Play for most of the run.
+    RunResult second =
+        Play("--frames 600 --scene 0 --no-ads --script " + Script("boot_to_level.txt"), "second.jsonl");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     auto scenes = second.Events("scene_loaded");
     ASSERT_EQ(scenes.size(), 3u);
@@ -220,8 +222,8 @@ TEST_F(HeadlessRun, ANamedClickActsOnlyWhereATapAtItsCentreWould) {
         // Before the menu's first frame every panel is still up, the shop's price not yet set.
         {"a shop never opened has nothing to buy", "click BuyButton\n", "--scene 1 --no-ads", 3,
          [](const RunResult& run) {
-             EXPECT_TRUE(run.HasLog("error", "script: line 1: no button a tap could reach on an object named "
-                                             "\"BuyButton\" (it is inactive"))
+             EXPECT_TRUE(run.HasLog("error", "script: line 1: no active, interactable button on an object named "
+                                             "\"BuyButton\" after waiting 600 frames (it is inactive"))
                  << run.output;
              for (auto& s : run.Events("store"))
                  EXPECT_NE(s["key"], "TotalPlayerPlayerUnlock") << "a character was bought";
@@ -430,7 +432,8 @@ TEST_F(HeadlessRun, AnOutputThatWouldDestroyTheStoreOrAnInputIsRefused) {
     }
     EXPECT_EQ(qs::test::ReadFile(dir / "walk.txt"), "wait 2\n");
     // The coins and the tutorial are still there on the next boot.
-    RunResult next = Play("--frames 600 --scene 0 --script " + Script("boot_to_level.txt"), "next.jsonl");
+    // No ads: a later launch's app-open ad would cover Play for most of the run.
+    RunResult next = Play("--frames 600 --scene 0 --no-ads --script " + Script("boot_to_level.txt"), "next.jsonl");
     ASSERT_EQ(next.exitCode, 0) << next.output;
     EXPECT_TRUE(next.HasLog("debug", "store: opened"));
     auto scenes = next.Events("scene_loaded");
