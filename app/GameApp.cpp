@@ -132,14 +132,16 @@ std::unique_ptr<Platform> PickPlatform(const AppOptions& options,
     return std::make_unique<SdlPlatform>(window, renderer);
 }
 
-// The simulated ad networks of this run, from --ads-settings, --ads-fill and --ads-latency.
-std::unique_ptr<SimulatedAds> MakeAds(const AppOptions& options) {
+// The simulated ad networks of this run, from --ads-settings, --ads-fill and --ads-latency. A bad
+// settings file is said in `settingsError`, for the log once the trace hears it.
+std::unique_ptr<SimulatedAds> MakeAds(const AppOptions& options, std::string& settingsError) {
     AdInventorySettings settings;
     if (!options.adsSettings.empty()) {
         std::string error;
         auto loaded = AdInventory::LoadSettings(options.adsSettings, settings, error);
         if (!loaded)
-            Log::Error("ads: {}: {}; the simulated networks keep their defaults", options.adsSettings, error);
+            settingsError = fmt::format("ads: {}: {}; the simulated networks keep their defaults",
+                                        options.adsSettings, error);
         else
             settings = *loaded;
     }
@@ -197,7 +199,8 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
             engine.AddSystem<ScriptPlayer>(std::move(*script));
     };
     // Made before the engine, so they outlive it; attached to it before anything happens.
-    std::unique_ptr<SimulatedAds> ads = options.noAds ? nullptr : MakeAds(options);
+    std::string adsSettingsError;
+    std::unique_ptr<SimulatedAds> ads = options.noAds ? nullptr : MakeAds(options, adsSettingsError);
     std::unique_ptr<TraceWriter> trace;
     def.onEngineMade = [&](Engine& engine) {
         if (options.trace.empty())
@@ -206,6 +209,8 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
         return trace->Open(options.trace, engine);
     };
     auto engine = CreateEngine(def);
+    if (!adsSettingsError.empty())
+        Log::Error("{}", adsSettingsError);
     if (!engine)
         return 2;
     if (!now.empty()) {
@@ -264,9 +269,10 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     }
 
     if (options.deviceMemoryMiB > 0) {
-        // A device with this much RAM free and a heap with room to spare, whatever this machine has.
+        // A device with this much RAM free, whatever this machine has, and a heap whose room is
+        // smaller than any amount of free RAM the memory rule lets through: only the RAM decides.
         auto device = std::make_unique<FakeJavaBridge>();
-        device->SetHeapMiB(512, 100);
+        device->SetHeapMiB(256, 64);
         device->SetRamMiB(std::max(4096.0, 2.0 * options.deviceMemoryMiB), options.deviceMemoryMiB);
         engine->services().Provide<JavaBridge>(std::move(device));
     }

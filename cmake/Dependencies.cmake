@@ -25,7 +25,8 @@ target_link_libraries(qs_recast INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RE
 
 find_path(STB_INCLUDE_DIR stb/stb_truetype.h REQUIRED)
 add_library(qs_stb INTERFACE)
-target_include_directories(qs_stb INTERFACE ${STB_INCLUDE_DIR}/stb)
+# A system header: its own warnings are not ours.
+target_include_directories(qs_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR}/stb)
 
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 # Debian builds cpp-httplib as a compiled library; its header only declares the client and server.

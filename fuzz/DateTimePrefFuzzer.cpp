@@ -1,5 +1,5 @@
-// The saved free-spin moment: any stored text decodes or gives nothing, and what decodes encodes
-// back to the same ticks.
+// The saved free-spin moment: any stored text decodes or gives nothing, what decodes encodes back
+// to the same ticks, and every tick count is a moment once clamped to the clock.
 
 #include "game/progress/DateTimePref.h"
 
@@ -14,6 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto ticks = qs::DateTimePref::DecodeTicks(text);
     auto local = qs::DateTimePref::Decode(text);
     auto instant = qs::DateTimePref::DecodeTimePoint(text);
+    auto clamped = qs::DateTimePref::DecodeClampedTimePoint(text);
+    if (ticks.has_value() != clamped.has_value() || (instant && clamped != instant)) {
+        std::fprintf(stderr, "the clamped moment disagrees with the ticks\n");
+        std::abort();
+    }
     if (!ticks) {
         if (local || instant) {
             std::fprintf(stderr, "text with no ticks decoded to a moment\n");

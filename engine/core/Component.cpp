@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/internal/EngineAccess.h"
 
 namespace qs {
 
@@ -36,15 +37,15 @@ void Component::SetEnabled(bool enabled) {
 }
 
 void Component::Invoke(std::string_view name, float seconds) {
-    m_gameObject->engine().AddInvoke(*this, name, seconds);
+    detail::EngineAccess::AddInvoke(m_gameObject->engine(), *this, name, seconds);
 }
 
 void Component::CancelInvoke() {
-    m_gameObject->engine().CancelInvokes(*this);
+    detail::EngineAccess::CancelInvokes(m_gameObject->engine(), *this);
 }
 
 bool Component::IsInvoking(std::string_view name) const {
-    return m_gameObject->engine().HasInvoke(*this, name);
+    return detail::EngineAccess::HasInvoke(m_gameObject->engine(), *this, name);
 }
 
 const std::string* Component::InvokableName(std::string_view name) const {
@@ -64,11 +65,11 @@ bool Component::CallByName(std::string_view name) {
 }
 
 void Component::StartCoroutine(Routine routine) {
-    m_gameObject->engine().StartRoutine(*this, std::move(routine));
+    detail::EngineAccess::StartRoutine(m_gameObject->engine(), *this, std::move(routine));
 }
 
 void Component::StopAllCoroutines() {
-    m_gameObject->engine().StopRoutines(*this);
+    detail::EngineAccess::StopRoutines(m_gameObject->engine(), *this);
 }
 
 } // namespace qs

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Random.h"
@@ -10,9 +11,15 @@
 namespace qs {
 
 static Engine* s_current = nullptr;
+// Every live engine in the order they were made: when the current one dies, the newest of the
+// others takes over, whatever order they die in.
+static std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> live;
+    return live;
+}
 
 Engine::Engine(EngineConfig config) : m_config(config), m_scenes(*this) {
-    m_previous = s_current;
+    LiveEngines().push_back(this);
     s_current = this;
     Random::InitState(config.seed); // seeds this engine's source: it is current now
 }
@@ -31,10 +38,14 @@ Engine::~Engine() {
     m_routines.clear();
     while (!m_systems.empty())
         m_systems.pop_back();
-    s_current = m_previous;
+    auto& live = LiveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (s_current == this)
+        s_current = live.empty() ? nullptr : live.back();
 }
 
 Engine& Engine::current() {
+    QS_ASSERT(s_current != nullptr);
     return *s_current;
 }
 bool Engine::hasCurrent() {
@@ -82,7 +93,9 @@ void Engine::Frame(float realDelta) {
     for (auto& s : m_systems)
         s->EndFrame();
 
-    s_current = previous ? previous : this;
+    // The frame may have ended the engine that was current before it.
+    const auto& live = LiveEngines();
+    s_current = previous && std::find(live.begin(), live.end(), previous) != live.end() ? previous : this;
 }
 
 template <class Fn> void Engine::ForEachHooked(unsigned hook, Fn&& fn) {

@@ -21,6 +21,10 @@
 
 namespace qs {
 
+namespace detail {
+class EngineAccess;
+}
+
 struct EngineConfig {
     uint64_t seed = 1;
 };
@@ -32,7 +36,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine that game code talks to; the most recently created one that is still alive.
+    // The engine that game code talks to: the most recently created one that is still alive (or the
+    // one running a frame). Engines may die in any order. Asserts when no engine is alive.
     static Engine& current();
     static bool hasCurrent();
 
@@ -93,7 +98,14 @@ public:
         return it == m_systemIndex.end() ? nullptr : static_cast<T*>(it->second);
     }
 
-    // Engine internals used by components and systems.
+    // Routines started and not yet finished or stopped.
+    int liveRoutineCount() const;
+
+private:
+    friend class InstancePool;
+    // The engine's own parts reach what follows through it (engine/core/internal/EngineAccess.h).
+    friend class detail::EngineAccess;
+
     void StartRoutine(Component& owner, Routine routine);
     void StopRoutines(Component& owner);
     void AddInvoke(Component& owner, std::string_view name, float seconds);
@@ -104,10 +116,6 @@ public:
     void OnActiveChanged(GameObject& object, bool nowActive);
     void DestroySceneObjects();
     void RunStartupHooksOnce();
-    int liveRoutineCount() const;
-
-private:
-    friend class InstancePool;
 
     struct RoutineEntry {
         Ref<Component> owner;
@@ -178,7 +186,6 @@ private:
     bool m_startupDone = false;
     std::vector<std::unique_ptr<EngineSystem>> m_systems;
     std::unordered_map<std::type_index, EngineSystem*> m_systemIndex;
-    Engine* m_previous = nullptr;
 };
 
 } // namespace qs

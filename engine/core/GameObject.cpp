@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/internal/EngineAccess.h"
 
 namespace qs {
 
@@ -41,7 +42,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::PropagateActive(bool nowActive) {
-    m_engine->OnActiveChanged(*this, nowActive);
+    detail::EngineAccess::OnActiveChanged(*m_engine, *this, nowActive);
     // Copy: a hook may re-parent.
     auto children = m_transform.children();
     for (Transform* child : children)
@@ -55,7 +56,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
     m_components.push_back(std::move(component));
     ref.OnAttach();
-    m_engine->OnComponentAttached(ref);
+    detail::EngineAccess::OnComponentAttached(*m_engine, ref);
 }
 
 bool GameObject::IsPendingDestroy(const Component& c) {

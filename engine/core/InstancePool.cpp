@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/internal/EngineAccess.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -179,7 +180,7 @@ void InstancePool::Attach(GameObject& object) {
         c.m_pendingDestroy = false;
         object.m_hooks |= c.m_hooks;
         c.OnAttach();
-        m_engine.OnComponentAttached(c);
+        detail::EngineAccess::OnComponentAttached(m_engine, c);
     }
     for (size_t i = 0; i < object.transform().children().size(); ++i)
         Attach(object.transform().children()[i]->gameObject());

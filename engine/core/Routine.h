@@ -83,6 +83,11 @@ detail::WaitAwaiter EndOfFrame();
 // Resume after the next fixed step.
 detail::WaitAwaiter FixedStep();
 // Resume in the first frame in which the predicate holds (tested after Update).
+// GCC 12 destroys the temporaries of a co_await expression twice, so a predicate with captures
+// that own something (a shared_ptr, a string) must not be a temporary there: name the wait first,
+//     auto ready = Until([op] { return op->done(); });
+//     co_await ready;
+// A predicate that captures only references or plain values may be awaited directly.
 detail::WaitAwaiter Until(std::function<bool()> predicate);
 
 } // namespace qs

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/internal/EngineAccess.h"
 
 #include <algorithm>
 
@@ -69,7 +70,7 @@ void SceneManager::EndOfFrame() {
 
 void SceneManager::Activate(int buildIndex) {
     Scene old = m_active;
-    m_engine.DestroySceneObjects();
+    detail::EngineAccess::DestroySceneObjects(m_engine);
     if (old.IsValid())
         sceneUnloaded.Invoke(old);
     m_active = Scene{buildIndex, m_buildList[buildIndex].name, m_nextHandle++};
@@ -79,7 +80,7 @@ void SceneManager::Activate(int buildIndex) {
     m_engine.EndBatch();
     Log::Debug("scene: loaded \"{}\" (build index {})", m_active.name, buildIndex);
     sceneLoaded.Invoke(m_active);
-    m_engine.RunStartupHooksOnce();
+    detail::EngineAccess::RunStartupHooksOnce(m_engine);
 }
 
 } // namespace qs

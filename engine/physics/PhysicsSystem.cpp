@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/internal/EngineAccess.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -271,13 +272,13 @@ void PhysicsSystem::DispatchContacts() {
         Collider* b = live(contact.b);
         if (!a || !b)
             continue;
-        m_engine.DispatchTrigger(a->gameObject(), *b, contact.began);
+        detail::EngineAccess::DispatchTrigger(m_engine, a->gameObject(), *b, contact.began);
         // The first callback may have deactivated or destroyed either side.
         a = live(contact.a);
         b = live(contact.b);
         if (!a || !b)
             continue;
-        m_engine.DispatchTrigger(b->gameObject(), *a, contact.began);
+        detail::EngineAccess::DispatchTrigger(m_engine, b->gameObject(), *a, contact.began);
     }
 }
 

@@ -43,7 +43,7 @@ std::optional<TovikDailyReward::TimePoint> TovikDailyReward::GetSavedTime() {
     if (!Prefs::HasKey(DateTimePref))
         return std::nullopt;
     std::string text = Prefs::GetString(DateTimePref);
-    auto moment = DateTimePref::DecodeTimePoint(text);
+    auto moment = DateTimePref::DecodeClampedTimePoint(text);
     if (!moment)
         Log::Error("spin: \"{}\" holds \"{}\", which is not a saved moment; the free spin is offered",
                    DateTimePref, text.substr(0, 40));
@@ -76,9 +76,9 @@ void TovikDailyReward::CheckForDailyReward() {
         GiveReward();
         return;
     }
-    // Whole days, truncated: a moment in the future gives a negative span and no free spin.
-    auto span = Application::Now() - *dateTime;
-    if (std::chrono::duration_cast<std::chrono::hours>(span).count() / 24 >= 1)
+    // At least one whole day since the moment; one in the future, however far, gives no free spin.
+    // Compared as moments, so a moment at either end of the clock cannot overflow a span.
+    if (*dateTime <= Application::Now() - kDay)
         GiveReward();
 }
 

@@ -34,7 +34,8 @@ public:
     static void SaveTime();
     // The current moment minus one day.
     static void AddSpinSaveTime();
-    // Nothing when the key is absent or does not hold a saved moment.
+    // Nothing when the key is absent or does not hold a decimal 64-bit integer; a moment beyond
+    // the system clock reads as the clock's end on its side.
     static std::optional<TimePoint> GetSavedTime();
 
 protected:

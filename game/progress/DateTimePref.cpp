@@ -58,6 +58,19 @@ std::optional<DateTimePref::TimePoint> DateTimePref::DecodeTimePoint(std::string
     return FromTicks(*ticks);
 }
 
+std::optional<DateTimePref::TimePoint> DateTimePref::DecodeClampedTimePoint(std::string_view text) {
+    std::optional<Ticks> ticks = DecodeTicks(text);
+    if (!ticks) {
+        return std::nullopt;
+    }
+    if (std::optional<TimePoint> instant = FromTicks(*ticks)) {
+        return instant;
+    }
+    // The clock's range spans its own epoch, so a tick count it cannot hold lies past the end on
+    // that count's side of the epoch.
+    return *ticks > kUnixEpochTicks ? TimePoint::max() : TimePoint::min();
+}
+
 std::optional<LocalDateTime> DateTimePref::Decode(std::string_view text) {
     std::optional<Ticks> ticks = DecodeTicks(text);
     if (!ticks) {

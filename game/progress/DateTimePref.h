@@ -43,6 +43,10 @@ public:
     // Nothing when the text is not a plain decimal 64-bit integer.
     static std::optional<Ticks> DecodeTicks(std::string_view text);
     static std::optional<TimePoint> DecodeTimePoint(std::string_view text);
+    // As DecodeTimePoint, but every decimal 64-bit integer is a moment: one beyond what the system
+    // clock holds (the format reaches the year 14614, the clock about 2262) reads as the clock's
+    // latest or earliest, which still lies on the same side of every moment the clock can show.
+    static std::optional<TimePoint> DecodeClampedTimePoint(std::string_view text);
     // Converted with the C library's idea of the local zone (TZ) at that instant.
     static std::optional<LocalDateTime> Decode(std::string_view text);
     static std::optional<LocalDateTime> ToLocal(Ticks utcTicks);

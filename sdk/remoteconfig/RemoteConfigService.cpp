@@ -170,7 +170,7 @@ RemoteConfigService::FetchResult RemoteConfigService::Fetch(const RemoteConfigSe
         }
     }
     std::string parseError;
-    result.document = ParseRemoteConfigPayload(body, parseError);
+    result.document = ParseRemoteConfigPayload(body, parseError, &result.outOfRange);
     if (!result.document)
         result.error = parseError;
     return result;
@@ -181,7 +181,7 @@ void RemoteConfigService::Complete(FetchResult result, const std::string& where)
     response.requestOrigin = result.origin;
     if (result.document) {
         response.requestStatus = ConfigRequestStatus::Success;
-        m_appConfig.Set(std::move(*result.document), where);
+        m_appConfig.Set(std::move(*result.document), where, std::move(result.outOfRange));
     } else {
         response.requestStatus = ConfigRequestStatus::Failed;
         response.error = result.error;

@@ -83,6 +83,7 @@ private:
     };
     struct FetchResult {
         std::optional<nlohmann::json> document;
+        RemoteConfigOutOfRange outOfRange;
         ConfigOrigin origin = ConfigOrigin::Default;
         std::string error;
     };

@@ -15,9 +15,17 @@ void WrongType(const std::string& origin, const std::string& key, const nlohmann
 }
 } // namespace
 
-void RuntimeConfig::Set(nlohmann::json values, std::string origin) {
+void RuntimeConfig::Set(nlohmann::json values, std::string origin, RemoteConfigOutOfRange outOfRange) {
     m_values = values.is_object() ? std::move(values) : nlohmann::json::object();
     m_origin = std::move(origin);
+    m_outOfRange = std::move(outOfRange);
+}
+
+const std::string* RuntimeConfig::OutOfRange(const std::string& key, const nlohmann::json& value) const {
+    if (!value.is_null())
+        return nullptr;
+    auto it = m_outOfRange.find(key);
+    return it == m_outOfRange.end() ? nullptr : &it->second;
 }
 
 bool RuntimeConfig::GetBool(const std::string& key, bool defaultValue) const {
@@ -26,6 +34,12 @@ bool RuntimeConfig::GetBool(const std::string& key, bool defaultValue) const {
         return defaultValue;
     if (it->is_boolean())
         return it->get<bool>();
+    if (const std::string* sent = OutOfRange(key, *it)) {
+        Log::Error("remoteconfig: {}: \"{}\" holds {}, a number too large to read, not a bool; its default "
+                   "{} is used",
+                   m_origin, key, *sent, defaultValue ? "true" : "false");
+        return defaultValue;
+    }
     WrongType(m_origin, key, *it, "a bool", defaultValue ? "true" : "false");
     return defaultValue;
 }
@@ -61,7 +75,11 @@ int RuntimeConfig::GetInt(const std::string& key, int defaultValue) const {
     int value = GetIntValue(*it, ok);
     if (ok)
         return value;
-    if (it->is_number())
+    if (const std::string* sent = OutOfRange(key, *it))
+        Log::Error("remoteconfig: {}: \"{}\" holds {}, a number too large to read, not a 32-bit int; its "
+                   "default {} is used",
+                   m_origin, key, *sent, defaultValue);
+    else if (it->is_number())
         Log::Error("remoteconfig: {}: \"{}\" holds {}, not a 32-bit int; its default {} is used", m_origin,
                    key, it->dump(), defaultValue);
     else

@@ -2,7 +2,9 @@
 // The fetched application configuration. A getter returns the stored value of
 // its key, or the caller's default when the key is missing; a value of the
 // wrong type also gives the default, with one error line naming the key, what
-// it holds and where it came from.
+// it holds and where it came from (a number too large to read, as it was sent).
+
+#include "sdk/remoteconfig/RemoteConfigPayload.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,10 +21,14 @@ public:
     // Where the values came from: the URL or file, for the error lines.
     const std::string& origin() const { return m_origin; }
 
-    void Set(nlohmann::json values, std::string origin);
+    void Set(nlohmann::json values, std::string origin, RemoteConfigOutOfRange outOfRange = {});
 
 private:
+    // What the value of `key` was sent as, when it was a number too large to read.
+    const std::string* OutOfRange(const std::string& key, const nlohmann::json& value) const;
+
     nlohmann::json m_values = nlohmann::json::object();
+    RemoteConfigOutOfRange m_outOfRange;
     std::string m_origin;
 };
 

@@ -137,4 +137,32 @@ TEST_F(AdsRun, TheReviveIsPaidOnceForADoubledSignalAndNotAtAllWithoutFill) {
     }
 }
 
+TEST_F(AdsRun, TheDeviceMemoryOptionBlocksAdsUnder400MiBAndNotFrom400On) {
+    struct Case {
+        int mib;
+        bool ads;
+    } cases[] = {{399, false}, {400, true}, {405, true}, {411, true}, {412, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mib);
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        fs::path trace = dir / "trace.jsonl";
+        fs::path script = dir / "script.txt";
+        std::ofstream(script) << "wait 2\nclick Accept\n";
+        // The ad service starts its networks 2 s after boot.
+        RunResult run = qs::test::RunGame(std::string(QS_GAME_BINARY) + " --device-memory " +
+                                              std::to_string(c.mib) +
+                                              " --network online --headless --frames 300 --scene 0 --data-dir " +
+                                              (dir / "data").string() + " --trace " + trace.string() +
+                                              " --remote-config " + Url() + " --script " + script.string(),
+                                          trace, dir / "out.txt");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        // The full-screen formats load only past the gate (AdMob's banner, MREC and app-open do not ask).
+        size_t gated = 0;
+        for (auto& line : run.Events("ad_load_request"))
+            gated += line["format"] == "interstitial" || line["format"] == "rewarded";
+        EXPECT_EQ(gated > 0, c.ads) << run.output;
+    }
+}
+
 } // namespace

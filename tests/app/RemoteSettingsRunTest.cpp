@@ -103,6 +103,22 @@ TEST_F(RemoteSettingsRun, ABadAnswerIsOneErrorLineAndTheGamePlaysOn) {
     }
 }
 
+TEST_F(RemoteSettingsRun, AnUnreadableNumberInAnUnknownKeyKeepsTheAnswerAndBadAdSettingsReachTheTrace) {
+    body = R"({"EnableAllAds": false, "x": 1e309})";
+    fs::path adsSettings = dir / "ads.json";
+    std::ofstream(adsSettings) << "{ not json";
+    RunResult run = Play("--remote-config " + Url() + " --ads-settings " + adsSettings.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto applied = run.Events("remote_config");
+    ASSERT_EQ(applied.size(), 1u) << run.output;
+    EXPECT_EQ(applied[0]["status"], "success");
+    EXPECT_EQ(applied[0]["EnableAllAds"], false);
+    // The one error line is the settings file's, on the trace as on stderr.
+    EXPECT_EQ(Errors(run), 1) << run.output;
+    EXPECT_TRUE(run.HasLog("error", "ads: " + adsSettings.string() + ": not valid JSON"));
+    EXPECT_NE(run.output.find("ads: " + adsSettings.string()), std::string::npos) << run.output;
+}
+
 TEST_F(RemoteSettingsRun, WithNothingConfiguredTheBundledSettingsApply) {
     RunResult run = Play("");
     auto applied = run.Events("remote_config");

@@ -21,6 +21,16 @@ void SimulatedAdmobSdk::Initialize(std::function<void(AdmobInitializationStatus)
         m_sim.Flush();
 }
 
+// Nothing for a fill. Made out of line: inlined into each load's completion, GCC 12 warns that the
+// empty optional's strings may be destroyed uninitialised.
+[[gnu::noinline]] static std::optional<AdmobAdError> LoadError(AdLoadOutcome outcome) {
+    if (outcome == AdLoadOutcome::Fill)
+        return std::nullopt;
+    if (outcome == AdLoadOutcome::NoFill)
+        return AdmobAdError{3, "com.google.android.gms.ads", "No fill."};
+    return AdmobAdError{2, "com.google.android.gms.ads", "Network error."};
+}
+
 template <class Ad, class Sim>
 void SimulatedAdmobSdk::Load(AdFormat format, const std::string& adUnitId, AdmobLoadCompletion<Ad> completion,
                              const Object* owner) {
@@ -30,14 +40,13 @@ void SimulatedAdmobSdk::Load(AdFormat format, const std::string& adUnitId, Admob
         AdNetwork::Admob, format, adUnitId, [this, alive, done, format, adUnitId](AdLoadOutcome outcome) {
             if (alive.expired())
                 return;
-            if (outcome == AdLoadOutcome::Fill) {
+            std::shared_ptr<Ad> ad;
+            std::optional<AdmobAdError> error = LoadError(outcome);
+            if (!error) {
                 AdmobResponseInfo response{"sim-" + std::to_string(++m_responses), "AdMob Network"};
-                done.Call(std::make_shared<Sim>(m_sim, format, adUnitId, response), std::nullopt);
-            } else if (outcome == AdLoadOutcome::NoFill) {
-                done.Call(nullptr, AdmobAdError{3, "com.google.android.gms.ads", "No fill."});
-            } else {
-                done.Call(nullptr, AdmobAdError{2, "com.google.android.gms.ads", "Network error."});
+                ad = std::make_shared<Sim>(m_sim, format, adUnitId, response);
             }
+            done.Call(std::move(ad), std::move(error));
         });
 }
 

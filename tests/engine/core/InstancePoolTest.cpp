@@ -3,6 +3,7 @@
 // the same hook order as a new copy.
 
 #include "engine/core/Engine.h"
+#include "engine/core/internal/EngineAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -266,7 +267,7 @@ TEST(InstancePool, ParkedCopiesGoWithTheirTemplateAndTheScene) {
     u.Fire();
     u.Spend(u.Fire());
     ASSERT_EQ(u.engine.pool().parkedCount(*u.shot), 1);
-    u.engine.DestroySceneObjects();
+    detail::EngineAccess::DestroySceneObjects(u.engine);
     u.engine.Frame(1.f / 60.f);
     EXPECT_TRUE(u.engine.objects().empty());
 }

@@ -178,8 +178,9 @@ TEST(Instantiate, ReferencesIntoTheTemplatePointAtTheCopyAndOthersStay) {
                 world.engine.Frame(1.f / 60.f);
             }
             GameObject& copy = world.engine.Instantiate(*world.root);
-            if (reused)
+            if (reused) {
                 ASSERT_EQ(&copy, earlier) << c.what;
+            }
             const Links& copied = *copy.GetComponent<Links>();
             EXPECT_EQ(c.read(copied), c.expect(*Counterpart(copy, world, into)))
                 << c.what << " reused " << reused;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +110,28 @@ TEST(Services, EachEngineHasItsOwnStaticLookingState) {
     EXPECT_EQ(sum, 5);
     Trace::Emit("first");
     EXPECT_EQ(traced, (std::vector<std::string>{"first"}));
+}
+
+TEST(Services, TheCurrentEngineIsTheNewestAliveWhateverOrderEnginesDieIn) {
+    EXPECT_FALSE(Engine::hasCurrent());
+    auto first = std::make_unique<Engine>();
+    auto second = std::make_unique<Engine>();
+    // Oldest first: the survivor stays current.
+    first.reset();
+    ASSERT_TRUE(Engine::hasCurrent());
+    EXPECT_EQ(&Engine::current(), second.get());
+    EXPECT_EQ(&Services::Current(), &second->services());
+    // A fixture's reassignment: the new engine is made before the old one dies.
+    second = std::make_unique<Engine>();
+    ASSERT_TRUE(Engine::hasCurrent());
+    EXPECT_EQ(&Engine::current(), second.get());
+    EXPECT_EQ(&Services::Current(), &second->services());
+    // Newest first, with an older one still alive: the older one takes over.
+    auto third = std::make_unique<Engine>();
+    third.reset();
+    EXPECT_EQ(&Engine::current(), second.get());
+    second.reset();
+    EXPECT_FALSE(Engine::hasCurrent());
 }
 
 TEST(Services, OwnedPostsRunOnlyWhileTheirOwnerExists) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace qs::test {
 namespace {
 
@@ -137,6 +139,26 @@ TEST_F(TimeFixture, RoutineWaitsForEndOfFrameFixedStepAndCondition) {
     flag = true;
     engine.Frame(1.f / 60);
     EXPECT_EQ(order.back(), "until");
+    EXPECT_EQ(engine.liveRoutineCount(), 0);
+}
+
+TEST_F(TimeFixture, AConditionsCapturesLiveExactlyAsLongAsTheWait) {
+    auto token = std::make_shared<int>(0);
+    bool flag = false;
+    auto body = [&]() -> Routine {
+        // Named, as the declaration asks of a predicate that owns what it captures.
+        auto wait = Until([token, &flag] { return flag; });
+        co_await wait;
+        ++*token;
+    };
+    timed.StartCoroutine(body());
+    engine.RunFrames(2);
+    // One held by the test, one by the waiting condition.
+    EXPECT_EQ(token.use_count(), 2);
+    flag = true;
+    engine.RunFrames(2);
+    EXPECT_EQ(*token, 1);
+    EXPECT_EQ(token.use_count(), 1);
     EXPECT_EQ(engine.liveRoutineCount(), 0);
 }
 

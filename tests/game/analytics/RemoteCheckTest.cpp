@@ -267,6 +267,45 @@ TEST_F(RemoteCheckTest, TwentyBadAnswersEachLeaveTheDefaultsWithOneErrorLine) {
     EXPECT_EQ(RemoteCheck::lastApplied().AdsPriority_Reward, 2);
 }
 
+TEST_F(RemoteCheckTest, ANumberTooLargeToReadSpoilsOnlyItsOwnKey) {
+    ConfigServer server;
+    const std::string digits(400, '9');
+    struct Case {
+        const char* name;
+        std::string body;
+        bool enableAllAds;
+        int reward;
+        const char* says; // nullptr: no error line
+    };
+    const Case cases[] = {
+        {"in an unknown key", R"({"EnableAllAds": false, "x": 1e309})", false, 1, nullptr},
+        {"negative, inside an unknown key's list", R"({"x": [{"y": -1e400}], "AdsPriority_Reward": 2})", true, 2,
+         nullptr},
+        {"four hundred digits in an unknown key", R"({"AdsPriority_Reward": 2, "big": )" + digits + "}", true, 2,
+         nullptr},
+        {"in a known int", R"({"EnableAllAds": false, "AdsPriority_Reward": 1e309})", false, 1,
+         "\"AdsPriority_Reward\" holds 1e309, a number too large to read, not a 32-bit int; its default 1"},
+        {"in a known bool", R"({"EnableAllAds": -2E+999, "AdsPriority_Reward": 2})", true, 2,
+         "\"EnableAllAds\" holds -2E+999, a number too large to read, not a bool; its default true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.body = c.body;
+        LogCapture log;
+        RunCheck(server.url());
+        ASSERT_FALSE(applied.empty());
+        EXPECT_EQ(applied.back()["status"], "success");
+        RemoteSwitches s = RemoteCheck::lastApplied();
+        EXPECT_EQ(s.EnableAllAds, c.enableAllAds);
+        EXPECT_EQ(s.AdsPriority_Reward, c.reward);
+        EXPECT_EQ(log.Count(LogLevel::Error, ""), c.says ? 1 : 0);
+        if (c.says)
+            EXPECT_EQ(log.Count(LogLevel::Error, c.says), 1)
+                << (log.lines().empty() ? "" : log.lines().back().second);
+        EXPECT_EQ(log.Count(LogLevel::Error, "json"), 0);
+    }
+}
+
 TEST_F(RemoteCheckTest, NoInternetSkipsCoreAndSignInButStillFetches) {
     ConfigServer server;
     server.body = R"({"AdsPriority_Interstitial": 2})";

@@ -34,5 +34,38 @@ TEST(RemoteConfigPayloadTest, AnObjectOfKeysOrAnErrorSayingWhat) {
     }
 }
 
+TEST(RemoteConfigPayloadTest, NumbersBeyondADoubleReadAsNullAndNameTheirKey) {
+    struct Case {
+        std::string body;
+        RemoteConfigOutOfRange listed;
+        const char* error; // nullptr: taken
+    };
+    const Case cases[] = {
+        {R"({"a": 1e309, "b": 2})", {{"a", "1e309"}}, nullptr},
+        {R"({"a\u0062": -1E400})", {{"ab", "-1E400"}}, nullptr},
+        {R"({"a": {"b": 1e309}, "c": [1e309]})", {}, nullptr},
+        {R"({"s": "1e309", "t": 1e-400})", {}, nullptr},
+        // The bytes after a number written over keep their place in the error.
+        {R"({"a": 1e309 x})", {}, "not JSON at byte 13"},
+        {R"({"a": 01e309})", {}, "not JSON"},
+        {"1e309", {}, "a null, not an object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::string error;
+        RemoteConfigOutOfRange listed;
+        auto doc = ParseRemoteConfigPayload(c.body, error, &listed);
+        ASSERT_EQ(doc.has_value(), c.error == nullptr) << error;
+        if (!doc) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_EQ(error.find("json"), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(listed, c.listed);
+        for (const auto& [key, text] : c.listed)
+            EXPECT_TRUE(doc->at(key).is_null());
+    }
+}
+
 } // namespace
 } // namespace qs

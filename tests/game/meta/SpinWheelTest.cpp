@@ -242,6 +242,40 @@ TEST_F(SpinFixture, TheMomentIsStoredInTheTickFormatAndAFutureMomentWaits) {
     EXPECT_TRUE(FreeSpinShown());
 }
 
+// Ticks of 00:00 UTC on the first of January of `year`, which may lie far outside the system clock.
+DateTimePref::Ticks TicksOfYear(int year) {
+    auto days = std::chrono::sys_days(std::chrono::year(year) / 1 / 1).time_since_epoch().count();
+    return static_cast<DateTimePref::Ticks>(days) * 86'400 * DateTimePref::kTicksPerSecond +
+           DateTimePref::kUnixEpochTicks;
+}
+
+TEST_F(SpinFixture, AStoredMomentInTheFutureWaitsHoweverFarAndOneLongPastIsFree) {
+    const DateTimePref::Ticks nowTicks = DateTimePref::ToTicks(now);
+    const DateTimePref::Ticks day = 86'400 * DateTimePref::kTicksPerSecond;
+    struct Case {
+        const char* name;
+        DateTimePref::Ticks ticks;
+        bool free;
+    } cases[] = {
+        {"a day ahead", nowTicks + day, false},
+        {"the year 2300, past the clock's end", TicksOfYear(2300), false},
+        {"the year 9000", TicksOfYear(9000), false},
+        {"the largest the format holds", (INT64_C(1) << 62) - 1, false},
+        {"a day ago", nowTicks - day, true},
+        {"the year 1600, before the clock's start", TicksOfYear(1600), true},
+        {"the format's first tick", 0, true},
+    };
+    Build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::SetString("DateTimePref", DateTimePref::EncodeTicks(c.ticks));
+        LogCapture log;
+        daily->Refresh();
+        EXPECT_EQ(FreeSpinShown(), c.free);
+        EXPECT_FALSE(log.Contains(LogLevel::Error, "DateTimePref"));
+    }
+}
+
 TEST_F(SpinFixture, UnreadableStoredTextOffersTheFreeSpinAndSaysWhy) {
     Prefs::SetString("DateTimePref", "not a moment");
     LogCapture log;

@@ -154,5 +154,22 @@ TEST(DateTimePrefTest, InstantsBeyondTheClockDecodeToLocalTimeOnly) {
     EXPECT_GT(local->year, 14000);
 }
 
+TEST(DateTimePrefTest, InstantsBeyondTheClockReadAsItsEndOnTheirSide) {
+    using TimePoint = DateTimePref::TimePoint;
+    struct Case {
+        DateTimePref::Ticks ticks;
+        TimePoint expected;
+    } cases[] = {
+        {(INT64_C(1) << 62) - 1, TimePoint::max()},
+        {0, TimePoint::min()},
+        {DateTimePref::kUnixEpochTicks, TimePoint{}},
+    };
+    for (const Case& c : cases) {
+        std::string text = DateTimePref::EncodeTicks(c.ticks);
+        EXPECT_EQ(DateTimePref::DecodeClampedTimePoint(text), c.expected) << text;
+    }
+    EXPECT_FALSE(DateTimePref::DecodeClampedTimePoint("not a moment"));
+}
+
 } // namespace
 } // namespace qs

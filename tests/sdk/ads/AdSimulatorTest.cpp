@@ -151,8 +151,9 @@ TEST_F(AdSimulatorTest, ARewardedShowSignalsTheRewardAsTheInventorySays) {
         EXPECT_FALSE(r.ad->CanShowAd());
         Frames(60 * 8);
         EXPECT_EQ(int(rewards.size()), c.rewards);
-        if (rewards.size() == 2)
+        if (rewards.size() == 2) {
             EXPECT_NEAR(rewards[1] - rewards[0], 0.05, 1.5 / 60);
+        }
         EXPECT_EQ(closed, c.closed);
         EXPECT_EQ(failed, c.failed);
         EXPECT_FALSE(ads->simulator().presentation());
