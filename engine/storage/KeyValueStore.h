@@ -106,6 +106,11 @@ private:
     // instead of its own line, and a failed transaction steps nothing more.
     bool StepWrite(sqlite3_stmt* statement, std::string_view what, std::string_view verb);
     void RunAfterCommit();
+    // What the write failures of this store are said under.
+    std::string FailureKey() const;
+    void ReportWriteFailure(std::string_view verb, std::string_view key);
+    // SQLite's text for the last failure, with the system's error where it tells more.
+    std::string LastErrorText() const;
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_get = nullptr;

@@ -1,9 +1,11 @@
 // The store's transactions and its outbox: the writes of one player action kept together.
 #include "engine/storage/KeyValueStore.h"
 
+#include "engine/core/FileFailureLog.h"
 #include "engine/core/Log.h"
 #include "engine/storage/internal/StatementScope.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <utility>
@@ -38,14 +40,13 @@ bool KeyValueStore::StepWrite(sqlite3_stmt* statement, std::string_view what, st
     }
     BeforeWrite(what);
     if (sqlite3_step(statement) == SQLITE_DONE) {
+        FileFailureLog::Succeeded(FailureKey());
         return true;
     }
-    std::string failure =
-        "cannot " + std::string(verb) + " " + std::string(what) + ": " + sqlite3_errmsg(m_db);
     if (m_depth > 0) {
-        m_failure = std::move(failure);
+        m_failure = fmt::format("cannot {} {}: {}", verb, what, LastErrorText());
     } else {
-        Log::Error("store: {}", failure);
+        ReportWriteFailure(verb, what);
     }
     return false;
 }
@@ -74,18 +75,22 @@ bool KeyValueStore::End() {
     if (m_failure.empty()) {
         BeforeWrite("commit");
         if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            m_failure = std::string("cannot commit: ") + sqlite3_errmsg(m_db);
+            m_failure = "cannot commit: " + LastErrorText();
         }
     }
     if (!m_failure.empty()) {
         if (m_db != nullptr && sqlite3_get_autocommit(m_db) == 0) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         }
-        Log::Error("store: cannot save {}: {}; none of it was kept", m_action, m_failure);
+        // Once per action and condition: on a full disk every kill of a level would say it again.
+        FileFailureLog::Failed(
+            FailureKey(), m_action + ": " + m_failure,
+            fmt::format("store: cannot save {}: {}; none of it was kept", m_action, m_failure));
         m_afterCommit.clear();
         m_failure.clear();
         return false;
     }
+    FileFailureLog::Succeeded(FailureKey());
     RunAfterCommit();
     return true;
 }

@@ -1,9 +1,13 @@
 #include "sdk/analytics/AnalyticsLog.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/EventOutbox.h"
+#include "engine/core/FileFailureLog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "engine/core/Trace.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <fstream>
@@ -60,6 +64,11 @@ void AnalyticsLog::ScanFile() {
     if (m_scanned || m_dir.empty())
         return;
     m_scanned = true;
+    // Only the file itself: a link or a FIFO in its place is refused by the appends as well, and
+    // reading one could leave the data directory or block.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(m_dir / kFileName, error)))
+        return;
     std::ifstream in(m_dir / kFileName, std::ios::binary | std::ios::ate);
     if (!in)
         return;
@@ -87,19 +96,17 @@ void AnalyticsLog::ScanFile() {
 }
 
 bool AnalyticsLog::Append(const std::string& text) {
-    std::ofstream out(m_dir / kFileName, std::ios::app);
-    if (out) {
-        out << text << '\n';
-        out.flush();
-    }
-    if (out)
-        return true;
-    if (!m_reportedFailure) {
-        // Once: a full disk would otherwise flood the log with one line per event.
-        m_reportedFailure = true;
-        Log::Error("analytics: cannot append to {}", (m_dir / kFileName).string());
-    }
-    return false;
+    std::filesystem::path file = m_dir / kFileName;
+    FileResult appended = DataFile::Append(file, text + '\n', FileScope::DataDirectory);
+    // Once per condition for both recorders: a full disk would otherwise flood the log with one
+    // line per event.
+    if (appended.ok())
+        FileFailureLog::Succeeded(file.string());
+    else
+        FileFailureLog::Failed(
+            file.string(), appended.reason,
+            fmt::format("analytics: cannot append to {}: {}", file.string(), appended.reason));
+    return appended.ok();
 }
 
 } // namespace qs

@@ -36,7 +36,6 @@ private:
     bool Append(const std::string& text);
 
     std::filesystem::path m_dir;
-    bool m_reportedFailure = false;
     bool m_scanned = false;
     bool m_cutLine = false;
     std::int64_t m_lastSequence = 0;
