@@ -1,6 +1,16 @@
 # Shared helpers for the project's CMakeLists files.
 
 set(QS_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
+# The sanitizers' instrumentation makes GCC see uninitialised reads in the standard library's
+# std::function and std::regex moves that the plain build does not; they are not ours to mend.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND QS_WARNINGS -Wno-maybe-uninitialized)
+endif()
+# CI builds with QS_WERROR=ON, so a warning in the project's own code fails the run.
+option(QS_WERROR "Treat warnings in the project's own code as errors" OFF)
+if(QS_WERROR)
+    list(APPEND QS_WARNINGS -Werror)
+endif()
 
 macro(qs_add_optional_subdirectory dir)
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
@@ -108,6 +118,13 @@ if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
     if(EXISTS "${QS_ASAN_RUNTIME}")
         set(QS_WINDOW_TEST_PRELOAD env "LD_PRELOAD=${QS_ASAN_RUNTIME}:$<TARGET_FILE:qs_keep_loaded>")
     endif()
+endif()
+# Under the thread sanitizer, Mesa's software rasteriser hands work between its own threads through
+# futexes the sanitizer does not see, so its mutexes and condition variables look raced when the
+# driver tears them down. cmake/tsan-system.supp names that driver and nothing else: a race with
+# none of its frames on either side still fails the test.
+if(CMAKE_CXX_FLAGS MATCHES "sanitize=thread")
+    list(APPEND QS_WINDOW_TEST_ENV "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-system.supp")
 endif()
 set(QS_XVFB_SCREEN 1280x1024)
 
