@@ -104,7 +104,6 @@ protected:
         Log::SetConsoleEnabled(false);
         RemoteConfigService::Instance().Reset();
         ServicesCore::Reset();
-        AdsHandler::ResetSwitches();
         auto& s = RemoteConfigService::Instance().settings();
         s.connectTimeout = 2000ms;
         s.readTimeout = 500ms;
@@ -118,7 +117,6 @@ protected:
         Trace::RemoveSink(m_trace);
         RemoteConfigService::Instance().Reset();
         ServicesCore::Reset();
-        AdsHandler::ResetSwitches();
     }
 
     // Starts a RemoteCheck and runs frames until its handler has run (or a bounded wait has passed).
