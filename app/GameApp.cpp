@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
+#include "game/analytics/AnalyticsResources.h"
 #include "sdk/SdkSettings.h"
 #include "sdk/ads/overlay/AdOverlay.h"
 #include "sdk/ads/sim/SimulatedAds.h"
@@ -198,7 +199,8 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     }
     // The desktop build's analytics services record what they are sent in events.jsonl.
     std::filesystem::path eventsDir = dataDir ? *dataDir : std::filesystem::path{};
-    engine->services().Provide<GameAnalyticsSdk>(std::make_unique<GameAnalyticsRecorder>(eventsDir));
+    engine->services().Provide<GameAnalyticsSdk>(
+        std::make_unique<GameAnalyticsRecorder>(eventsDir, AnalyticsResources::Registered()));
     FirebaseRecorderDef firebase;
     firebase.dir = eventsDir;
     if (!options.firebase)

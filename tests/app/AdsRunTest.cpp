@@ -119,6 +119,7 @@ TEST_F(AdsRun, TheReviveIsPaidOnceForADoubledSignalAndNotAtAllWithoutFill) {
         EXPECT_EQ(Paid(run, true), c.paid);
         EXPECT_EQ(Paid(run, false), c.refused);
         EXPECT_EQ(run.Events("revive").size(), c.revives);
+        EXPECT_EQ(qs::test::UnexpectedRefusals(run), std::vector<nlohmann::json>{});
         if (c.revives) {
             // Revived with full health, the player plays on in the tutorial until shot down again.
             EXPECT_EQ(run.Events("revive")[0]["health"], 100);
