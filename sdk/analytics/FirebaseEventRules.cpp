@@ -66,7 +66,8 @@ std::optional<std::string> NameProblem(std::string_view name) {
     if (name.empty())
         return "is empty";
     if (name.size() > FirebaseEventRules::kMaxNameLength)
-        return fmt::format("has {} characters, more than {}", name.size(), FirebaseEventRules::kMaxNameLength);
+        return fmt::format("has {} characters, more than {}", name.size(),
+                           FirebaseEventRules::kMaxNameLength);
     if (!IsLetter(name.front()))
         return "does not start with a letter";
     if (!std::all_of(name.begin(), name.end(), IsNameChar))
@@ -85,7 +86,8 @@ bool FirebaseEventRules::IsReservedEventName(std::string_view name) {
     return std::find(kReservedEvents.begin(), kReservedEvents.end(), name) != kReservedEvents.end();
 }
 
-std::optional<FirebaseRefusal> FirebaseEventRules::Check(std::string_view name, const Parameters& parameters) {
+std::optional<FirebaseRefusal> FirebaseEventRules::Check(std::string_view name,
+                                                         const Parameters& parameters) {
     const std::string quoted(name.substr(0, kQuotedNameLength));
     if (auto problem = NameProblem(name))
         return FirebaseRefusal{kEventNameInvalid, quoted, "the event name " + *problem};
@@ -100,8 +102,8 @@ std::optional<FirebaseRefusal> FirebaseEventRules::Check(std::string_view name, 
             return FirebaseRefusal{kParameterNameInvalid, parameterQuoted, "the parameter name " + *problem};
         if (value.size() > kMaxStringValueLength)
             return FirebaseRefusal{kParameterValueTooLong, parameterQuoted,
-                                   fmt::format("the value of {} has {} characters, more than {}", parameterQuoted,
-                                               value.size(), kMaxStringValueLength)};
+                                   fmt::format("the value of {} has {} characters, more than {}",
+                                               parameterQuoted, value.size(), kMaxStringValueLength)};
     }
     return std::nullopt;
 }

@@ -66,25 +66,27 @@ std::optional<std::string> GameAnalyticsEventRules::CheckDesign(std::string_view
     }
 }
 
-std::optional<std::string> GameAnalyticsEventRules::CheckResource(GAResourceFlowType flow, std::string_view currency,
-                                                                  float amount, std::string_view itemType,
+std::optional<std::string> GameAnalyticsEventRules::CheckResource(GAResourceFlowType flow,
+                                                                  std::string_view currency, float amount,
+                                                                  std::string_view itemType,
                                                                   std::string_view itemId,
                                                                   const GameAnalyticsResources& registered) {
     if (flow != GAResourceFlowType::Source && flow != GAResourceFlowType::Sink)
         return "resource event: the flow is neither Source nor Sink";
-    if (currency.empty() ||
-        !std::all_of(currency.begin(), currency.end(), [](char c) {
+    if (currency.empty() || !std::all_of(currency.begin(), currency.end(), [](char c) {
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         }))
         return fmt::format("resource event: the currency {} is not made of letters only", Quoted(currency));
     if (!Registered(registered.currencies, currency))
-        return fmt::format("resource event: the currency {} is not one the game registered", Quoted(currency));
+        return fmt::format("resource event: the currency {} is not one the game registered",
+                           Quoted(currency));
     if (!std::isfinite(amount) || amount <= 0)
         return fmt::format("resource event: the amount {} is not above 0", amount);
     if (auto problem = NameProblem("the item type", itemType))
         return "resource event: " + *problem;
     if (!Registered(registered.itemTypes, itemType))
-        return fmt::format("resource event: the item type {} is not one the game registered", Quoted(itemType));
+        return fmt::format("resource event: the item type {} is not one the game registered",
+                           Quoted(itemType));
     if (auto problem = NameProblem("the item id", itemId))
         return "resource event: " + *problem;
     return std::nullopt;

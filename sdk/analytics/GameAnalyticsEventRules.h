@@ -30,7 +30,8 @@ public:
     static constexpr size_t kMaxDesignParts = 5;
 
     // Each gives nothing when the service takes the event, or what is wrong with it.
-    static std::optional<std::string> CheckProgression(GAProgressionStatus status, std::string_view progression01);
+    static std::optional<std::string> CheckProgression(GAProgressionStatus status,
+                                                       std::string_view progression01);
     static std::optional<std::string> CheckDesign(std::string_view eventId);
     static std::optional<std::string> CheckResource(GAResourceFlowType flow, std::string_view currency,
                                                     float amount, std::string_view itemType,

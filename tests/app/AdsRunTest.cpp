@@ -151,12 +151,11 @@ TEST_F(AdsRun, TheDeviceMemoryOptionBlocksAdsUnder400MiBAndNotFrom400On) {
         fs::path script = dir / "script.txt";
         std::ofstream(script) << "wait 2\nclick Accept\n";
         // The ad service starts its networks 2 s after boot.
-        RunResult run = qs::test::RunGame(std::string(QS_GAME_BINARY) + " --device-memory " +
-                                              std::to_string(c.mib) +
-                                              " --network online --headless --frames 300 --scene 0 --data-dir " +
-                                              (dir / "data").string() + " --trace " + trace.string() +
-                                              " --remote-config " + Url() + " --script " + script.string(),
-                                          trace, dir / "out.txt");
+        RunResult run = qs::test::RunGame(
+            std::string(QS_GAME_BINARY) + " --device-memory " + std::to_string(c.mib) +
+                " --network online --headless --frames 300 --scene 0 --data-dir " + (dir / "data").string() +
+                " --trace " + trace.string() + " --remote-config " + Url() + " --script " + script.string(),
+            trace, dir / "out.txt");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         // The full-screen formats load only past the gate (AdMob's banner, MREC and app-open do not ask).
         size_t gated = 0;

@@ -39,15 +39,18 @@ TEST(AnalyticsResourcesTest, EveryGameAnalyticsEventTheGameSendsIsTaken) {
         const char* itemType;
         const char* itemId;
     } movements[] = {
-        {Flow::Source, "Win", "0"},          {Flow::Source, "Mission1Reward", "0"},
-        {Flow::Source, "Mission2Reward", "0"}, {Flow::Source, "Spin", "0"},
-        {Flow::Source, "Video_Reward", "3"}, {Flow::Sink, "Player_Buy", "1"},
+        {Flow::Source, "Win", "0"},
+        {Flow::Source, "Mission1Reward", "0"},
+        {Flow::Source, "Mission2Reward", "0"},
+        {Flow::Source, "Spin", "0"},
+        {Flow::Source, "Video_Reward", "3"},
+        {Flow::Sink, "Player_Buy", "1"},
         {Flow::Source, "Test", "0"},
     };
     for (const Movement& m : movements)
         for (float amount : {1.f, 250.f, 12000.f, 2147483647.f})
-            EXPECT_FALSE(GameAnalyticsEventRules::CheckResource(m.flow, "GameCurrency", amount, m.itemType, m.itemId,
-                                                                AnalyticsResources::Registered()))
+            EXPECT_FALSE(GameAnalyticsEventRules::CheckResource(m.flow, "GameCurrency", amount, m.itemType,
+                                                                m.itemId, AnalyticsResources::Registered()))
                 << m.itemType << " " << amount;
 }
 

@@ -25,7 +25,8 @@ TEST(GameAnalyticsEventRulesTest, ProgressionAndDesignEventsAsTheServiceChecksTh
     };
     const Case cases[] = {
         {"a level", GameAnalyticsEventRules::CheckProgression(Status::Start, "Level 7"), false},
-        {"every allowed sign", GameAnalyticsEventRules::CheckProgression(Status::Fail, "a-b_c.d(e)!?"), false},
+        {"every allowed sign", GameAnalyticsEventRules::CheckProgression(Status::Fail, "a-b_c.d(e)!?"),
+         false},
         {"64 characters", GameAnalyticsEventRules::CheckProgression(Status::Complete, part64), false},
         {"65 characters", GameAnalyticsEventRules::CheckProgression(Status::Complete, part64 + "a"), true},
         {"empty", GameAnalyticsEventRules::CheckProgression(Status::Start, ""), true},
@@ -68,8 +69,8 @@ TEST(GameAnalyticsEventRulesTest, ResourceEventsAsTheServiceChecksThem) {
         {"an item id of 65", Flow::Source, "GameCurrency", 40, "Win", std::string(65, '1'), true},
     };
     for (const Case& c : cases) {
-        auto refusal =
-            GameAnalyticsEventRules::CheckResource(c.flow, c.currency, c.amount, c.itemType, c.itemId, registered);
+        auto refusal = GameAnalyticsEventRules::CheckResource(c.flow, c.currency, c.amount, c.itemType,
+                                                              c.itemId, registered);
         EXPECT_EQ(refusal.has_value(), c.refused) << c.what << ": " << refusal.value_or("");
     }
     // With nothing registered, any well-formed currency and item type is taken.
