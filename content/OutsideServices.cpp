@@ -1,10 +1,12 @@
 #include "content/OutsideServices.h"
 
 #include "engine/core/Engine.h"
+#include "engine/storage/Prefs.h"
 #include "game/ads/AdsHandler.h"
 #include "game/ads/ConsentFormView.h"
 #include "game/ads/UmpManager.h"
 #include "game/analytics/RemoteCheck.h"
+#include "game/shell/GameInitializer.h"
 
 namespace qs {
 
@@ -15,9 +17,15 @@ void BuildOutsideServices(Engine& engine) {
     GameObject& services = engine.CreateGameObject("OutsideServices");
     engine.DontDestroyOnLoad(services);
     services.AddComponent<RemoteCheck>();
-    services.AddComponent<AdsHandler>();
-    services.AddComponent<UmpManager>();
-    ConsentFormView::Create(engine);
+    auto& ads = services.AddComponent<AdsHandler>();
+    Ref<UmpManager> consent(&services.AddComponent<UmpManager>());
+    Ref<ConsentFormView> form(&ConsentFormView::Create(engine));
+    // Ads wait for the privacy question's answer (this launch or an earlier one) and for the end of
+    // the consent pass, whatever its outcome; a consent form on screen holds them back too.
+    ads.ConsentPending = [consent, form] {
+        return !Prefs::HasKey(GameInitializer::PrivacyPolicySet) || (consent && !consent->passOver()) ||
+               (form && form->showing());
+    };
 }
 
 } // namespace qs

@@ -6,6 +6,7 @@
 #include "content/screens/ScreenKit.h"
 #include "game/analytics/ButtonClickEvent.h"
 #include "game/meta/CharacterPortrait.h"
+#include "game/meta/GiftBonus.h"
 #include "game/meta/LevelCaption.h"
 #include "game/meta/MainMenu.h"
 #include "game/shell/LightAnimation.h"
@@ -89,6 +90,17 @@ void GiftIcon(Engine& engine, GameObject& button, const std::string& name, glm::
     IconPart(engine, button, name + "Lid", {0.f, 50.f}, {104.f, 28.f}, kWhite, SpriteShape::Rect, 6.f);
     IconPart(engine, button, name + "Icon", {0.f, 5.f}, {86.f, 56.f}, kWhite, SpriteShape::Rect, 6.f);
     IconPart(engine, button, name + "Ribbon", {0.f, 27.f}, {18.f, 100.f}, ribbon);
+}
+
+// The mark of a button that plays an ad: a dark tab with "AD" on the button's upper right.
+void AdBadge(Engine& engine, GameObject& button, const std::string& name) {
+    auto& tab = UiFactory::Image(engine, button, name, UiRect::At({1.f, 1.f}, {-30.f, -22.f}, {92.f, 52.f}),
+                                 glm::vec4(0.08f, 0.09f, 0.13f, 0.92f));
+    tab.cornerRadius = 26.f;
+    tab.raycastTarget = false;
+    Text& mark =
+        UiFactory::Label(engine, tab.gameObject(), name + "Text", UiRect::Stretch(), "AD", 34.f, kWhite);
+    mark.bold = true;
 }
 
 // A round meta button with a picture over its caption; without a shape the caller draws the picture.
@@ -251,13 +263,14 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
         .onClick.AddPersistentListener(open(Ref<GameObject>(&shop)));
     MenuButton(engine, m, buttons, "MissionsButton", {125.f, 330.f}, kGreen, "TASKS", SpriteShape::Ring)
         .onClick.AddPersistentListener(open(Ref<GameObject>(&missions)));
-    Button& bonus =
-        MenuButton(engine, m, buttons, "InterstitialButton", {375.f, 330.f}, kRed, "BONUS", std::nullopt);
-    GiftIcon(engine, bonus.gameObject(), "InterstitialButton", glm::vec4(glm::vec3(kRed) * 0.75f, 1.f));
-    bonus.onClick.AddPersistentListener([ref] {
-        if (MainMenu* mm = ref.get())
-            mm->CallInterstitial();
-    });
+    // The present pays what its caption says, after an ad that its badge announces.
+    Button& gift = MenuButton(engine, m, buttons, "GiftButton", {375.f, 330.f}, kRed, "", std::nullopt);
+    GiftIcon(engine, gift.gameObject(), "GiftButton", glm::vec4(glm::vec3(kRed) * 0.75f, 1.f));
+    AdBadge(engine, gift.gameObject(), "GiftButtonAd");
+    auto& bonus = gift.gameObject().AddComponent<GiftBonus>();
+    bonus.GiftButton = &gift;
+    if (Transform* caption = gift.transform().Find("GiftButtonLabel"))
+        bonus.AmountText = caption->gameObject().GetComponent<Text>();
 
     // The sound settings: music and effects, each its own switch.
     TovikToggle& music = Switch(engine, *settingsContent, "MusicToggle", "Music", -160.f);

@@ -11,10 +11,11 @@ namespace {
 AdsHandler* Service() {
     return AdsHandler::Singleton();
 }
-// The show gate: service alive, master switch on (unless rewarded), memory not critical, in that order.
+// The show gate: service alive with no question about the player's data open, master switch on
+// (unless rewarded), memory not critical, in that order.
 AdsHandler* ShowGate(bool consultMasterSwitch) {
     AdsHandler* service = Service();
-    if (!service)
+    if (!service || !service->consentSettled())
         return nullptr;
     if (consultMasterSwitch && !AdsHandler::EnableAllAds)
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The one way game code asks for an ad. Every show request first passes the
-// gates, in order: the ad service is alive, the master switch is on (rewarded
+// gates, in order: the ad service is alive and no question about the player's
+// data is open (the privacy question, the consent form), the master switch is on (rewarded
 // requests skip this one), the device is not critically short of memory. A
 // request that fails a gate ends silently: nothing is shown, nothing is paid,
 // nothing is reported. A forwarded request reports its impression to the

@@ -78,6 +78,9 @@ Routine AdsHandler::StartRoutine() {
     if (Singleton() != this)
         co_return;
     co_await Seconds(2.f);
+    // Consent comes before ads: nothing of either network starts while a question is open.
+    if (!consentSettled())
+        co_await Until([this] { return consentSettled(); });
     ApplovinInitialyze();
     AdmobInitialyze();
     canEnableTestIDS();
@@ -276,7 +279,7 @@ void AdsHandler::LoadAdmobAppOpenAd() {
             if (!ad || error)
                 return;
             AdmobOpenAppAd = ad;
-            if (ad->CanShowAd())
+            if (ad->CanShowAd() && consentSettled())
                 ad->Show();
         },
         this);
@@ -452,7 +455,7 @@ void AdsHandler::LoadAppLovinOpenAppAd() {
 }
 
 void AdsHandler::ShowApplovinAppOpen() {
-    if (AppLovin().IsAppOpenAdReady(AppLovinOpenAppID)) {
+    if (consentSettled() && AppLovin().IsAppOpenAdReady(AppLovinOpenAppID)) {
         Log::Debug("AppLovin Open App");
         AppLovin().ShowAppOpenAd(AppLovinOpenAppID);
     }

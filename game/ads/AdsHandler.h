@@ -1,6 +1,7 @@
 #pragma once
 // The game's one ad service, over two networks (AppLovin and AdMob). It lives for the whole
-// run: two seconds after it starts it initialises both SDKs, then keeps an interstitial, a
+// run: two seconds after it starts, once no question about the player's data is open, it
+// initialises both SDKs, then keeps an interstitial, a
 // rewarded and (when allowed) an app-open ad loaded on each network, re-loading after every
 // failure, close and display failure. A request picks the network by the priority switches;
 // a rewarded ad pays through the reward event on the network's reward signal, at most once
@@ -73,6 +74,13 @@ public:
     std::shared_ptr<AdmobBannerView> AdmobAdaptive;
     std::shared_ptr<AdmobBannerView> AdmobBannerAd_Right;
     std::shared_ptr<AdmobBannerView> AdmobMRECAd;
+
+    // Set by the scene: true while the player has a question about their data before them or still
+    // to come (the privacy question, the consent form). Neither network starts until it is false,
+    // and no full-screen ad goes on screen while it is true. Empty: nothing to wait for.
+    std::function<bool()> ConsentPending;
+    // No question is open: requests may reach the networks (AdManager's gate asks).
+    bool consentSettled() const { return !ConsentPending || !ConsentPending(); }
 
     // The event a payout fires. The service holds the event it is given, not a copy.
     SimpleEvent* RewardEvent = nullptr;

@@ -1,6 +1,7 @@
 #include "game/ads/UmpManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "sdk/consent/ConsentInformation.h"
 
 namespace qs {
@@ -19,10 +20,13 @@ void UmpManager::Start() {
 void UmpManager::OnConsentInfoUpdated(std::optional<FormError> error) {
     if (error) {
         Log::Error("{}", error->ToString());
+        EndPass();
         return;
     }
     if (ConsentInformation::IsConsentFormAvailable())
         LoadForm();
+    else
+        EndPass();
 }
 
 void UmpManager::LoadForm() {
@@ -34,19 +38,29 @@ void UmpManager::LoadForm() {
 void UmpManager::OnLoadConsentForm(std::shared_ptr<ConsentForm> consentForm, std::optional<FormError> error) {
     if (error) {
         Log::Error("{}", error->ToString());
+        EndPass();
         return;
     }
     _consentForm = std::move(consentForm);
     if (ConsentInformation::ConsentStatus() == ConsentStatus::Required)
         _consentForm->Show([this](std::optional<FormError> e) { OnShowForm(e); }, this);
+    else
+        EndPass();
 }
 
 void UmpManager::OnShowForm(std::optional<FormError> error) {
     if (error) {
         Log::Error("{}", error->ToString());
+        EndPass();
         return;
     }
     LoadForm();
+}
+
+void UmpManager::EndPass() {
+    m_passOver = true;
+    if (Trace::enabled())
+        Trace::Emit("consent", {{"status", static_cast<int>(ConsentInformation::ConsentStatus())}});
 }
 
 } // namespace qs

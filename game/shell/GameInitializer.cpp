@@ -11,22 +11,29 @@ void GameInitializer::Awake() {
     GameAnalytics::Initialize();
     Application::SetTargetFrameRate(60);
     Application::SetSleepTimeout(kNeverSleep);
-}
-
-void GameInitializer::Start() {
+    // Decided as the scene comes up, so that on a later launch the panel is never drawn nor
+    // tapped, not even in the frame before the first Start.
     if (Prefs::HasKey(PrivacyPolicySet)) {
+        m_answered = true;
         gameObject().SetActive(false);
         LoadMainMenu();
     }
 }
 
 void GameInitializer::Accept() {
-    Prefs::SetInt(PrivacyPolicySet, 1);
-    LoadMainMenu();
+    Answer();
 }
 
 // The answer itself is not kept: declining only means the question is not asked again.
 void GameInitializer::Decline() {
+    Answer();
+}
+
+// Two taps in one frame (both buttons, or one twice) answer once and load the menu once.
+void GameInitializer::Answer() {
+    if (m_answered)
+        return;
+    m_answered = true;
     Prefs::SetInt(PrivacyPolicySet, 1);
     LoadMainMenu();
 }

@@ -18,10 +18,12 @@ public:
 
 protected:
     void Awake() override;
-    void Start() override;
 
 private:
+    void Answer();
     void LoadMainMenu();
+
+    bool m_answered = false;
 };
 
 } // namespace qs

@@ -2,7 +2,8 @@
 // rewarded ads answered by the simulated networks: the tutorial won and its bonus taken at
 // x5, a character bought, two more levels won, a mission claimed and the free spin taken; a
 // launch 25 hours later finds the free spin again. The wallet in the store equals what the
-// resource events add up to, and every coin movement is reported exactly once.
+// resource events add up to, and every coin movement is reported exactly once. The menu's gift
+// pays its stated coins after a rewarded ad.
 
 #include "ShellFixture.h"
 #include "engine/platform/Application.h"
@@ -183,6 +184,37 @@ TEST_F(MetaSession, FromAFreshInstallToTheNextDaysFreeSpin) {
     Frames(2);
     EXPECT_TRUE(Shown("FreeSpinButton"));
     EXPECT_FALSE(Shown("SpinAdButton"));
+    Application::SetClock({});
+    MemoryChecker::SetBridge(nullptr);
+}
+
+TEST_F(MetaSession, TheMenusGiftIsARewardedAdThatPaysTheCoinsItStates) {
+    LaunchWithAds();
+    // Interstitials ready as well: a tap that showed one instead would be seen.
+    for (AdNetwork n : {AdNetwork::AppLovin, AdNetwork::Admob})
+        ads->controller().CompleteAll(n, AdFormat::Interstitial);
+    Frames(1);
+    EXPECT_EQ(TextOf("GiftButtonLabel"), "+100");
+    EXPECT_EQ(TextOf("GiftButtonAdText"), "AD");
+    const int before = GameCurrency::GetTotalCurrency();
+
+    // Closed before its reward, the ad pays nothing.
+    ASSERT_TRUE(Click("GiftButton"));
+    ASSERT_TRUE(FramesUntil([this] { return ads->controller().presenting(); }, 60));
+    EXPECT_EQ(ads->controller().presentation()->format, AdFormat::Rewarded);
+    ads->controller().Close();
+    Frames(2);
+    FillRewarded();
+    EXPECT_EQ(GameCurrency::GetTotalCurrency(), before);
+
+    // Watched to the end, it pays the stated 100, reported as every coin change is.
+    ASSERT_TRUE(Click("GiftButton"));
+    WatchAd();
+    EXPECT_EQ(GameCurrency::GetTotalCurrency(), before + 100);
+    EXPECT_EQ(TextOf("CoinText"), std::to_string(before + 100));
+    std::vector<std::string> movements;
+    EXPECT_EQ(ResourceTotal(&movements), before + 100);
+    EXPECT_EQ(movements, std::vector<std::string>{"Gift_Reward 100"});
     Application::SetClock({});
     MemoryChecker::SetBridge(nullptr);
 }

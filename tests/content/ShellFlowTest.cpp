@@ -46,6 +46,31 @@ TEST_F(ShellFixture, ThePrivacyQuestionIsAskedOnceWhicheverButton) {
     }
 }
 
+TEST_F(ShellFixture, ThePrivacyPanelTakesNoTapOnceAnswered) {
+    // Any stored value means answered; a tap that got through would write 1 over it.
+    const std::string& key = GameInitializer::PrivacyPolicySet;
+    store->SetInt(key, 7);
+    for (int frames : {1, 2}) {
+        SCOPED_TRACE(frames);
+        Launch(0);
+        Frames(frames);
+        EXPECT_FALSE(Shown("PrivacyPolicyPanel"));
+        EXPECT_FALSE(Click("Accept"));
+        EXPECT_FALSE(Click("Decline"));
+        EXPECT_EQ(store->GetInt(key), 7);
+        EXPECT_TRUE(FramesUntil([this] { return scene() == 1; }));
+    }
+    // A first launch answered by both buttons in one frame: the second tap does nothing.
+    FreshInstall();
+    Launch(0);
+    Frames(2);
+    ASSERT_TRUE(Click("Accept"));
+    store->SetInt(key, 7);
+    Click("Decline");
+    EXPECT_EQ(store->GetInt(key), 7);
+    EXPECT_TRUE(FramesUntil([this] { return scene() == 1; }));
+}
+
 TEST_F(ShellFixture, TheMenuLoadCountsUpAndHoldsTheScreenForItsMinimumTime) {
     store->SetInt(GameInitializer::PrivacyPolicySet, 1);
     Launch(0);

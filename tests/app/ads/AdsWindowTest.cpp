@@ -110,6 +110,12 @@ TEST_F(AdsWindow, TheBottomBannerIsDrawnAcrossTheFootOfTheScreen) {
 }
 
 TEST_F(AdsWindow, TheRewardedAdCoversTheGameWithItsCountdownAndClose) {
+    // Answered before: no ad is shown while the privacy question is open.
+    {
+        KeyValueStore store;
+        store.Open(dir / "data" / KeyValueStore::kFileName);
+        store.SetInt("PrivacyPolicySet", 1);
+    }
     Png png = Run([] { AdManager::ShowRewarded([] {}); });
     // The shade covers the screen's edges; the creative in its network's colour fills the middle.
     EXPECT_GT(png.Count(0, 0, 40, png.height, kShade), 40 * png.height * 8 / 10);

@@ -5,6 +5,7 @@
 
 #include "app/GameApp.h"
 #include "engine/core/Engine.h"
+#include "engine/storage/KeyValueStore.h"
 #include "tests/app/GameRun.h"
 #include "tests/app/TestPng.h"
 #include "tests/app/window/SdlMouse.h"
@@ -118,6 +119,13 @@ protected:
         o.seed = 29;
         o.dataDir = (m_dir / (name + "-data")).string();
         o.trace = (m_dir / (name + "-trace.jsonl")).string();
+        if (m_privacyAnswered) {
+            // The ad networks start only once the privacy question has been answered.
+            fs::create_directories(o.dataDir);
+            KeyValueStore store;
+            store.Open(fs::path(o.dataDir) / KeyValueStore::kFileName);
+            store.SetInt("PrivacyPolicySet", 1);
+        }
         return o;
     }
 
@@ -176,6 +184,7 @@ protected:
     std::string m_level = (fs::path(QS_SOURCE_DIR) / "tests/tools/replay/patrol_level.json").string();
     int m_scene = 0;
     int m_frames = 420;
+    bool m_privacyAnswered = false;
     fs::path m_dir;
 };
 
@@ -212,11 +221,12 @@ TEST_F(FrameExactReplay, HeadlessAndInAWindowEveryFrameIsTheRecordedOne) {
     ExpectReplaysAsRecorded(recorded, recording, kGameplay);
 }
 
-// A fresh install's start: the remote settings, the ad networks' loads and answers, and the app-open
-// ad that shows and closes itself, on real time that the recording keeps.
+// A start with the privacy question answered before: the remote settings, the ad networks' loads
+// and answers, and the app-open ad that shows and closes itself, on real time that the recording keeps.
 TEST_F(FrameExactReplay, TheAdNetworksAnswerInTheRecordedFrames) {
     m_level.clear();
     m_frames = 560;
+    m_privacyAnswered = true;
     const fs::path recording = m_dir / "play.txt";
     const Replayed recorded = Record(recording, m_dir / "recorded.png", [](int frame) {
         UnevenFrames(frame);
