@@ -2,10 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/WindowFit.h"
+#include "engine/render/internal/WindowManagerFrame.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace qs {
@@ -61,17 +63,26 @@ void SetContextAttributes(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
-// The default size, or the one asked for, fitted to the usable area of the first display. Before the
-// window exists its frame is not known; a title bar's worth is kept free at the top.
-WindowPlacement PlaceOnDisplay(const WindowOptions& options, float aspect) {
-    constexpr glm::ivec2 kDefaultSize{540, 960};
-    constexpr WindowFrame kLikelyFrame{32, 0, 0, 0};
+constexpr glm::ivec2 kDefaultSize{540, 960};
+// How long a shown window waits for the window manager to frame it. Where none runs it does not wait.
+constexpr std::chrono::milliseconds kFrameWait{1000};
+
+// The content size asked for; one side given, the other follows from the game's shape.
+glm::ivec2 RequestedSize(const WindowOptions& options, float aspect) {
     glm::ivec2 requested{options.width, options.height};
-    // One side given: the other follows from the game's shape.
     if (requested.x > 0 && requested.y == 0)
         requested.y = static_cast<int>(std::lround(static_cast<float>(requested.x) / aspect));
     else if (requested.y > 0 && requested.x == 0)
         requested.x = static_cast<int>(std::lround(static_cast<float>(requested.y) * aspect));
+    return requested;
+}
+
+// The default size, or the one asked for, fitted to the usable area of the first display. Before the
+// window is shown its frame is not known; a title bar's worth is kept free at the top, and the window
+// is fitted again once the window manager has framed it.
+WindowPlacement PlaceOnDisplay(const WindowOptions& options, float aspect) {
+    constexpr WindowFrame kLikelyFrame{32, 0, 0, 0};
+    const glm::ivec2 requested = RequestedSize(options, aspect);
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
         Log::Debug("window: the display's usable area is unknown: {}", SDL_GetError());
@@ -124,7 +135,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options) {
         return nullptr;
     }
     SDL_ShowWindow(window->m_window);
-    window->KeepFrameOnScreen();
+    window->FitFrameOnScreen(options);
     SDL_GL_MakeCurrent(window->m_window, window->m_context);
     if (SDL_GL_SetSwapInterval(options.vsync == VSync::On ? 1 : 0) != 0 && options.vsync == VSync::On) {
         Log::Debug("window: vsync is not available: {}", SDL_GetError());
@@ -153,26 +164,32 @@ void SdlWindow::UpdateLayout() {
     m_letterbox = Letterbox::Fit(drawable, m_aspect);
 }
 
-void SdlWindow::KeepFrameOnScreen() {
+void SdlWindow::FitFrameOnScreen(const WindowOptions& options) {
     if (m_mode == WindowMode::Fullscreen)
         return;
-    WindowFrame frame;
-    if (SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
-        return;
+    const WindowFrame frame = MeasureWindowFrame(m_window, kFrameWait);
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(m_window)), &usable) != 0)
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(m_window)), &usable) != 0 ||
+        usable.w <= 0 || usable.h <= 0)
         return;
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(m_window, &x, &y);
     SDL_GetWindowSize(m_window, &w, &h);
-    WindowPlacement fitted =
-        FitWindow({usable.x, usable.y}, {usable.w, usable.h}, frame, {w, h}, {w, h}, 0.f);
-    if (fitted.size != glm::ivec2(w, h))
+    // Fitted afresh with the real frame: the guess made before the window was shown may have left
+    // it too large for the screen or smaller than it need be.
+    WindowPlacement fitted = FitWindow({usable.x, usable.y}, {usable.w, usable.h}, frame,
+                                       RequestedSize(options, m_aspect), kDefaultSize, m_aspect);
+    const bool resized = fitted.size != glm::ivec2(w, h);
+    if (resized)
         SDL_SetWindowSize(m_window, fitted.size.x, fitted.size.y);
-    bool outside = x - frame.left < usable.x || y - frame.top < usable.y ||
-                   x + w + frame.right > usable.x + usable.w || y + h + frame.bottom > usable.y + usable.h;
-    if (outside || fitted.size != glm::ivec2(w, h))
+    const bool outside = x - frame.left < usable.x || y - frame.top < usable.y ||
+                         x + fitted.size.x + frame.right > usable.x + usable.w ||
+                         y + fitted.size.y + frame.bottom > usable.y + usable.h;
+    if (outside || resized)
         SDL_SetWindowPosition(m_window, fitted.position.x, fitted.position.y);
+    Log::Debug("window: framed {}+{}+{}+{} (top, left, bottom, right) in a usable {}x{}+{}+{}; content {}x{}",
+               frame.top, frame.left, frame.bottom, frame.right, usable.w, usable.h, usable.x, usable.y,
+               fitted.size.x, fitted.size.y);
 }
 
 void SdlWindow::SwapBuffers() {

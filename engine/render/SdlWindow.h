@@ -48,8 +48,8 @@ public:
 private:
     SdlWindow() = default;
     void UpdateLayout();
-    // Moves a shown window back inside the usable area once the window manager has framed it.
-    void KeepFrameOnScreen();
+    // Fits a shown window, frame and all, into the usable area once the window manager has framed it.
+    void FitFrameOnScreen(const WindowOptions& options);
     void Translate(const SDL_Event& event, std::vector<WindowEvent>& out);
     glm::vec2 FromWindowPoints(float x, float y) const;
 
