@@ -8,6 +8,7 @@
 #include "content/BuildList.h"
 #include "content/LevelData.h"
 #include "content/sounds/SoundBank.h"
+#include "engine/core/DataFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -28,6 +29,7 @@
 #include "sdk/bridge/FakeJavaBridge.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -135,6 +137,9 @@ std::unique_ptr<SimulatedAds> MakeAds(const AppOptions& options, std::string& se
 } // namespace
 
 int RunGame(const AppOptions& options, const FrameHooks& hooks) {
+    // Under a file-size limit a write past it then fails with EFBIG, which the writer reports, instead
+    // of the signal ending the game without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!OutputsAreSafe(options))
         return 2;
     // Headless, a stop signal ends the run between frames, start-up included; a window's loop
@@ -166,6 +171,10 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     EngineSetupDef def;
     def.seed = options.seed;
     auto dataDir = DataDirectory::Prepare(options.dataDir);
+    // A killed run's half-written files are of no use to anyone: the cache they were to replace is
+    // still whole, or absent and baked again.
+    if (dataDir)
+        DataFile::RemoveStaleTemporaries(*dataDir);
     if (dataDir)
         def.storeFile = *dataDir / KeyValueStore::kFileName;
     else

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Application.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -198,24 +199,20 @@ std::optional<std::vector<ScriptCommand>> ScriptPlayer::Parse(const std::string&
 }
 
 std::optional<std::vector<ScriptCommand>> ScriptPlayer::Load(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    FileResult file = DataFile::Read(path, kMaxFileBytes, FileScope::CommandLine);
+    if (file.status == FileStatus::Directory) {
         Log::Error("script: {}: is a directory, not a script", path.string());
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("script: cannot read {}", path.string());
-        return std::nullopt;
-    }
-    // Read at most one byte past the limit, so an endless file (/dev/zero) stops at once.
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxFileBytes) {
+    if (file.status == FileStatus::TooLarge) {
         Log::Error("script: {}: larger than {} MiB, not a script", path.string(), kMaxFileBytes >> 20);
         return std::nullopt;
     }
+    if (!file.ok()) {
+        Log::Error("script: cannot read {}: {}", path.string(), file.reason);
+        return std::nullopt;
+    }
+    const std::string& text = file.bytes;
     std::string error;
     auto commands = Parse(text, error);
     if (!commands)

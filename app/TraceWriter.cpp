@@ -1,5 +1,6 @@
 #include "app/TraceWriter.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -13,9 +14,10 @@
 namespace qs {
 
 bool TraceWriter::Open(const std::filesystem::path& path, Engine& engine) {
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    FileResult opened;
+    m_fd = DataFile::OpenForWriting(path, FileScope::CommandLine, opened);
     if (m_fd < 0) {
-        Log::Error("trace: cannot write {}: {}", path.string(), std::strerror(errno));
+        Log::Error("trace: cannot write {}: {}", path.string(), opened.reason);
         return false;
     }
     m_traceSink = Trace::AddSink([this](const nlohmann::json& line) { WriteLine(line.dump() + '\n'); });

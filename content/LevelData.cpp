@@ -3,6 +3,7 @@
 #include "game/enemies/EnemyAI.h"
 #include "game/enemies/FieldOfView.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 
 #include <fmt/format.h>
@@ -262,24 +263,20 @@ std::optional<LevelData> ParseLevel(const std::string& jsonText, const std::stri
 }
 
 std::optional<LevelData> ReadLevelFile(const std::filesystem::path& path, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    FileResult file = DataFile::Read(path, kMaxFileBytes, FileScope::CommandLine);
+    if (file.status == FileStatus::Directory) {
         error = path.string() + ": is a directory, not a level file";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path.string();
-        return std::nullopt;
-    }
-    // Read at most one byte past the limit, so endless files (/dev/zero) stop at once.
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxFileBytes) {
+    if (file.status == FileStatus::TooLarge) {
         error = fmt::format("{}: larger than {} MiB, not a level file", path.string(), kMaxFileBytes >> 20);
         return std::nullopt;
     }
+    if (!file.ok()) {
+        error = fmt::format("cannot read {}: {}", path.string(), file.reason);
+        return std::nullopt;
+    }
+    const std::string& text = file.bytes;
     auto level = ParseLevel(text, path.filename().string(), error);
     if (level)
         level->source = path.filename().string();

@@ -1,12 +1,11 @@
 #include "sdk/SdkSettings.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "sdk/consent/ConsentService.h"
 #include "sdk/remoteconfig/RemoteConfigService.h"
 
 #include <nlohmann/json.hpp>
-
-#include <fstream>
 
 namespace qs {
 
@@ -14,9 +13,11 @@ void SdkSettings::Apply(const SdkSettingsInput& input) {
     nlohmann::json settings = nlohmann::json::object();
     if (!input.dataDir.empty()) {
         auto path = input.dataDir / kFileName;
-        if (std::filesystem::exists(path)) {
-            std::ifstream in(path);
-            settings = nlohmann::json::parse(in, nullptr, false);
+        FileResult file = DataFile::Read(path, kMaxFileBytes, FileScope::DataDirectory);
+        if (!file.ok() && file.status != FileStatus::Missing) {
+            Log::Error("settings: cannot read {}: {}; its settings are ignored", path.string(), file.reason);
+        } else if (file.ok()) {
+            settings = nlohmann::json::parse(file.bytes, nullptr, false);
             if (!settings.is_object()) {
                 Log::Error("settings: {} is not a JSON object; its settings are ignored", path.string());
                 settings = nlohmann::json::object();

@@ -3,6 +3,7 @@
 // (settings.json in the data directory) and the command line: where the remote
 // configuration comes from, the consent stand-in's settings and its status file.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,6 +25,8 @@ struct SdkSettingsInput {
 class SdkSettings {
 public:
     static constexpr const char* kFileName = "settings.json";
+    // A settings file is a few hundred bytes; anything past this is not one.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
     // An unreadable file or value is named on the error log; the rest applies and the game goes on.
     static void Apply(const SdkSettingsInput& input);
 };

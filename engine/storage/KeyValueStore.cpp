@@ -1,14 +1,20 @@
 #include "engine/storage/KeyValueStore.h"
 
+#include "engine/core/FileFailureLog.h"
 #include "engine/core/Log.h"
+
+#include <fmt/format.h>
 
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace qs {
 
@@ -76,6 +82,38 @@ bool MoveAside(const std::filesystem::path& path, std::filesystem::path& newPath
         std::filesystem::path side = path.string() + suffix;
         if (std::filesystem::exists(side, error)) {
             std::filesystem::rename(side, newPath.string() + suffix, error);
+        }
+    }
+    return true;
+}
+
+// SQLite's own text says "disk I/O error" for a full device and a file-size limit alike; the system's
+// error tells them apart.
+std::string ErrorText(sqlite3* db) {
+    std::string text = sqlite3_errmsg(db);
+    int primary = sqlite3_extended_errcode(db) & 0xff;
+    int system = sqlite3_system_errno(db);
+    if (system != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+        text += fmt::format(" ({})", std::strerror(system));
+    return text;
+}
+
+// The store and its journals must be regular files of their own: a link would have SQLite write
+// through it to wherever it points, and a FIFO or a directory cannot hold a store.
+bool SafeToOpen(const std::filesystem::path& path, std::string& reason) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::path file = path.string() + suffix;
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0)
+            continue;
+        const char* kind = S_ISLNK(info.st_mode)    ? "a symbolic link"
+                           : S_ISDIR(info.st_mode)  ? "a directory"
+                           : S_ISFIFO(info.st_mode) ? "a FIFO"
+                           : !S_ISREG(info.st_mode) ? "not a regular file"
+                                                    : nullptr;
+        if (kind != nullptr) {
+            reason = fmt::format("{} is {}", file.filename().string(), kind);
+            return false;
         }
     }
     return true;
@@ -173,7 +211,17 @@ void KeyValueStore::FallBackToMemory(const std::filesystem::path& path, std::str
 }
 
 KeyValueStore::Attempt KeyValueStore::TryOpen(const std::filesystem::path& path, std::string& reason) {
-    int code = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (!SafeToOpen(path, reason))
+        return Attempt::Failed;
+    // The data directory may itself be reached through a link; only the store's own name must not be one.
+    std::error_code error;
+    std::filesystem::path opened = path;
+    if (path.has_parent_path()) {
+        if (auto parent = std::filesystem::canonical(path.parent_path(), error); !error)
+            opened = parent / path.filename();
+    }
+    int code = sqlite3_open_v2(opened.c_str(), &m_db,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (code != SQLITE_OK) {
         reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
         Close();
@@ -210,7 +258,7 @@ KeyValueStore::Attempt KeyValueStore::TryOpen(const std::filesystem::path& path,
         code = sqlite3_exec(m_db, kCreateTable, nullptr, nullptr, nullptr);
     }
     if (code != SQLITE_OK) {
-        reason = sqlite3_errmsg(m_db);
+        reason = ErrorText(m_db);
         Close();
         return IsNotAStore(code) ? Attempt::NotAStore : Attempt::Failed;
     }
@@ -473,6 +521,16 @@ bool KeyValueStore::HasKey(std::string_view key) const {
     return code == SQLITE_ROW;
 }
 
+std::string KeyValueStore::FailureKey() const {
+    return m_path.empty() ? std::string("store in memory") : m_path.string();
+}
+
+void KeyValueStore::ReportWriteFailure(std::string_view verb, std::string_view key) {
+    // Once per condition: a full disk fails every key of a win alike, and one line says it.
+    std::string message = ErrorText(m_db);
+    FileFailureLog::Failed(FailureKey(), message, fmt::format("store: cannot {} {}: {}", verb, key, message));
+}
+
 bool KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
     return Write(key, ValueType::Int, value, {});
 }
@@ -496,9 +554,10 @@ bool KeyValueStore::Write(std::string_view key, ValueType type, std::int64_t int
         BindText(m_set, 3, textValue);
     }
     if (sqlite3_step(m_set) != SQLITE_DONE) {
-        Log::Error("store: cannot write {}: {}", key, sqlite3_errmsg(m_db));
+        ReportWriteFailure("write", key);
         return false;
     }
+    FileFailureLog::Succeeded(FailureKey());
     return true;
 }
 
@@ -510,9 +569,10 @@ bool KeyValueStore::DeleteKey(std::string_view key) {
     StatementScope scope(m_delete);
     BindKey(m_delete, key);
     if (sqlite3_step(m_delete) != SQLITE_DONE) {
-        Log::Error("store: cannot delete {}: {}", key, sqlite3_errmsg(m_db));
+        ReportWriteFailure("delete", key);
         return false;
     }
+    FileFailureLog::Succeeded(FailureKey());
     return true;
 }
 

@@ -70,6 +70,9 @@ private:
     bool Prepare(std::string& reason);
     void FallBackToMemory(const std::filesystem::path& path, std::string_view reason);
     bool Write(std::string_view key, ValueType type, std::int64_t intValue, std::string_view textValue);
+    // What the write failures of this store are said under.
+    std::string FailureKey() const;
+    void ReportWriteFailure(std::string_view verb, std::string_view key);
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_get = nullptr;

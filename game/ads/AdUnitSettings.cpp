@@ -1,11 +1,11 @@
 #include "game/ads/AdUnitSettings.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <regex>
 
@@ -59,12 +59,14 @@ void AdUnitSettings::Use(const AdUnitSettings& settings) {
 }
 
 bool AdUnitSettings::Load(const std::filesystem::path& path, AdUnitSettings& out) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("ads: cannot read the ad-unit settings {}; no ads in this run", path.string());
+    // A few hundred bytes of ids; anything far past that is not the file.
+    constexpr std::size_t kMaxFileBytes = 64 * 1024;
+    FileResult file = DataFile::Read(path, kMaxFileBytes, FileScope::CommandLine);
+    if (!file.ok()) {
+        Log::Error("ads: cannot read the ad-unit settings {}: {}; no ads in this run", path.string(), file.reason);
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json doc = nlohmann::json::parse(file.bytes, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         Log::Error("ads: {}: not a JSON object; no ads in this run", path.string());
         return false;

@@ -21,7 +21,6 @@ public:
 
 private:
     std::filesystem::path m_dir;
-    bool m_reportedFailure = false;
 };
 
 } // namespace qs

@@ -1,12 +1,12 @@
 #include "sdk/consent/ConsentService.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 namespace qs {
@@ -16,6 +16,9 @@ ConsentService& ConsentService::Current() {
 }
 
 namespace {
+
+// A consent record is one short line; anything past this is not one.
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
 std::optional<FormError> ErrorFrom(const nlohmann::json& value, const char* key) {
     if (value.is_null() || (value.is_boolean() && !value.get<bool>()))
@@ -62,10 +65,16 @@ void ConsentService::Reset() {
 
 void ConsentService::Load() {
     m_choice.clear();
-    if (m_file.empty() || !std::filesystem::exists(m_file))
+    if (m_file.empty())
         return;
-    std::ifstream in(m_file);
-    auto doc = nlohmann::json::parse(in, nullptr, false);
+    FileResult file = DataFile::Read(m_file, kMaxFileBytes, FileScope::DataDirectory);
+    if (file.status == FileStatus::Missing)
+        return;
+    if (!file.ok()) {
+        Log::Error("consent: cannot read {}: {}; consent will be asked again", m_file.string(), file.reason);
+        return;
+    }
+    auto doc = nlohmann::json::parse(file.bytes, nullptr, false);
     if (doc.is_object() && doc.contains("choice") && doc["choice"].is_string()) {
         std::string choice = doc["choice"].get<std::string>();
         if (choice == "granted" || choice == "denied" || choice.empty()) {
@@ -79,22 +88,11 @@ void ConsentService::Load() {
 void ConsentService::Save() const {
     if (m_file.empty())
         return;
-    // Written beside the real file and moved over it, so a crash never leaves half a record.
-    auto temp = m_file;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << nlohmann::json{{"choice", m_choice}}.dump() << '\n';
-        if (!out) {
-            Log::Error("consent: cannot write {}; the answer is kept for this run only", temp.string());
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, m_file, ec);
-    if (ec)
-        Log::Error("consent: cannot replace {}: {}; the answer is kept for this run only", m_file.string(),
-                   ec.message());
+    // Written beside the real file and moved over it, so a kill never leaves half a record.
+    FileResult written = DataFile::Replace(m_file, nlohmann::json{{"choice", m_choice}}.dump() + '\n');
+    if (!written.ok())
+        Log::Error("consent: cannot write {}: {}; the answer is kept for this run only", m_file.string(),
+                   written.reason);
 }
 
 std::optional<FormError> ConsentService::Update(const ConsentRequestParameters& parameters) {

@@ -1,5 +1,6 @@
 #include "sdk/remoteconfig/RemoteConfigService.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Services.h"
@@ -8,7 +9,6 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -98,21 +98,21 @@ RemoteConfigService::FetchResult RemoteConfigService::Fetch(const RemoteConfigSe
         std::filesystem::path path =
             settings.url.empty() ? settings.bundledDefault : std::filesystem::path(settings.url);
         result.origin = settings.url.empty() ? ConfigOrigin::Default : ConfigOrigin::Remote;
-        std::error_code ec;
-        auto size = std::filesystem::file_size(path, ec);
-        if (ec) {
-            result.error = "cannot read the file: " + ec.message();
+        // The player names this file, so a link is followed; a FIFO or a directory is refused at once.
+        FileResult file = DataFile::Read(path, kMaxRemoteConfigPayloadBytes, FileScope::CommandLine);
+        if (file.status == FileStatus::TooLarge) {
+            std::error_code ec;
+            auto size = std::filesystem::file_size(path, ec);
+            result.error = ec ? fmt::format("the answer is more than the {} bytes allowed", kMaxRemoteConfigPayloadBytes)
+                              : fmt::format("the answer is {} bytes, more than the {} allowed", size,
+                                            kMaxRemoteConfigPayloadBytes);
             return result;
         }
-        if (size > kMaxRemoteConfigPayloadBytes) {
-            result.error = fmt::format("the answer is {} bytes, more than the {} allowed", size,
-                                       kMaxRemoteConfigPayloadBytes);
+        if (!file.ok()) {
+            result.error = "cannot read the file: " + file.reason;
             return result;
         }
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        body = text.str();
+        body = std::move(file.bytes);
     } else {
         result.origin = ConfigOrigin::Remote;
         auto url = SplitHttpUrl(settings.url);

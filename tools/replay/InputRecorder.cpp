@@ -1,5 +1,6 @@
 #include "tools/replay/InputRecorder.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
@@ -10,26 +11,41 @@
 
 #include <chrono>
 #include <ctime>
+#include <unistd.h>
 
 namespace qs {
 
 InputRecorder::~InputRecorder() {
     Flush();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void InputRecorder::Put(const std::string& text) {
+    if (m_fd < 0 || m_failed)
+        return;
+    // Straight to the file, so a killed window leaves every finished frame on disk.
+    FileResult written = DataFile::WriteAll(m_fd, text);
+    if (!written.ok()) {
+        m_failed = true;
+        Log::Error("record: writing stopped: {}", written.reason);
+    }
 }
 
 bool InputRecorder::Open(const std::filesystem::path& path) {
-    m_out.open(path, std::ios::trunc);
-    if (!m_out) {
-        Log::Error("record: cannot write {}", path.string());
+    FileResult opened;
+    m_fd = DataFile::OpenForWriting(path, FileScope::CommandLine, opened);
+    if (m_fd < 0) {
+        Log::Error("record: cannot write {}: {}", path.string(), opened.reason);
         return false;
     }
-    m_out << "# Recorded pointer input; play it back with --script (docs/script.md).\n" << std::flush;
+    Put("# Recorded pointer input; play it back with --script (docs/script.md).\n");
     m_backPresses = Application::backPresses();
     return true;
 }
 
 void InputRecorder::Flush() {
-    if (!m_out || m_times.empty())
+    if (m_fd < 0 || m_times.empty())
         return;
     // Shortest text that reads back as the same float, equal deltas in a row as SECONDS*FRAMES.
     std::string line = "dt";
@@ -44,9 +60,9 @@ void InputRecorder::Flush() {
     }
     const int last = m_timesFrom + static_cast<int>(m_times.size()) - 1;
     if (last == m_timesFrom)
-        m_out << line << "  # frame " << m_timesFrom << "\n" << std::flush;
+        Put(fmt::format("{}  # frame {}\n", line, m_timesFrom));
     else
-        m_out << line << "  # frames " << m_timesFrom << "-" << last << "\n" << std::flush;
+        Put(fmt::format("{}  # frames {}-{}\n", line, m_timesFrom, last));
     m_timesFrom = last + 1;
     m_times.clear();
 }
@@ -56,12 +72,12 @@ void InputRecorder::WriteLine(int frame, const std::vector<std::string>& command
     Flush();
     // The script player runs one line a frame; waits fill the frames between.
     if (frame > m_nextFrame)
-        m_out << "wait " << (frame - m_nextFrame) << "\n";
+        Put(fmt::format("wait {}\n", frame - m_nextFrame));
     const int at = std::max(frame, m_nextFrame);
     std::string line;
     for (const std::string& command : commands)
         line += (line.empty() ? "" : "; ") + command;
-    m_out << line << "  # frame " << at << "\n" << std::flush;
+    Put(fmt::format("{}  # frame {}\n", line, at));
     m_nextFrame = at + 1;
     m_commands += static_cast<int>(commands.size());
 }
@@ -74,14 +90,13 @@ void InputRecorder::WriteClock() {
     const std::time_t start = system_clock::to_time_t(round<seconds>(Application::Now() - elapsed));
     std::tm utc{};
     gmtime_r(&start, &utc);
-    m_out << fmt::format("now {:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z\n", utc.tm_year + 1900, utc.tm_mon + 1,
-                         utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec)
-          << std::flush;
+    Put(fmt::format("now {:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z\n", utc.tm_year + 1900, utc.tm_mon + 1,
+                    utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec));
     m_clockWritten = true;
 }
 
 void InputRecorder::AfterFrame(int frame) {
-    if (!m_out)
+    if (m_fd < 0)
         return;
     if (!m_clockWritten)
         WriteClock();

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,10 @@ public:
     // At most this many frame times on one `dt` line; a longer stretch without input writes one.
     static constexpr int kTimesPerLine = 60;
 
+    InputRecorder() = default;
     ~InputRecorder();
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
     // Opens the file for writing; on failure logs "record: ..." and returns false.
     bool Open(const std::filesystem::path& path);
     // Reads what the input system applied in this frame (mouse position and left button), the Back
@@ -35,7 +37,11 @@ private:
     // A `now` line: when the device clock started, so a replay's clock reads the same.
     void WriteClock();
 
-    std::ofstream m_out;
+    void Put(const std::string& text);
+
+    int m_fd = -1;
+    // A failed write is said once; the rest of the run records nothing more.
+    bool m_failed = false;
     // The frame at which the script player would run the next command.
     int m_nextFrame = 1;
     int m_commands = 0;

@@ -1,8 +1,9 @@
 #include "engine/render/internal/FontAtlasCache.h"
 
+#include "engine/core/DataFile.h"
+
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -56,25 +57,19 @@ uint64_t FontAtlasCache::Hash(const void* data, size_t bytes, uint64_t seed) {
     return h;
 }
 
-FontCacheRead FontAtlasCache::Read(const std::filesystem::path& file, uint64_t key, int width,
+FontCacheRead FontAtlasCache::Read(const std::filesystem::path& path, uint64_t key, int width,
                                    FontAtlasImage& image, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        return FontCacheRead::Missing;
-    }
     constexpr size_t kMostBytes =
         kHeaderBytes + 2 * kMaxGlyphs * kGlyphBytes + size_t{1024} * 8 * kMaxHeight + kChecksumBytes;
-    auto bytes = std::filesystem::file_size(file, ec);
-    if (ec || bytes > kMostBytes) {
-        error = ec ? "cannot tell its size" : std::to_string(bytes) + " bytes is more than an atlas can hold";
+    FileResult file = DataFile::Read(path, kMostBytes, FileScope::DataDirectory);
+    if (file.status == FileStatus::Missing) {
+        return FontCacheRead::Missing;
+    }
+    if (!file.ok()) {
+        error = file.status == FileStatus::TooLarge ? "more than an atlas can hold" : file.reason;
         return FontCacheRead::Damaged;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> data(bytes);
-    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(bytes))) {
-        error = "cannot read it";
-        return FontCacheRead::Damaged;
-    }
+    const std::vector<uint8_t> data(file.bytes.begin(), file.bytes.end());
     if (data.size() < kHeaderBytes + kChecksumBytes || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) {
         error = "not a font cache";
         return FontCacheRead::Damaged;
@@ -150,23 +145,12 @@ bool FontAtlasCache::Write(const std::filesystem::path& file, uint64_t key, cons
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), ec);
     }
-    // Named for this process, so two launches sharing a data directory never write the same file.
-    std::filesystem::path part = file;
-    part += "." + std::to_string(getpid()) + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        if (!out.flush()) {
-            error = "cannot write " + part.string();
-            out.close();
-            std::filesystem::remove(part, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(part, file, ec);
-    if (ec) {
-        error = "cannot rename " + part.string() + ": " + ec.message();
-        std::filesystem::remove(part, ec);
+    // Written beside the cache, named for this process, and renamed over it: two launches sharing a data
+    // directory never write the same file, and a kill leaves the old cache or the new one.
+    FileResult written = DataFile::Replace(file, std::string_view(reinterpret_cast<const char*>(data.data()),
+                                                                  data.size()));
+    if (!written.ok()) {
+        error = "cannot write " + file.string() + ": " + written.reason;
         return false;
     }
     return true;

@@ -1,9 +1,10 @@
 #include "sdk/ads/sim/AdInventory.h"
 
+#include "engine/core/DataFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace qs {
@@ -71,6 +72,8 @@ AdShowOutcome AdInventory::DecideShow(AdNetwork network, AdFormat format) {
 }
 
 namespace {
+// An inventory file is a few kilobytes; anything past this is not one.
+constexpr std::size_t kMaxSettingsFileBytes = 1 << 20;
 constexpr std::string_view kBehaviours[] = {"fill",       "nofill",       "fail",
                                             "dup-reward", "display-fail", "close-early"};
 } // namespace
@@ -267,12 +270,12 @@ std::optional<AdInventorySettings> AdInventory::SettingsFromJson(const nlohmann:
 std::optional<AdInventorySettings> AdInventory::LoadSettings(const std::filesystem::path& path,
                                                              const AdInventorySettings& base,
                                                              std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read the file";
+    FileResult file = DataFile::Read(path, kMaxSettingsFileBytes, FileScope::CommandLine);
+    if (!file.ok()) {
+        error = "cannot read the file: " + file.reason;
         return std::nullopt;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json doc = nlohmann::json::parse(file.bytes, nullptr, false);
     if (doc.is_discarded()) {
         error = "not valid JSON";
         return std::nullopt;
