@@ -1,6 +1,16 @@
 # Shared helpers for the project's CMakeLists files.
 
 set(QS_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
+# The sanitizers' instrumentation makes GCC see uninitialised reads in the standard library's
+# std::function and std::regex moves that the plain build does not; they are not ours to mend.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND QS_WARNINGS -Wno-maybe-uninitialized)
+endif()
+# CI builds with QS_WERROR=ON, so a warning in the project's own code fails the run.
+option(QS_WERROR "Treat warnings in the project's own code as errors" OFF)
+if(QS_WERROR)
+    list(APPEND QS_WARNINGS -Werror)
+endif()
 
 macro(qs_add_optional_subdirectory dir)
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)

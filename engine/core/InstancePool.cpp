@@ -50,7 +50,8 @@ bool InstancePool::Matches(const GameObject& prototype, const GameObject& copy) 
         if (mine == copy.m_components.size())
             return false;
         const Component& c = *copy.m_components[mine++];
-        if (typeid(c) != typeid(*owned) || !c.reusable())
+        const Component& original = *owned;
+        if (typeid(c) != typeid(original) || !c.reusable())
             return false;
     }
     if (mine != copy.m_components.size())

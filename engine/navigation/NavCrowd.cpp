@@ -104,7 +104,7 @@ struct NavCrowd::Slot {
 };
 
 NavCrowd::NavCrowd(const NavMesh& mesh, int maxAgents)
-    : m_mesh(mesh), m_maxAgents(std::clamp(maxAgents, 1, 1024)) {
+    : m_maxAgents(std::clamp(maxAgents, 1, 1024)) {
     if (maxAgents != m_maxAgents)
         Log::Error("nav: crowd size {} is out of range, using {}", maxAgents, m_maxAgents);
     m_crowd = dtAllocCrowd();

@@ -117,7 +117,6 @@ private:
     float DistanceLeft(Slot& slot) const;
     void RefreshCorners(const Slot& slot) const;
 
-    const NavMesh& m_mesh;
     dtCrowd* m_crowd = nullptr;
     dtNavMeshQuery* m_query = nullptr;
     std::unique_ptr<nav::PathPlanner> m_planner;

@@ -39,7 +39,7 @@ float DistanceSquared(Vector3 a, Vector3 b) {
 
 } // namespace
 
-NavMeshSystem::NavMeshSystem(Engine& engine) : m_engine(engine) {
+NavMeshSystem::NavMeshSystem(Engine& engine) {
     std::weak_ptr<bool> alive = m_alive;
     engine.scenes().sceneUnloaded.AddPersistentListener([this, alive](Scene) {
         if (!alive.expired())

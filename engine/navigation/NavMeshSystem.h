@@ -54,7 +54,6 @@ private:
     // True when game code turned the object since the last write; the agent then heads that way.
     bool FollowTurnedObject(NavMeshAgent& agent);
 
-    Engine& m_engine;
     std::unique_ptr<NavMesh> m_mesh;
     std::unique_ptr<NavCrowd> m_crowd;
     // Enabled agents on active objects, placed or waiting for a mesh.
