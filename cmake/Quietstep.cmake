@@ -119,6 +119,13 @@ if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
         set(QS_WINDOW_TEST_PRELOAD env "LD_PRELOAD=${QS_ASAN_RUNTIME}:$<TARGET_FILE:qs_keep_loaded>")
     endif()
 endif()
+# Under the thread sanitizer, Mesa's software rasteriser hands work between its own threads through
+# futexes the sanitizer does not see, so its mutexes and condition variables look raced when the
+# driver tears them down. cmake/tsan-system.supp names that driver and nothing else: a race with
+# none of its frames on either side still fails the test.
+if(CMAKE_CXX_FLAGS MATCHES "sanitize=thread")
+    list(APPEND QS_WINDOW_TEST_ENV "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-system.supp")
+endif()
 set(QS_XVFB_SCREEN 1280x1024)
 
 # qs_add_window_test(name COMMAND ... [LABELS ...] [SCREEN WxH]): a CTest test run under a private Xvfb,

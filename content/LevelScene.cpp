@@ -1,25 +1,21 @@
 #include "content/LevelScene.h"
 
-#include "content/CharacterLooks.h"
+#include "content/GuardDef.h"
 #include "content/Layers.h"
 #include "content/LevelDataCheck.h"
 #include "content/LevelHud.h"
+#include "content/PlayerDef.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Primitives.h"
 #include "engine/ui/Text.h"
-#include "engine/view/Animator.h"
 #include "engine/view/Camera.h"
-#include "engine/view/ImpulseSource.h"
-#include "engine/view/LineRenderer.h"
 #include "engine/view/MeshFilter.h"
 #include "engine/view/MeshRenderer.h"
-#include "engine/view/ParticleSystem.h"
 #include "engine/view/SpriteRenderer.h"
 #include "engine/view/TrailRenderer.h"
 #include "engine/view/VirtualCamera.h"
@@ -27,12 +23,10 @@
 #include "game/enemies/Bullet.h"
 #include "game/enemies/Diamond.h"
 #include "game/enemies/EnemyAI.h"
-#include "game/enemies/FieldOfView.h"
 #include "game/level/CameraPost.h"
 #include "game/level/InGameManager.h"
 #include "game/level/InGameUIHandler.h"
 #include "game/level/Tutorial.h"
-#include "game/player/LineRendererSmooth.h"
 #include "game/player/Player.h"
 #include "game/shell/SoundManager.h"
 
@@ -46,6 +40,9 @@ namespace {
 constexpr glm::vec4 kGroundColor{0.56f, 0.66f, 0.52f, 1.f};
 constexpr glm::vec4 kWallColor{0.93f, 0.89f, 0.80f, 1.f};
 constexpr glm::vec4 kConeColor{1.f, 0.32f, 0.24f, 0.42f};
+// The player's health ring: green when whole, red at death.
+constexpr Color kFullHealthColor{0.3f, 0.95f, 0.45f, 0.9f};
+constexpr Color kDeathColor{0.95f, 0.15f, 0.15f, 0.9f};
 
 GameObject& MeshObject(Engine& engine, const std::string& name, MeshPtr mesh, glm::vec4 color,
                        Shading shading = Shading::Lit, bool shadow = false) {
@@ -166,118 +163,27 @@ Templates BuildTemplates(Engine& engine) {
     return t;
 }
 
-// A character's object: tagged, on its layer, standing at its start facing its yaw.
-GameObject& CharacterObject(Engine& engine, const std::string& name, const std::string& tag, int layer,
-                            Vector3 position, float yaw) {
-    auto& o = engine.CreateGameObject(name);
-    o.SetTag(tag);
-    o.SetLayer(layer);
-    o.transform().SetPosition(position);
-    o.transform().SetRotation(Math::Euler(0.f, yaw, 0.f));
-    return o;
+Player& BuildLevelPlayer(Engine& engine, const LevelData& level, const Templates& templates) {
+    PlayerDef def;
+    def.position = level.playerStart;
+    def.yaw = level.playerYaw;
+    def.diamond = templates.diamond;
+    def.bloodSplat = templates.bloodSplat;
+    def.killSound = GameSounds().Get(SoundBank::kKill);
+    def.look = PlayerLook{.fullHealth = kFullHealthColor, .death = kDeathColor};
+    return BuildPlayer(engine, def);
 }
 
-Player& BuildPlayer(Engine& engine, const LevelData& level, const Templates& templates) {
-    auto& o =
-        CharacterObject(engine, "Player", "Player", Layers::kPlayer, level.playerStart, level.playerYaw);
-
-    auto& agent = o.AddComponent<NavMeshAgent>();
-    agent.speed = 6.f;
-    agent.acceleration = 40.f;
-    agent.angularSpeed = 900.f;
-    agent.radius = 0.5f;
-    auto& contact = o.AddComponent<CapsuleCollider>();
-    contact.isTrigger = true;
-    contact.radius = 0.55f;
-    contact.height = 2.f;
-    contact.center = {0.f, 1.f, 0.f};
-    // Kinematic, so contacts with the static guards are reported.
-    o.AddComponent<Rigidbody>().SetKinematic(true);
-    auto& impulse = o.AddComponent<ImpulseSource>();
-    impulse.amplitude = 0.3f;
-    auto& animator = o.AddComponent<Animator>();
-    AddCharacterLook(o, CharacterLooks::kPlayerLook);
-
-    auto& ring = engine.CreateGameObject("Health");
-    ring.transform().SetParent(&o.transform(), false);
-    ring.transform().SetLocalPosition({0.f, 0.02f, 0.f});
-    ring.transform().SetLocalRotation(Math::Euler(90.f, 0.f, 0.f));
-    auto& sprite = ring.AddComponent<SpriteRenderer>();
-    sprite.shape = SpriteShape::Ring;
-    sprite.size = {1.7f, 1.7f};
-
-    auto& pathObject = engine.CreateGameObject("Path");
-    auto& line = pathObject.AddComponent<LineRenderer>();
-    line.width = 0.22f;
-    line.color = {1.f, 1.f, 1.f, 0.75f};
-    auto& smooth = pathObject.AddComponent<LineRendererSmooth>();
-
-    auto& player = o.AddComponent<Player>();
-    player.animator = &animator;
-    player.agent = &agent;
-    player.player = &o.transform();
-    player.PlayerSprite = &sprite;
-    player.OnFullHealth = {0.3f, 0.95f, 0.45f, 0.9f};
-    // The ring starts at the full-health colour; the player changes it only on hits and revives.
-    sprite.color = player.OnFullHealth;
-    player.OnDeath = {0.95f, 0.15f, 0.15f, 0.9f};
-    player.KillSound = GameSounds().Get(SoundBank::kKill);
-    player.mask = Layers::kPickMask;
-    player.Enemylayer = Layers::Bit(Layers::kEnemy);
-    player.DiamondPrefab = templates.diamond;
-    player.BloodSplat = templates.bloodSplat;
-    player.lineRendererSmooth = &smooth;
-    player.PlayersAnimatorController = CharacterLooks::Controllers();
-    return player;
-}
-
-// Gives the guard every tuning field: the level's override or the default (GuardTuningFields).
-void ApplyTuning(EnemyAI& ai, FieldOfView& fov, const GuardData& g) {
-    for (const GuardTuningField& field : GuardTuningFields())
-        field.apply(ai, fov, GuardTuning(g, field.name));
-}
-
-EnemyAI& BuildGuard(Engine& engine, const GuardData& g, int index, const Templates& templates) {
-    auto& o =
-        CharacterObject(engine, "Guard " + std::to_string(index), "Enemy", Layers::kEnemy, g.position, g.yaw);
-
-    auto& agent = o.AddComponent<NavMeshAgent>();
-    agent.radius = 0.5f;
-    auto& body = o.AddComponent<CapsuleCollider>();
-    body.radius = 0.5f;
-    body.height = 2.f;
-    body.center = {0.f, 1.f, 0.f};
-    o.AddComponent<ImpulseSource>().amplitude = 0.15f;
-    auto& animator = o.AddComponent<Animator>();
-    AddCharacterLook(o, CharacterLooks::kGuardLook);
-
-    auto& cone = engine.CreateGameObject("View Cone");
-    cone.transform().SetParent(&o.transform(), false);
-    cone.transform().SetLocalPosition({0.f, 0.03f, 0.f});
-    auto& coneFilter = cone.AddComponent<MeshFilter>();
-    auto& coneRenderer = cone.AddComponent<MeshRenderer>();
-    coneRenderer.material.color = kConeColor;
-    coneRenderer.material.shading = Shading::Translucent;
-
-    auto& fov = o.AddComponent<FieldOfView>();
-    fov.targetMask = Layers::Bit(Layers::kPlayer);
-    fov.obstacleMask = Layers::Bit(Layers::kObstacle);
-    fov.viewMeshFilter = &coneFilter;
-
-    auto& muzzle = engine.CreateGameObject("Muzzle");
-    muzzle.transform().SetParent(&o.transform(), false);
-    muzzle.transform().SetLocalPosition({0.35f, 1.2f, 0.7f});
-    auto& sparks = muzzle.AddComponent<ParticleSystem>();
-
-    auto& ai = o.AddComponent<EnemyAI>();
-    ai.animator = &animator;
-    ai.LineOfSight = &fov;
-    ai.BulletPos = &muzzle.transform();
-    ai.bulletPrefab = templates.bullet->GetComponent<Bullet>();
-    ai.GunShotSound = GameSounds().Get(SoundBank::kGunShot);
-    ai.MuzzleSparkParticle = &sparks;
-    ApplyTuning(ai, fov, g);
-    return ai;
+EnemyAI& BuildLevelGuard(Engine& engine, const GuardData& g, int index, const Templates& templates) {
+    GuardDef def;
+    def.name = "Guard " + std::to_string(index);
+    def.position = g.position;
+    def.yaw = g.yaw;
+    def.tuning = g.tuning;
+    def.bullet = templates.bullet->GetComponent<Bullet>();
+    def.gunShot = GameSounds().Get(SoundBank::kGunShot);
+    def.look = GuardLook{.cone = {.color = kConeColor, .shading = Shading::Translucent}};
+    return BuildGuard(engine, def);
 }
 
 } // namespace
@@ -320,12 +226,12 @@ LevelScene BuildLevelScene(Engine& engine, const LevelData& checkedLevel, const 
     BuildGround(engine, level);
 
     Templates templates = BuildTemplates(engine);
-    Player& player = BuildPlayer(engine, level, templates);
+    Player& player = BuildLevelPlayer(engine, level, templates);
     scene.player = &player;
     manager.virtualCamera->Follow = &player.transform();
     manager.PlayerPos = &player.transform();
     for (size_t i = 0; i < level.guards.size(); ++i) {
-        EnemyAI& ai = BuildGuard(engine, level.guards[i], static_cast<int>(i), templates);
+        EnemyAI& ai = BuildLevelGuard(engine, level.guards[i], static_cast<int>(i), templates);
         scene.guards.push_back(&ai);
         manager.enemies.emplace_back(&ai);
     }

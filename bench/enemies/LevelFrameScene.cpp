@@ -2,6 +2,8 @@
 
 #include "bench/enemies/CountingAllocator.h"
 #include "bench/enemies/LatestSplats.h"
+#include "content/GuardDef.h"
+#include "content/PlayerDef.h"
 #include "engine/physics/Collider.h"
 #include "engine/view/SpriteRenderer.h"
 #include "engine/view/TrailRenderer.h"
@@ -76,33 +78,28 @@ ShotPrototypes AddShotPrototypes(Engine& engine) {
 }
 
 Player& AddPlayer(Engine& engine, Vector3 position) {
-    auto& playerObject = engine.CreateGameObject("Player");
-    playerObject.SetTag("Player");
-    playerObject.SetLayer(kPlayerLayer);
-    playerObject.transform().SetPosition(position);
-    playerObject.AddComponent<CapsuleCollider>().radius = 0.4f;
-    return playerObject.AddComponent<Player>();
+    PlayerDef def;
+    def.position = position;
+    def.walks = false;
+    return BuildPlayer(engine, def);
 }
 
 EnemyAI& AddGuard(Engine& engine, int index, Vector3 position, float yawDegrees, Bullet& bullet) {
-    auto& object = engine.CreateGameObject("Guard" + std::to_string(index));
-    object.transform().SetPosition(position);
-    object.transform().SetRotation(Math::Euler(0.f, yawDegrees, 0.f));
-    object.AddComponent<NavMeshAgent>();
-    object.AddComponent<ImpulseSource>();
-    auto& ai = object.AddComponent<EnemyAI>();
-    ai.animator = &object.AddComponent<Animator>();
-    auto& eye = engine.CreateGameObject(object.name() + " Eye");
-    eye.transform().SetParent(&object.transform(), false);
-    eye.transform().SetLocalPosition({0.f, 1.f, 0.f});
-    ai.LineOfSight = &AddCone(engine, eye);
-    auto& muzzle = engine.CreateGameObject(object.name() + " Muzzle");
-    muzzle.transform().SetParent(&object.transform(), false);
-    muzzle.transform().SetLocalPosition({0.f, 1.f, 0.5f});
-    ai.BulletPos = &muzzle.transform();
-    ai.MuzzleSparkParticle = &muzzle.AddComponent<ParticleSystem>();
-    ai.bulletPrefab = &bullet;
-    return ai;
+    GuardDef def;
+    def.name = "Guard" + std::to_string(index);
+    def.position = position;
+    def.yaw = yawDegrees;
+    def.tuning = {{"viewRadius", 10.f},
+                  {"viewAngle", 90.f},
+                  {"meshResolution", 1.f},
+                  {"edgeResolveIterations", 4.f},
+                  {"edgeDstThreshold", 0.5f}};
+    // No capsule: the rows measure the cones and the hunt, and a crowd packed round the player would
+    // die at its touch.
+    def.body = false;
+    def.eyeHeight = 1.f;
+    def.bullet = &bullet;
+    return BuildGuard(engine, def);
 }
 
 void MeasureLevelFrames(benchmark::State& state, const std::string& series, Engine& engine,

@@ -2,6 +2,7 @@
 // The pieces the level-frame benchmarks build their scenes from (walls, cones, players who never die,
 // armed guards), and the measured run of frames they share.
 
+#include "content/Layers.h"
 #include "engine/core/Engine.h"
 #include "engine/navigation/NavMesh.h"
 #include "game/enemies/EnemyAI.h"
@@ -15,8 +16,8 @@
 
 namespace qs::bench {
 
-constexpr int kObstacleLayer = 8;
-constexpr int kPlayerLayer = 9;
+constexpr int kObstacleLayer = Layers::kObstacle;
+constexpr int kPlayerLayer = Layers::kPlayer;
 
 // The level's ground and walls as colliders, the walls on the obstacle layer.
 void BuildColliders(Engine& engine, const NavGeometry& geometry);
@@ -31,10 +32,10 @@ struct ShotPrototypes {
 };
 ShotPrototypes AddShotPrototypes(Engine& engine);
 
-// A player on the player layer, with a body the cones can see.
+// A player who stands where it is put, without its look.
 Player& AddPlayer(Engine& engine, Vector3 position);
 
-// A guard on its agent, with a cone at eye height and a muzzle that fires `bullet`.
+// A guard without its look or capsule, with a 91-ray cone at eye height and a muzzle that fires `bullet`.
 EnemyAI& AddGuard(Engine& engine, int index, Vector3 position, float yawDegrees, Bullet& bullet);
 
 // Plays `warmUpFrames` frames, long enough for every store, list, mesh and pool to reach the size it

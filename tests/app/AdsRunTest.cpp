@@ -3,6 +3,7 @@
 
 #include "tests/app/ConfigServer.h"
 #include "tests/app/GameRun.h"
+#include "tests/tools/Guarded.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -68,9 +69,10 @@ protected:
     }
 
     fs::path dir;
-    std::string body = "{}";
+    // Set here, read by the server's threads.
+    qs::test::Guarded<std::string> body{"{}"};
     qs::test::ConfigServer server{
-        [this](httplib::Response& res) { res.set_content(body, "application/json"); }};
+        [this](httplib::Response& res) { res.set_content(body.Get(), "application/json"); }};
 };
 
 TEST_F(AdsRun, TheServersRewardOrderSendsTheReviveAdToAppLovin) {

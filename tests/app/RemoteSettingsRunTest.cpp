@@ -2,6 +2,7 @@
 
 #include "tests/app/ConfigServer.h"
 #include "tests/app/GameRun.h"
+#include "tests/tools/Guarded.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -42,11 +43,12 @@ protected:
     }
 
     fs::path dir;
-    std::string body = "{}";
-    int status = 200;
+    // Set here, read by the server's threads.
+    qs::test::Guarded<std::string> body{"{}"};
+    qs::test::Guarded<int> status{200};
     qs::test::ConfigServer server{[this](httplib::Response& res) {
-        res.status = status;
-        res.set_content(body, "application/json");
+        res.status = status.Get();
+        res.set_content(body.Get(), "application/json");
     }};
 };
 

@@ -7,6 +7,7 @@
 #include "sdk/remoteconfig/AuthenticationService.h"
 #include "sdk/remoteconfig/RemoteConfigService.h"
 #include "sdk/remoteconfig/ServicesCore.h"
+#include "tests/tools/Guarded.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -25,16 +26,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A configuration server on 127.0.0.1 whose answer each test sets.
+// A configuration server on 127.0.0.1 whose answer each test sets. A request answers with what was
+// set when it arrived: a stalled handler still asleep when the test moves on answers as it was told.
 class ConfigServer {
 public:
     ConfigServer() {
         m_server.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
             ++requests;
-            if (stallFor > 0ms)
-                std::this_thread::sleep_for(stallFor);
-            res.status = status;
-            res.set_content(body, "application/json");
+            const std::chrono::milliseconds stall = stallFor.Get();
+            const int answerStatus = status.Get();
+            const std::string answerBody = body.Get();
+            if (stall > 0ms)
+                std::this_thread::sleep_for(stall);
+            res.status = answerStatus;
+            res.set_content(answerBody, "application/json");
         });
         port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
@@ -47,9 +52,9 @@ public:
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/config"; }
 
-    std::string body = "{}";
-    int status = 200;
-    std::chrono::milliseconds stallFor{0};
+    test::Guarded<std::string> body{"{}"};
+    test::Guarded<int> status{200};
+    test::Guarded<std::chrono::milliseconds> stallFor{std::chrono::milliseconds(0)};
     std::atomic<int> requests{0};
     int port = 0;
 

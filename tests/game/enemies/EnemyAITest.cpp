@@ -1,5 +1,10 @@
 #include "GuardScene.h"
 
+#include "content/LevelData.h"
+#include "content/LevelScene.h"
+#include "engine/platform/EngineSetup.h"
+
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -30,6 +35,45 @@ int FramesUntilShot(GuardScene& scene, int limit) {
             return frame;
     }
     return -1;
+}
+
+// The components of an object and everything under it, by type, sorted; the look's parts left out.
+std::vector<std::string> PartsBelow(const GameObject& object) {
+    std::vector<std::string> parts;
+    std::vector<const Transform*> open{&object.transform()};
+    while (!open.empty()) {
+        const Transform* t = open.back();
+        open.pop_back();
+        for (const auto& c : t->gameObject().components())
+            if (c->typeName() != "CharacterModel" && c->typeName() != "MeshRenderer")
+                parts.emplace_back(c->typeName());
+        open.insert(open.end(), t->children().begin(), t->children().end());
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
+// What these scenes find out about guards holds for a level's guards: both come with the same parts.
+TEST_F(GuardScene, ItsGuardsHaveTheLevelsGuardPartsLessTheLook) {
+    Build({12.f, 0.f, 12.f});
+    const GameObject& guard = Guard({-8.f, 0.f, -8.f}, 0.f).gameObject();
+    std::vector<std::string> levelParts;
+    std::string levelTag;
+    int levelLayer = -1;
+    {
+        KeyValueStore levelStore;
+        auto level = LoadLevelFile(std::filesystem::path(QS_SOURCE_DIR) / "assets/levels/test_wall.json");
+        ASSERT_TRUE(level);
+        auto levelEngine = CreateEngine({.store = &levelStore});
+        const GameObject& levelGuard = BuildLevelScene(*levelEngine, *level).guards.at(0)->gameObject();
+        levelParts = PartsBelow(levelGuard);
+        levelTag = levelGuard.tag();
+        levelLayer = levelGuard.layer();
+    }
+    Prefs::SetStore(&store);
+    EXPECT_EQ(PartsBelow(guard), levelParts);
+    EXPECT_EQ(guard.tag(), levelTag);
+    EXPECT_EQ(guard.layer(), levelLayer);
 }
 
 TEST_F(GuardScene, AwakeTakesTheAgentAndImpulseSourceFromItsObject) {
@@ -114,7 +158,7 @@ TEST_F(GuardScene, PursuitTimeGatheredBeforeALostSightCountsTowardsTheNextShot) 
     Seconds(0.5f);
     EXPECT_NEAR(guard.FireTime(), 0.5f, 0.02f);
 
-    auto* collider = player->GetComponent<SphereCollider>();
+    auto* collider = player->GetComponent<CapsuleCollider>();
     collider->SetEnabled(false);
     Seconds(1.f);
     ExpectAgent(guard, kPatrol);
@@ -150,7 +194,7 @@ TEST_F(GuardScene, ForcedPursuitRunsAtAPlayerBehindAWallButNeverFires) {
 TEST_F(GuardScene, AnAlertIsOneSecondOfForcedPursuitThenSixOfSearchThenPatrol) {
     Build({12.f, 0.f, 12.f});
     // The search walks on to where the player was; out of sight there, it finds nobody.
-    player->GetComponent<SphereCollider>()->SetEnabled(false);
+    player->GetComponent<CapsuleCollider>()->SetEnabled(false);
     EnemyAI& guard = Guard({-8.f, 0.f, -8.f}, 0.f);
     Frame();
     ExpectAgent(guard, kPatrol);
@@ -211,7 +255,7 @@ TEST_F(GuardScene, AGuardThatCannotPatrolSaysWhyOnceNotEveryFrame) {
     // A block too wide to find the mesh from its middle.
     AddWall({-10.f, -10.f}, {-4.f, -4.f});
     Build({12.f, 0.f, 12.f});
-    player->GetComponent<SphereCollider>()->SetEnabled(false);
+    player->GetComponent<CapsuleCollider>()->SetEnabled(false);
     struct Case {
         const char* what;
         Vector3 at;
@@ -244,7 +288,7 @@ TEST_F(GuardScene, AGuardThatCannotPatrolSaysWhyOnceNotEveryFrame) {
 
 TEST_F(GuardScene, AGuardPastTheCrowdsLimitSaysSoOnce) {
     Build({12.f, 0.f, 12.f});
-    player->GetComponent<SphereCollider>()->SetEnabled(false);
+    player->GetComponent<CapsuleCollider>()->SetEnabled(false);
     // The crowd filled with walkers, all but one place; then two guards.
     for (int i = 0; i < NavMeshSystem::kMaxAgents - 1; ++i) {
         auto& o = engine.CreateGameObject("Walker" + std::to_string(i));

@@ -3,6 +3,7 @@
 // obstacle layer, the player's collider on the player layer tagged "Player", guards with
 // their view cones.
 
+#include "content/Layers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -20,8 +21,8 @@
 
 namespace qs::test {
 
-inline constexpr int kObstacleLayer = 8;
-inline constexpr int kPlayerLayer = 9;
+inline constexpr int kObstacleLayer = Layers::kObstacle;
+inline constexpr int kPlayerLayer = Layers::kPlayer;
 inline constexpr unsigned kObstacleMask = 1u << kObstacleLayer;
 inline constexpr unsigned kPlayerMask = 1u << kPlayerLayer;
 

@@ -1,8 +1,13 @@
 #pragma once
-// A small walled level with a navigation mesh, the player and guards built as content builds
-// them: agent, impulse source, animator, view cone on an eye, muzzle with sparks, bullet template.
+// A small walled level with a navigation mesh, and the player and guards from the level's own
+// builders, without their looks. The player does not walk and stands a unit up; the guards' cones look
+// from an eye at that height, so their rays run level and the walls here, which stand on the ground,
+// stop them; a guard's muzzle is straight ahead of its eye.
 
 #include "EnemyFixture.h"
+
+#include "content/GuardDef.h"
+#include "content/PlayerDef.h"
 
 #include "engine/core/Random.h"
 #include "engine/navigation/NavMeshSystem.h"
@@ -43,39 +48,36 @@ struct GuardScene : EnemyFixture {
     void Build(Vector3 playerAt) {
         ASSERT_TRUE(nav->Build(geometry, NavBuildSettings{}));
         engine.BeginBatch();
-        auto& playerObject = Target(playerAt + Vector3(0.f, 1.f, 0.f));
-        player = &playerObject.AddComponent<Player>();
+        PlayerDef playerDef;
+        playerDef.position = playerAt + Vector3(0.f, 1.f, 0.f);
+        playerDef.walks = false;
+        player = &BuildPlayer(engine, playerDef);
         bulletPrototype = &engine.CreateGameObject("Bullet");
         bulletPrototype->SetActive(false);
         bulletPrototype->AddComponent<Bullet>().trail = &bulletPrototype->AddComponent<TrailRenderer>();
         manager = &engine.CreateGameObject("InGameManager").AddComponent<InGameManager>();
-        manager->PlayerPos = &playerObject.transform();
+        manager->PlayerPos = &player->transform();
         manager->player = player;
         Sound();
         engine.EndBatch();
     }
 
     EnemyAI& Guard(Vector3 position, float yaw, FieldOfViewSettings view = {}) {
+        GuardDef def;
+        def.name = "Guard" + std::to_string(guards.size());
+        def.position = position;
+        def.yaw = yaw;
+        def.tuning = {{"viewRadius", view.viewRadius},
+                      {"viewAngle", view.viewAngle},
+                      {"meshResolution", view.meshResolution},
+                      {"edgeResolveIterations", static_cast<float>(view.edgeResolveIterations)},
+                      {"edgeDstThreshold", view.edgeDstThreshold}};
+        def.eyeHeight = 1.f;
+        def.muzzle = {0.f, 1.f, 0.5f};
+        def.bullet = bulletPrototype->GetComponent<Bullet>();
+        def.gunShot = gunShot;
         engine.BeginBatch();
-        auto& object = engine.CreateGameObject("Guard" + std::to_string(guards.size()));
-        object.SetTag("Enemy");
-        object.transform().SetPosition(position);
-        object.transform().SetRotation(Math::Euler(0.f, yaw, 0.f));
-        object.AddComponent<NavMeshAgent>();
-        object.AddComponent<ImpulseSource>();
-        auto& ai = object.AddComponent<EnemyAI>();
-        ai.animator = &object.AddComponent<Animator>();
-        auto& eye = engine.CreateGameObject(object.name() + " Eye");
-        eye.transform().SetParent(&object.transform(), false);
-        eye.transform().SetLocalPosition({0.f, 1.f, 0.f});
-        ai.LineOfSight = &Eye(eye, view);
-        auto& muzzle = engine.CreateGameObject(object.name() + " Muzzle");
-        muzzle.transform().SetParent(&object.transform(), false);
-        muzzle.transform().SetLocalPosition({0.f, 1.f, 0.5f});
-        ai.BulletPos = &muzzle.transform();
-        ai.MuzzleSparkParticle = &muzzle.AddComponent<ParticleSystem>();
-        ai.bulletPrefab = bulletPrototype->GetComponent<Bullet>();
-        ai.GunShotSound = gunShot;
+        EnemyAI& ai = BuildGuard(engine, def);
         engine.EndBatch();
         manager->enemies.emplace_back(&ai);
         guards.push_back(&ai);
