@@ -17,8 +17,6 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 #include "game/analytics/AnalyticsResources.h"
 #include "sdk/SdkSettings.h"
@@ -81,19 +79,6 @@ bool OutputsAreSafe(const AppOptions& options) {
         }
     }
     return true;
-}
-
-// Whether the named object's button could be clicked now.
-bool CanClick(Engine& engine, const std::string& name) {
-    for (auto& object : engine.objects()) {
-        if (object->name() != name)
-            continue;
-        if (auto* b = object->GetComponent<Button>(); b && b->isActiveAndEnabled() && b->interactable)
-            return true;
-        if (auto* t = object->GetComponent<Toggle>(); t && t->isActiveAndEnabled() && t->interactable)
-            return true;
-    }
-    return false;
 }
 
 // The baked font atlas is kept in the data directory, so only the first launch bakes it.
@@ -229,8 +214,11 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     auto* player = engine->GetSystem<ScriptPlayer>();
     if (player) {
         auto* ui = engine->GetSystem<UiSystem>();
-        player->clickHandler = [ui](const std::string& name) { return ui->ClickByName(name); };
-        player->canClick = [e = engine.get()](const std::string& name) { return CanClick(*e, name); };
+        // A named click acts only where a tap at the button's centre would.
+        player->clickHandler = [ui](const std::string& name) { return ui->TapByName(name); };
+        player->canClick = [ui](const std::string& name, std::string& whyNot) {
+            return ui->TapTarget(name, &whyNot) != nullptr;
+        };
         AdSimulator* sim = ads ? &ads->simulator() : nullptr;
         player->adsHandler = [sim](const std::string& line) {
             std::string error;

@@ -273,9 +273,11 @@ void ScriptPlayer::BeginFrame() {
     // Run commands until one asks to wait; press, move and release take effect this frame.
     while (m_next < m_commands.size()) {
         const ScriptCommand& c = m_commands[m_next];
-        if (std::string blocker = Blocker(c); !blocker.empty()) {
+        std::string reason;
+        if (std::string blocker = Blocker(c, reason); !blocker.empty()) {
             if (++m_blockedFrames > kMaxWaitFrames) {
-                Log::Error("script: line {}: {} after waiting {} frames", c.line, blocker, kMaxWaitFrames);
+                Log::Error("script: line {}: {} after waiting {} frames{}", c.line, blocker, kMaxWaitFrames,
+                           reason.empty() ? "" : " (" + reason + ")");
                 m_failed = true;
             }
             return;
@@ -295,7 +297,7 @@ void ScriptPlayer::BeginFrame() {
     }
 }
 
-std::string ScriptPlayer::Blocker(const ScriptCommand& c) const {
+std::string ScriptPlayer::Blocker(const ScriptCommand& c, std::string& reason) const {
     switch (c.kind) {
     case ScriptCommand::Kind::Press:
     case ScriptCommand::Kind::Move:
@@ -307,8 +309,10 @@ std::string ScriptPlayer::Blocker(const ScriptCommand& c) const {
     case ScriptCommand::Kind::Click:
         if (!Engine::hasCurrent() || !clickHandler)
             return "no UI to click \"" + c.name + "\" on";
-        if (canClick && !canClick(c.name))
+        if (std::string why; canClick && !canClick(c.name, why)) {
+            reason = why;
             return "no active, interactable button on an object named \"" + c.name + "\"";
+        }
         return {};
     case ScriptCommand::Kind::Release:
     case ScriptCommand::Kind::Wait:

@@ -41,7 +41,8 @@ public:
     explicit ScriptPlayer(std::vector<ScriptCommand> commands);
 
     // A command that cannot act yet (no scene, no camera for a world point, its button not there,
-    // inactive or not interactable) waits for up to this many frames; then the run fails.
+    // inactive, not interactable, off the screen or under something) waits for up to this many
+    // frames; then the run fails.
     static constexpr int kMaxWaitFrames = 600;
 
     // Called before each frame, ahead of the engine: in a recording (a script with frame times), a
@@ -62,8 +63,9 @@ public:
 
     // Clicks the button on the named object; the app wires it to the UI.
     std::function<bool(const std::string&)> clickHandler;
-    // Whether the named object's button could be clicked now, without a word to the log.
-    std::function<bool(const std::string&)> canClick;
+    // Whether the named object's button could be clicked now, without a word to the log; when not,
+    // says why.
+    std::function<bool(const std::string&, std::string&)> canClick;
     // Changes the simulated ad networks ("admob rewarded nofill"); the app wires it to them.
     std::function<void(const std::string&)> adsHandler;
 
@@ -71,7 +73,8 @@ private:
     enum class Outcome { Next, NextFrame, Blocked, Failed };
     Outcome Run(const ScriptCommand& command);
     // Why the command cannot act yet; empty when it can.
-    std::string Blocker(const ScriptCommand& command) const;
+    // What keeps the command from acting now, empty when nothing does; `reason` says more where it can.
+    std::string Blocker(const ScriptCommand& command, std::string& reason) const;
 
     std::vector<ScriptCommand> m_commands;
     // The `dt` lines in order: the last frame each delta holds for, and the delta.

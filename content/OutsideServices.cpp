@@ -1,7 +1,6 @@
 #include "content/OutsideServices.h"
 
 #include "engine/core/Engine.h"
-#include "engine/storage/Prefs.h"
 #include "game/ads/AdsHandler.h"
 #include "game/ads/ConsentFormView.h"
 #include "game/ads/UmpManager.h"
@@ -23,7 +22,7 @@ void BuildOutsideServices(Engine& engine) {
     // Ads wait for the privacy question's answer (this launch or an earlier one) and for the end of
     // the consent pass, whatever its outcome; a consent form on screen holds them back too.
     ads.ConsentPending = [consent, form] {
-        return !Prefs::HasKey(GameInitializer::PrivacyPolicySet) || (consent && !consent->passOver()) ||
+        return !GameInitializer::PrivacyAnswered() || (consent && !consent->passOver()) ||
                (form && form->showing());
     };
 }

@@ -98,21 +98,26 @@ void UiSystem::CollectFrom(GameObject& object, const Rect& parentCanvasRect, flo
         CollectFrom(child->gameObject(), rect, scale, out);
 }
 
-GameObject* UiSystem::HitAt(const std::vector<Node>& nodes, glm::vec2 screenPoint) const {
+const UiSystem::Node* UiSystem::TopmostAt(const std::vector<Node>& nodes, glm::vec2 screenPoint) const {
     // Off the screen (in a window's bars, or a world point the camera does not show) nothing is hit,
     // even where a stretched panel's rectangle would reach.
     if (!Screen::Contains(screenPoint))
         return nullptr;
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        if (!it->rect.Contains(screenPoint) || !IsRaycastTarget(*it->object))
-            continue;
-        for (Transform* t = &it->object->transform(); t; t = t->parent()) {
-            if (Component* widget = WidgetOn(t->gameObject()))
-                return Interactable(*widget) ? &t->gameObject() : nullptr;
-        }
-        // A panel or label with no widget above it swallows the press.
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        if (it->rect.Contains(screenPoint) && IsRaycastTarget(*it->object))
+            return &*it;
+    return nullptr;
+}
+
+GameObject* UiSystem::HitAt(const std::vector<Node>& nodes, glm::vec2 screenPoint) const {
+    const Node* top = TopmostAt(nodes, screenPoint);
+    if (!top)
         return nullptr;
+    for (Transform* t = &top->object->transform(); t; t = t->parent()) {
+        if (Component* widget = WidgetOn(t->gameObject()))
+            return Interactable(*widget) ? &t->gameObject() : nullptr;
     }
+    // A panel or label with no widget above it swallows the press.
     return nullptr;
 }
 
@@ -254,6 +259,19 @@ void UiSystem::SetButtonPressed(bool pressed) {
             button->SetPressed(pressed);
 }
 
+bool UiSystem::Click(GameObject& object) {
+    auto* button = object.GetComponent<Button>();
+    m_eventSystem.SetSelectedGameObject(&object);
+    // A scripted click is a whole press: down, then the click.
+    if (button) {
+        if (button->interactable)
+            button->onPointerDown.Invoke();
+        return button->Click();
+    }
+    auto* toggle = object.GetComponent<Toggle>();
+    return toggle && toggle->Click();
+}
+
 bool UiSystem::ClickByName(std::string_view objectName) {
     bool named = false;
     bool inactiveWidget = false;
@@ -274,11 +292,7 @@ bool UiSystem::ClickByName(std::string_view objectName) {
             Log::Error("ui: cannot click '{}': it is not interactable", objectName);
             return false;
         }
-        m_eventSystem.SetSelectedGameObject(object.get());
-        // A scripted click is a whole press: down, then the click.
-        if (button && button->interactable)
-            button->onPointerDown.Invoke();
-        return button ? button->Click() : toggle->Click();
+        return Click(*object);
     }
     if (inactiveWidget)
         Log::Error("ui: cannot click '{}': it is inactive", objectName);
@@ -287,6 +301,50 @@ bool UiSystem::ClickByName(std::string_view objectName) {
     else
         Log::Error("ui: cannot click '{}': no object has that name", objectName);
     return false;
+}
+
+GameObject* UiSystem::TapTarget(std::string_view objectName, std::string* whyNot) const {
+    Collect(m_hitNodes);
+    // Why the last object of that name that was looked at cannot be tapped.
+    std::string why = "no object has that name";
+    for (auto& object : m_engine.objects())
+        if (object->name() == objectName)
+            why = "it is inactive or has no button or toggle";
+    for (const Node& node : m_hitNodes) {
+        if (node.object->name() != objectName)
+            continue;
+        Component* widget = Enabled<Button>(*node.object);
+        if (!widget)
+            widget = Enabled<Toggle>(*node.object);
+        if (!widget)
+            continue;
+        if (!Interactable(*widget)) {
+            why = "it is not interactable";
+            continue;
+        }
+        const glm::vec2 centre{node.rect.x + node.rect.width * 0.5f, node.rect.y + node.rect.height * 0.5f};
+        if (!Screen::Contains(centre)) {
+            why = "its centre is off the screen";
+            continue;
+        }
+        if (HitAt(m_hitNodes, centre) == node.object)
+            return node.object;
+        const Node* top = TopmostAt(m_hitNodes, centre);
+        why = top ? "'" + top->object->name() + "' is over it" : "a tap at its centre reaches nothing";
+    }
+    if (whyNot)
+        *whyNot = why;
+    return nullptr;
+}
+
+bool UiSystem::TapByName(std::string_view objectName) {
+    std::string why;
+    GameObject* target = TapTarget(objectName, &why);
+    if (!target) {
+        Log::Error("ui: cannot tap '{}': {}", objectName, why);
+        return false;
+    }
+    return Click(*target);
 }
 
 void UiSystem::Render() {

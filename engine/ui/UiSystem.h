@@ -18,6 +18,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -49,6 +50,13 @@ public:
     // Clicks the Button or Toggle on the active object with this name as the player would,
     // selecting it first. False, with an error line, when there is none or it is not interactable.
     bool ClickByName(std::string_view objectName);
+    // The object with this name whose Button or Toggle a tap at its centre would click now: active,
+    // interactable, its centre on the screen and nothing (a panel, an ad over the game) on top of it
+    // there, by the same hit test as a press. Null otherwise, with why in `whyNot` when given.
+    GameObject* TapTarget(std::string_view objectName, std::string* whyNot = nullptr) const;
+    // Clicks TapTarget(objectName) as ClickByName does. False, with an error line, when a tap there
+    // would not reach it.
+    bool TapByName(std::string_view objectName);
 
     // The object's rectangle in screen pixels from the bottom-left.
     Rect ScreenRect(const GameObject& object) const;
@@ -73,6 +81,9 @@ private:
     void CollectFrom(GameObject& object, const Rect& parentCanvasRect, float scale,
                      std::vector<Node>& out) const;
     GameObject* HitAt(const std::vector<Node>& nodes, glm::vec2 screenPoint) const;
+    // The top-most raycast target under the point, whatever takes the press from it.
+    const Node* TopmostAt(const std::vector<Node>& nodes, glm::vec2 screenPoint) const;
+    bool Click(GameObject& object);
 
     // The pointer as the changes so far have left it.
     struct PointerState {

@@ -68,6 +68,18 @@ void MainMenu::Back() {
     OpenPanel(MainMenuPanel);
 }
 
+bool MainMenu::BackFromPanel() {
+    GameObject* main = MainMenuPanel.get();
+    for (auto& panel : AllPanels) {
+        GameObject* p = panel.get();
+        if (p && p != main && p->activeSelf()) {
+            Back();
+            return true;
+        }
+    }
+    return false;
+}
+
 void MainMenu::OpenPanel(const Ref<GameObject>& SelectedPanel) {
     OffAllPanel();
     if (GameObject* panel = SelectedPanel.get())

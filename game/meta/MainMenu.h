@@ -32,6 +32,9 @@ public:
 
     void Play();
     void Back();
+    // Back as a phone's back button means it: the open panel closes to the main one. False when the
+    // main panel is what shows, so Back may go further.
+    bool BackFromPanel();
     void OpenPanel(const Ref<GameObject>& SelectedPanel);
     void OffAllPanel();
     void CallInterstitial();

@@ -1,6 +1,7 @@
 #include "game/shell/BackNavigation.h"
 
 #include "engine/platform/Application.h"
+#include "game/meta/MainMenu.h"
 #include "game/shell/SceneLoader.h"
 
 namespace qs {
@@ -42,10 +43,19 @@ void BackNavigation::OnBack() {
         return;
     }
     GameObject* panel = QuitPanel.get();
-    if (scene == kMainMenuScene && panel) {
-        // A second Back while asking is taken as no.
-        panel->SetActive(!panel->activeSelf());
-        return;
+    if (scene == kMainMenuScene) {
+        // The topmost panel closes first: the quit question (Back while asking is taken as no), then
+        // whichever menu panel is open; only the main panel itself asks before quitting.
+        if (panel && panel->activeSelf()) {
+            panel->SetActive(false);
+            return;
+        }
+        if (MainMenu* menu = MainMenu::instance.get(); menu && menu->BackFromPanel())
+            return;
+        if (panel) {
+            panel->SetActive(true);
+            return;
+        }
     }
     Application::Quit();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What Back (Escape, a phone's back button) does, for the whole run: on a level it
-// goes back to the main menu through the loader; on the menu it asks before quitting;
-// while a load is on screen it does nothing.
+// goes back to the main menu through the loader; on the menu it closes the open panel
+// (the quit question, settings, shop, wheel, missions) and asks before quitting only from
+// the main panel; while a load is on screen it does nothing.
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"

@@ -15,6 +15,7 @@ void GameInitializer::Awake() {
     // tapped, not even in the frame before the first Start.
     if (Prefs::HasKey(PrivacyPolicySet)) {
         m_answered = true;
+        *s_privacyAnswered = true;
         gameObject().SetActive(false);
         LoadMainMenu();
     }
@@ -35,6 +36,7 @@ void GameInitializer::Answer() {
         return;
     m_answered = true;
     Prefs::SetInt(PrivacyPolicySet, 1);
+    *s_privacyAnswered = true;
     LoadMainMenu();
 }
 

@@ -4,6 +4,7 @@
 // goes on to the main menu. Either answer is remembered the same way.
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLocal.h"
 
 namespace qs {
 
@@ -15,6 +16,8 @@ public:
 
     void Accept();
     void Decline();
+    // The question has been answered, on this launch or an earlier one; known once the boot scene is up.
+    static bool PrivacyAnswered() { return *s_privacyAnswered; }
 
 protected:
     void Awake() override;
@@ -24,6 +27,7 @@ private:
     void LoadMainMenu();
 
     bool m_answered = false;
+    static inline EngineLocal<bool> s_privacyAnswered;
 };
 
 } // namespace qs

@@ -40,7 +40,9 @@ protected:
                                                     "tests/app/scripts/tutorial_revive.txt");
         fs::path trace = dir / "trace.jsonl";
         std::string cmd = std::string(QS_GAME_BINARY) +
-                          " --device-memory 2000 --headless --frames 2400 --scene 0 --data-dir " +
+                          // Room for the menu's load after a countdown that ran out: the first launch's
+                          // app-open ad holds the Play tap until it closes.
+                          " --device-memory 2000 --headless --frames 2800 --scene 0 --data-dir " +
                           (dir / "data").string() + " --trace " + trace.string() + " --remote-config " +
                           Url() + " --script " + script.string();
         return qs::test::RunGame(cmd, trace, dir / "out.txt");

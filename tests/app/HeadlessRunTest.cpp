@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -164,7 +165,9 @@ TEST_F(HeadlessRun, TheTutorialIsClearedAndTheNextStartGoesToLevelOne) {
 
     // Progress survives the restart: from the boot scene, the menu's Play now leads to the first
     // regular level.
-    RunResult second = Play("--frames 600 --scene 0 --script " + Script("boot_to_level.txt"), "second.jsonl");
+    // No ads: a later launch's app-open ad would cover Play for most of the run.
+    RunResult second =
+        Play("--frames 600 --scene 0 --no-ads --script " + Script("boot_to_level.txt"), "second.jsonl");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     auto scenes = second.Events("scene_loaded");
     ASSERT_EQ(scenes.size(), 3u);
@@ -185,6 +188,73 @@ TEST_F(HeadlessRun, BackLeavesTheLevelForTheMenuAndTheMenuAsksBeforeQuitting) {
     auto end = run.Events("run_end");
     ASSERT_EQ(end.size(), 1u);
     EXPECT_LT(end[0]["frames"].get<int>(), 1500);
+}
+
+TEST_F(HeadlessRun, BackClosesTheOpenMenuPanelBeforeAskingToQuit) {
+    RunResult run = Play("--frames 3000 --scene 0 --no-ads --script " + Script("back_closes_panels.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto scenes = run.Events("scene_loaded");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[1]["index"], 1);
+    // QUIT ended the run long before its frames were up.
+    auto end = run.Events("run_end");
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_LT(end[0]["frames"].get<int>(), 2000);
+}
+
+// A named click acts only where a tap at the button's centre would; otherwise it waits, then fails.
+TEST_F(HeadlessRun, ANamedClickActsOnlyWhereATapAtItsCentreWould) {
+    // The frame of the first menu-button press that reported this button.
+    auto clicked = [](const RunResult& run, const std::string& button) {
+        for (auto& e : run.Events("analytics"))
+            if (e.value("eventId", "") == button)
+                return e["frame"].get<int>();
+        return -1;
+    };
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string args;
+        int exitCode;
+        std::function<void(const RunResult&)> check;
+    };
+    const Case cases[] = {
+        // Before the menu's first frame every panel is still up, the shop's price not yet set.
+        {"a shop never opened has nothing to buy", "click BuyButton\n", "--scene 1 --no-ads", 3,
+         [](const RunResult& run) {
+             EXPECT_TRUE(run.HasLog("error", "script: line 1: no active, interactable button on an object named "
+                                             "\"BuyButton\" after waiting 600 frames (it is inactive"))
+                 << run.output;
+             for (auto& s : run.Events("store"))
+                 EXPECT_NE(s["key"], "TotalPlayerPlayerUnlock") << "a character was bought";
+         }},
+        // The ad closes itself once it has run; only then can the wheel's close button be reached.
+        {"a rewarded ad covers the wheel's close button",
+         "click Accept\nclick AdCloseButton\nclick SpinButton\nclick FreeSpinButton\nclick SpinAdButton\n"
+         "wait 30\nclick CloseButton\n",
+         "--scene 0 --device-memory 2000 --ads-fill 1 --ads-latency 0.1", 0,
+         [&clicked](const RunResult& run) {
+             int closed = -1;
+             for (auto& e : run.Events("ad_closed"))
+                 if (e["format"] == "rewarded")
+                     closed = e["frame"].get<int>();
+             ASSERT_GT(closed, 0) << "no rewarded ad was shown";
+             EXPECT_GT(clicked(run, "CloseButton"), closed) << "the close button was clicked under the ad";
+         }},
+        {"the menu's first frames: the click waits until the menu is as it is shown",
+         "click ShopButton\nclick CloseButton\n", "--scene 1 --no-ads", 0,
+         [&clicked](const RunResult& run) { EXPECT_GT(clicked(run, "CloseButton"), 0) << run.output; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        fs::path script = dir / "script.txt";
+        std::ofstream(script) << c.script;
+        RunResult run = Play("--frames 2500 " + c.args + " --script " + script.string());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        c.check(run);
+    }
 }
 
 TEST_F(HeadlessRun, ASeedReplaysExactly) {
@@ -362,7 +432,8 @@ TEST_F(HeadlessRun, AnOutputThatWouldDestroyTheStoreOrAnInputIsRefused) {
     }
     EXPECT_EQ(qs::test::ReadFile(dir / "walk.txt"), "wait 2\n");
     // The coins and the tutorial are still there on the next boot.
-    RunResult next = Play("--frames 600 --scene 0 --script " + Script("boot_to_level.txt"), "next.jsonl");
+    // No ads: a later launch's app-open ad would cover Play for most of the run.
+    RunResult next = Play("--frames 600 --scene 0 --no-ads --script " + Script("boot_to_level.txt"), "next.jsonl");
     ASSERT_EQ(next.exitCode, 0) << next.output;
     EXPECT_TRUE(next.HasLog("debug", "store: opened"));
     auto scenes = next.Events("scene_loaded");
