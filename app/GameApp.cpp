@@ -17,6 +17,8 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/storage/Prefs.h"
+#include "engine/storage/StoreOutbox.h"
 #include "engine/ui/UiSystem.h"
 #include "game/analytics/AnalyticsResources.h"
 #include "sdk/SdkSettings.h"
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,6 +49,26 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     if (std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec) && !ec)
         return true;
     return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// QUIETSTEP_KILL_AT_STORE_WRITE=N stops the process with SIGKILL just before the Nth write the
+// store makes to its file in this run (or the Nth line its outbox hands on), as a phone's battery
+// or the system would: how the forced-kill test reaches every moment of a player action.
+void InstallKillAtStoreWrite(KeyValueStore& store) {
+    const char* text = std::getenv("QUIETSTEP_KILL_AT_STORE_WRITE");
+    if (text == nullptr || *text == '\0')
+        return;
+    char* end = nullptr;
+    long long n = std::strtoll(text, &end, 10);
+    if (*end != '\0' || n < 1) {
+        Log::Error("store: QUIETSTEP_KILL_AT_STORE_WRITE is \"{}\", not a write number from 1; ignored",
+                   std::string(text).substr(0, 40));
+        return;
+    }
+    store.SetWriteHook([n, count = 0LL](std::string_view) mutable {
+        if (++count == n)
+            std::raise(SIGKILL);
+    });
 }
 
 // An output must not land on what the run reads or keeps: truncating the store, one of its journal
@@ -200,6 +223,15 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     if (!options.firebase)
         firebase.dependencies = DependencyStatus::UnavilableMissing;
     engine->services().Provide<FirebaseSdk>(std::make_unique<FirebaseRecorder>(firebase));
+    // Both services' events go through the store's outbox into one events.jsonl; what a killed run
+    // left there is told first.
+    InstallKillAtStoreWrite(Prefs::Store());
+    auto events = std::make_shared<AnalyticsLog>(eventsDir);
+    auto outbox = std::make_unique<StoreOutbox>(
+        Prefs::Store(),
+        [events](std::int64_t sequence, const std::string& line) { return events->Deliver(sequence, line); });
+    outbox->Start(events->lastSequence());
+    engine->services().Provide<EventOutbox>(std::move(outbox));
     SdkSettings::Apply({dataDir ? *dataDir : std::filesystem::path(), DefaultAssetsDir(),
                         options.remoteConfig, options.headless || replayable, [] {
                             return Application::internetReachability() != NetworkReachability::NotReachable;

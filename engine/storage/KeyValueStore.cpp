@@ -2,6 +2,7 @@
 
 #include "engine/core/FileFailureLog.h"
 #include "engine/core/Log.h"
+#include "engine/storage/internal/StatementScope.h"
 
 #include <fmt/format.h>
 
@@ -22,29 +23,9 @@ namespace {
 
 constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS store("
                                      "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
-                                     "WITHOUT ROWID";
-
-// Resets a statement and drops its bindings when the call that stepped it returns, since the key
-// is bound without a copy.
-class StatementScope {
-public:
-    explicit StatementScope(sqlite3_stmt* statement) : m_statement(statement) {}
-    ~StatementScope() {
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-    }
-    StatementScope(const StatementScope&) = delete;
-    StatementScope& operator=(const StatementScope&) = delete;
-
-private:
-    sqlite3_stmt* m_statement;
-};
-
-// An empty view may have no data pointer, which SQLite would bind as NULL instead of "".
-void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    sqlite3_bind_text(statement, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
-                      SQLITE_STATIC);
-}
+                                     "WITHOUT ROWID; "
+                                     "CREATE TABLE IF NOT EXISTS outbox("
+                                     "sequence INTEGER PRIMARY KEY, line TEXT NOT NULL)";
 
 void BindKey(sqlite3_stmt* statement, std::string_view key) {
     BindText(statement, 1, key);
@@ -130,7 +111,8 @@ KeyValueStore::~KeyValueStore() {
 }
 
 void KeyValueStore::Close() {
-    for (sqlite3_stmt** statement : {&m_get, &m_set, &m_has, &m_delete}) {
+    for (sqlite3_stmt** statement :
+         {&m_get, &m_set, &m_has, &m_delete, &m_outboxAdd, &m_outboxRemove, &m_outboxList}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -146,7 +128,8 @@ void KeyValueStore::OpenInMemory() {
     std::string reason;
     if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK ||
-        sqlite3_exec(m_db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK || !Prepare(reason)) {
+        sqlite3_exec(m_db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK || !Prepare(reason) ||
+        !PrepareOutbox(reason)) {
         Log::Error("store: cannot create an in-memory store: {}",
                    m_db ? sqlite3_errmsg(m_db) : "out of memory");
         Close();
@@ -262,7 +245,8 @@ KeyValueStore::Attempt KeyValueStore::TryOpen(const std::filesystem::path& path,
         Close();
         return IsNotAStore(code) ? Attempt::NotAStore : Attempt::Failed;
     }
-    if (!hasTable && !Prepare(reason)) {
+    // A store saved before the outbox existed gets its table only now, so its statements come last.
+    if ((!hasTable && !Prepare(reason)) || !PrepareOutbox(reason)) {
         Close();
         return Attempt::Failed;
     }
@@ -373,7 +357,8 @@ bool KeyValueStore::CopyIntoMemory(std::string& reason) {
         sqlite3_exec(m_db, drop, nullptr, nullptr, nullptr);
         sqlite3_free(drop);
     }
-    if (sqlite3_exec(m_db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK || !Prepare(reason)) {
+    if (sqlite3_exec(m_db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK || !Prepare(reason) ||
+        !PrepareOutbox(reason)) {
         if (reason.empty()) {
             reason = sqlite3_errmsg(m_db);
         }
@@ -525,6 +510,10 @@ std::string KeyValueStore::FailureKey() const {
     return m_path.empty() ? std::string("store in memory") : m_path.string();
 }
 
+std::string KeyValueStore::LastErrorText() const {
+    return ErrorText(m_db);
+}
+
 void KeyValueStore::ReportWriteFailure(std::string_view verb, std::string_view key) {
     // Once per condition: a full disk fails every key of a win alike, and one line says it.
     std::string message = ErrorText(m_db);
@@ -553,12 +542,7 @@ bool KeyValueStore::Write(std::string_view key, ValueType type, std::int64_t int
     } else {
         BindText(m_set, 3, textValue);
     }
-    if (sqlite3_step(m_set) != SQLITE_DONE) {
-        ReportWriteFailure("write", key);
-        return false;
-    }
-    FileFailureLog::Succeeded(FailureKey());
-    return true;
+    return StepWrite(m_set, key, "write");
 }
 
 bool KeyValueStore::DeleteKey(std::string_view key) {
@@ -568,12 +552,7 @@ bool KeyValueStore::DeleteKey(std::string_view key) {
     }
     StatementScope scope(m_delete);
     BindKey(m_delete, key);
-    if (sqlite3_step(m_delete) != SQLITE_DONE) {
-        ReportWriteFailure("delete", key);
-        return false;
-    }
-    FileFailureLog::Succeeded(FailureKey());
-    return true;
+    return StepWrite(m_delete, key, "delete");
 }
 
 } // namespace qs

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,7 +25,8 @@ enum class StoreOpenResult {
 };
 
 // Every set is written through at once (autocommit, WAL with synchronous NORMAL), so a committed
-// value survives the process being killed. Nothing is cached. Main thread only.
+// value survives the process being killed. Between Begin and End the writes are one transaction:
+// kept all together or not at all. Nothing is cached. Main thread only.
 class KeyValueStore {
 public:
     static constexpr std::string_view kFileName = "prefs.sqlite";
@@ -48,6 +52,33 @@ public:
     bool SetString(std::string_view key, std::string_view value);
     bool DeleteKey(std::string_view key);
 
+    // Nestable; only the outermost pair opens and ends the transaction, and `what` (the player action,
+    // for the error line) is the outermost one's. After a write inside has failed, the others are
+    // skipped and End rolls everything back, reported in one line. End returns whether it was kept.
+    void Begin(std::string_view what);
+    bool End();
+    bool inTransaction() const { return m_depth > 0; }
+    // Runs once what is being written now is committed: at once outside a transaction, at the
+    // outermost End otherwise; dropped when the transaction is rolled back.
+    void AfterCommit(std::function<void()> action);
+
+    // Lines kept beside the keys until they are handed on, written in the current transaction like
+    // a key. sequence must be above every other one kept; false (with an error-log line) when the
+    // line did not reach the store.
+    bool AddToOutbox(std::int64_t sequence, std::string_view line);
+    bool RemoveFromOutbox(std::int64_t sequence);
+    // Oldest first.
+    std::vector<std::pair<std::int64_t, std::string>> Outbox() const;
+
+    // Called before every write the store makes to its file (a key, an outbox line, a commit) with
+    // what is written, and by the outbox before it hands a line on: where a test stops the process.
+    using WriteHook = std::function<void(std::string_view what)>;
+    void SetWriteHook(WriteHook hook) { m_writeHook = std::move(hook); }
+    void BeforeWrite(std::string_view what) const {
+        if (m_writeHook)
+            m_writeHook(what);
+    }
+
     // Empty for an in-memory store.
     const std::filesystem::path& path() const { return m_path; }
     bool inMemory() const { return m_path.empty(); }
@@ -68,18 +99,34 @@ private:
     // Replaces the open file by an in-memory copy of it that takes writes.
     bool CopyIntoMemory(std::string& reason);
     bool Prepare(std::string& reason);
+    bool PrepareOutbox(std::string& reason);
     void FallBackToMemory(const std::filesystem::path& path, std::string_view reason);
     bool Write(std::string_view key, ValueType type, std::int64_t intValue, std::string_view textValue);
+    // Steps a statement that changes the file; inside a transaction a failure is kept for End's report
+    // instead of its own line, and a failed transaction steps nothing more.
+    bool StepWrite(sqlite3_stmt* statement, std::string_view what, std::string_view verb);
+    void RunAfterCommit();
     // What the write failures of this store are said under.
     std::string FailureKey() const;
     void ReportWriteFailure(std::string_view verb, std::string_view key);
+    // SQLite's text for the last failure, with the system's error where it tells more.
+    std::string LastErrorText() const;
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_get = nullptr;
     sqlite3_stmt* m_set = nullptr;
     sqlite3_stmt* m_has = nullptr;
     sqlite3_stmt* m_delete = nullptr;
+    sqlite3_stmt* m_outboxAdd = nullptr;
+    sqlite3_stmt* m_outboxRemove = nullptr;
+    sqlite3_stmt* m_outboxList = nullptr;
     std::filesystem::path m_path;
+    int m_depth = 0;
+    std::string m_action;
+    // The first failure inside the open transaction, empty while none.
+    std::string m_failure;
+    std::vector<std::function<void()>> m_afterCommit;
+    WriteHook m_writeHook;
 };
 
 } // namespace qs

@@ -35,9 +35,25 @@ std::int32_t Prefs::GetInt(std::string_view key, std::int32_t defaultValue) {
     return Store().GetInt(key, defaultValue);
 }
 
+namespace {
+
+// Inside a transaction a write has reached the store only once it is committed.
+void TellWrite(std::string_view key, std::string value) {
+    if (!s_prefs->writeListener) {
+        return;
+    }
+    Prefs::Store().AfterCommit([key = std::string(key), value = std::move(value)] {
+        if (s_prefs->writeListener) {
+            s_prefs->writeListener(key, value);
+        }
+    });
+}
+
+} // namespace
+
 void Prefs::SetInt(std::string_view key, std::int32_t value) {
-    if (Store().SetInt(key, value) && s_prefs->writeListener) {
-        s_prefs->writeListener(key, std::to_string(value));
+    if (Store().SetInt(key, value)) {
+        TellWrite(key, std::to_string(value));
     }
 }
 
@@ -46,8 +62,8 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
-    if (Store().SetString(key, value) && s_prefs->writeListener) {
-        s_prefs->writeListener(key, value);
+    if (Store().SetString(key, value)) {
+        TellWrite(key, std::string(value));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Trace.h"
 #include "engine/storage/Prefs.h"
+#include "engine/storage/StoreTransaction.h"
 #include "engine/view/Camera.h"
 #include "game/enemies/EnemyAI.h"
 #include "game/level/InGameUIHandler.h"
@@ -49,6 +50,9 @@ void InGameManager::RemoveEnemy(EnemyAI* enemy) {
                            [enemy](const Ref<EnemyAI>& e) { return e.raw() == enemy; });
     if (it != enemies.end())
         enemies.erase(it);
+    // The last guard's kill count, the coins and the level move on together: a level stored as
+    // won without its coins, or paid without moving on, would pay again.
+    StoreTransaction saving(enemies.empty() ? "a win" : "a kill");
     KilledEnemies += 1;
     WriteCounter();
     Trace::Emit("kill", {{"enemy", enemy ? enemy->gameObject().name() : ""},

@@ -1,5 +1,6 @@
 #include "game/meta/Missions.h"
 
+#include "engine/storage/StoreTransaction.h"
 #include "game/progress/GameCurrency.h"
 #include "game/progress/MissionsPrefs.h"
 #include "game/shell/TovikAnimator.h"
@@ -74,14 +75,20 @@ void Missions::CheckMission2() {
 }
 
 void Missions::ClaimMission1Reward() {
-    MissionsPrefs::Mission1Complete();
-    GameCurrency::AddCurrency(Mission1Prize, "Mission1Reward", "0", kSource);
+    {
+        StoreTransaction saving("a mission claim");
+        MissionsPrefs::Mission1Complete();
+        GameCurrency::AddCurrency(Mission1Prize, "Mission1Reward", "0", kSource);
+    }
     CheckMission1();
 }
 
 void Missions::ClaimMission2Reward() {
-    MissionsPrefs::Mission2Complete();
-    GameCurrency::AddCurrency(Mission2Prize, "Mission2Reward", "0", kSource);
+    {
+        StoreTransaction saving("a mission claim");
+        MissionsPrefs::Mission2Complete();
+        GameCurrency::AddCurrency(Mission2Prize, "Mission2Reward", "0", kSource);
+    }
     CheckMission2();
 }
 

@@ -1,5 +1,6 @@
 #include "game/meta/PlayerSelection.h"
 
+#include "engine/storage/StoreTransaction.h"
 #include "engine/ui/EventSystem.h"
 #include "game/meta/MetaScreens.h"
 #include "game/progress/GameCurrency.h"
@@ -139,8 +140,14 @@ void PlayerSelection::SelectPlayerButton() {
 void PlayerSelection::Buy() {
     if (m_sweeping)
         return;
-    if (GameCurrency::CanBuy(price, "Player_Buy", "1", kSink)) {
-        PlayerSelectionPrefs::IncreamentTotalPlayerUnlock();
+    bool bought = false;
+    {
+        StoreTransaction saving("a purchase");
+        bought = GameCurrency::CanBuy(price, "Player_Buy", "1", kSink);
+        if (bought)
+            PlayerSelectionPrefs::IncreamentTotalPlayerUnlock();
+    }
+    if (bought) {
         StartCoroutine(FakeAnimation());
     } else {
         MetaScreens::OpenNotEnoughCoinsPanel(NotEnoughCoinPanel.get());

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/storage/StoreTransaction.h"
 #include "game/meta/TovikDailyReward.h"
 #include "game/progress/GameCurrency.h"
 
@@ -74,6 +75,8 @@ std::string SpinWheel::GroupedDigits(int value) {
 void SpinWheel::Spin() {
     if (m_spinning || SpinValues.empty())
         return;
+    // The free spin is used up only together with its prize.
+    StoreTransaction saving("a spin");
     TovikDailyReward::SaveTime();
     if (TovikDailyReward* daily = tovikDailyReward.get())
         daily->Refresh();

@@ -1,6 +1,7 @@
 #include "game/meta/WinAdVideoBonus.h"
 
 #include "engine/core/Time.h"
+#include "engine/storage/StoreTransaction.h"
 #include "game/ads/AdManager.h"
 #include "game/level/InGameUIHandler.h"
 #include "game/progress/GameCurrency.h"
@@ -116,6 +117,7 @@ void WinAdVideoBonus::GivePlayerReward() {
 }
 
 void WinAdVideoBonus::GiveTry(int character) {
+    StoreTransaction saving("a character try");
     PlayerSelectionPrefs::SetSelectedPlayer(character);
     PlayerSelectionPrefs::SetTryPlayer(character);
 }
@@ -137,6 +139,7 @@ void WinAdVideoBonus::Reward() {
     float v = slider ? slider->value() : -1.f;
     int w = WinCoins();
     if (auto multiplier = Multiplier(v)) {
+        StoreTransaction saving("a win bonus");
         GameCurrency::AddCurrency((*multiplier - 1) * w, "Video_Reward", "3", kSource);
         if (InGameUIHandler* ui = InGameUIHandler::instance.get())
             ui->SetCoins(*multiplier * w);

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "engine/storage/Prefs.h"
+#include "engine/storage/StoreTransaction.h"
 #include "game/progress/SaturatingAdd.h"
 #include "sdk/analytics/GameAnalytics.h"
 
@@ -26,14 +27,22 @@ int GameCurrency::GetTotalCurrency() {
 
 void GameCurrency::AddCurrency(int value, const std::string& ResourceType, const std::string& ResouceID,
                                int gAResourceFlowType) {
+    // The balance and the event that reports it are kept together, or neither is.
+    StoreTransaction saving("a coin change");
     // Stops at the 32-bit bounds: a sum past them would be undefined and wrap a fortune negative.
-    int balance = SaturatingAdd(GetTotalCurrency(), value);
+    int before = GetTotalCurrency();
+    int balance = SaturatingAdd(before, value);
     Prefs::SetInt(TotalCurrency, balance);
     DisplayTotalCurrency();
+    // What moved, not what was asked: at the bounds the two differ, and the reports must add up to
+    // the balance.
+    long long moved = static_cast<long long>(balance) - before;
     GameAnalytics::NewResourceEvent(static_cast<GAResourceFlowType>(gAResourceFlowType), "GameCurrency",
-                                    static_cast<float>(std::abs(static_cast<long long>(value))), ResourceType,
-                                    ResouceID);
-    Trace::Emit("coins", {{"change", value}, {"balance", balance}, {"itemType", ResourceType}});
+                                    static_cast<float>(std::llabs(moved)), ResourceType, ResouceID);
+    // Traced only once the store has it.
+    Prefs::Store().AfterCommit([moved, balance, ResourceType] {
+        Trace::Emit("coins", {{"change", moved}, {"balance", balance}, {"itemType", ResourceType}});
+    });
     OnAddCurrency.Invoke();
 }
 

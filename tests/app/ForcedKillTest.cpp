@@ -1,6 +1,8 @@
 // The game killed or stopped from outside, headless: the trace keeps every line written before,
-// whole; a stop signal ends the run cleanly; and SIGKILL at random moments of winning runs loses no
-// coin and leaves a store the next boot goes on from.
+// whole; a stop signal ends the run cleanly; SIGKILL at random moments of winning runs loses no
+// coin and leaves a store the next boot goes on from; a purchase, a claim, a spin and a win killed
+// at every write the store makes are kept whole or not at all, with analytics that agree with the
+// store after the next launch; and a win on a disk without room for it keeps none of its keys.
 
 #include "tests/app/GameRun.h"
 
@@ -10,10 +12,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,16 +29,32 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// The game as a child process, its output thrown away.
+// How the child is started: its environment's additions, a limit on the size of every file it
+// writes (as a disk with that much room would stop it, SIGXFSZ ignored so a write just fails), and
+// where its output goes.
+struct ChildSetup {
+    std::vector<std::pair<std::string, std::string>> env;
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    fs::path output = "/dev/null";
+};
+
+// The game as a child process, its output thrown away unless the setup says where.
 class GameProcess {
 public:
-    explicit GameProcess(std::vector<std::string> args) {
+    explicit GameProcess(std::vector<std::string> args, const ChildSetup& setup = {}) {
         args.insert(args.begin(), QS_GAME_BINARY);
         m_pid = fork();
         if (m_pid == 0) {
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
+            int out = open(setup.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(out, 2);
+            for (auto& [name, value] : setup.env)
+                setenv(name.c_str(), value.c_str(), 1);
+            if (setup.fileSizeLimit != RLIM_INFINITY) {
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
             std::vector<char*> argv;
             for (auto& a : args)
                 argv.push_back(a.data());
@@ -284,6 +305,256 @@ TEST_F(ForcedKill, KillsAtRandomMomentsOfWinningRunsLoseNoCoin) {
     StoreState state = ReadStore(store);
     EXPECT_EQ(state.integrity, "ok");
     EXPECT_EQ(state.coins, expected + kWinCoins);
+}
+
+// ---- Player actions stopped at every write the store makes
+
+// The store's values as text (absent keys read ""), and the sequence numbers its outbox still holds.
+struct StoreContents {
+    std::map<std::string, std::string> values;
+    std::vector<std::int64_t> outbox;
+    std::string Value(const std::string& key) const {
+        auto it = values.find(key);
+        return it == values.end() ? "" : it->second;
+    }
+};
+
+StoreContents ReadContents(const fs::path& path) {
+    StoreContents contents;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << path;
+        sqlite3_close(db);
+        return contents;
+    }
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, CAST(value AS TEXT) FROM store", -1, &statement, nullptr);
+    while (statement && sqlite3_step(statement) == SQLITE_ROW)
+        contents.values[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+    sqlite3_finalize(statement);
+    statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT sequence FROM outbox ORDER BY sequence", -1, &statement, nullptr);
+    while (statement && sqlite3_step(statement) == SQLITE_ROW)
+        contents.outbox.push_back(sqlite3_column_int64(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return contents;
+}
+
+// A player a few levels in, with coins for the next character, a kill mission to claim and the
+// day's free spin to take; its pages of pageSize bytes.
+void SeedStore(const fs::path& path, int pageSize) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string pages = "PRAGMA page_size = " + std::to_string(pageSize);
+    ASSERT_EQ(sqlite3_exec(db, pages.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE store(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+                           "WITHOUT ROWID; INSERT INTO store VALUES('TotalCurrency', 0, 1000), "
+                           "('KillCount', 0, 20), ('Level', 0, 3), ('Tutorial', 1, 'true')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+constexpr int kSeedCoins = 1000;
+
+// events.jsonl's lines, each whole.
+std::vector<json> ReadEvents(const fs::path& dir) {
+    bool whole = false;
+    auto lines = ReadWholeLines(dir / "events.jsonl", whole);
+    EXPECT_TRUE(whole);
+    return lines;
+}
+
+// The wallet's movements as the analytics were told them, sinks negative.
+long long ReportedCoins(const std::vector<json>& events) {
+    long long total = 0;
+    for (const json& e : events)
+        if (e.value("kind", "") == "resource" && e.value("currency", "") == "GameCurrency")
+            total += static_cast<long long>(e["amount"].get<double>()) * (e["flow"] == "Sink" ? -1 : 1);
+    return total;
+}
+
+std::vector<json> WithoutSequence(std::vector<json> events) {
+    for (json& e : events)
+        e.erase("seq");
+    return events;
+}
+
+struct PlayerAction {
+    const char* name;
+    std::vector<std::string> args;
+    // Moved all together, or not at all.
+    std::vector<std::string> keys;
+    // Hold their values after the action whenever it was kept.
+    std::vector<std::string> alongKeys;
+};
+
+std::vector<std::string> MenuRun(const std::string& script) {
+    return {"--headless", "--frames",
+            "200",        "--scene",
+            "1",          "--no-ads",
+            "--seed",     "1",
+            "--now",      "2026-03-14T09:00:00",
+            "--script",   (fs::path(QS_SOURCE_DIR) / "tests/app/scripts" / script).string()};
+}
+
+std::vector<std::string> WinRun() {
+    return {"--headless", "--frames",
+            "400",        "--seed",
+            "1",          "--no-ads",
+            "--level",    (fs::path(QS_SOURCE_DIR) / "assets/levels/test_wall.json").string(),
+            "--script",   (fs::path(QS_SOURCE_DIR) / "tests/app/scripts/win_wall.txt").string()};
+}
+
+class ActionKill : public ForcedKill {
+protected:
+    fs::path data() const { return dir / "data"; }
+
+    void FreshData(int pageSize = 4096) {
+        fs::remove_all(data());
+        fs::create_directories(data());
+        SeedStore(data() / "prefs.sqlite", pageSize);
+    }
+
+    int Run(std::vector<std::string> args, const ChildSetup& setup = {}) {
+        args.push_back("--data-dir");
+        args.push_back(data().string());
+        GameProcess run(args, setup);
+        return run.Wait();
+    }
+
+    // A launch to the menu and no more: it tells what a killed run left in the outbox.
+    void Relaunch() {
+        int status = Run({"--headless", "--frames", "2", "--scene", "1", "--no-ads"});
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    // After the next launch: the outbox is empty, every event was told once, in order, and the coins
+    // reported are the coins that moved. A run that was only killed told what the whole run told,
+    // up to where it stopped; one whose action was refused differs by that action's events.
+    void ExpectAnalyticsAgreeWithTheStore(const std::vector<json>& reference, bool refusedAny = false) {
+        Relaunch();
+        StoreContents contents = ReadContents(data() / "prefs.sqlite");
+        EXPECT_TRUE(contents.outbox.empty());
+        std::vector<json> events = ReadEvents(data());
+        std::int64_t last = 0;
+        for (const json& e : events) {
+            std::int64_t sequence = e.value("seq", std::int64_t{0});
+            EXPECT_GT(sequence, last) << e.dump();
+            last = sequence;
+        }
+        std::vector<json> told = WithoutSequence(events);
+        ASSERT_LE(told.size(), reference.size());
+        if (!refusedAny)
+            EXPECT_TRUE(std::equal(told.begin(), told.end(), reference.begin()));
+        EXPECT_EQ(ReportedCoins(events), std::stoll(contents.Value("TotalCurrency")) - kSeedCoins);
+    }
+};
+
+TEST_F(ActionKill, EveryActionIsKeptWholeOrNotAtAllWhereverItIsKilled) {
+    const PlayerAction actions[] = {
+        {"a purchase", MenuRun("buy_character.txt"), {"TotalCurrency", "TotalPlayerPlayerUnlock"}, {}},
+        {"a mission claim",
+         MenuRun("claim_kill_mission.txt"),
+         {"TotalCurrency", "Mission1", "KillCount"},
+         {}},
+        {"a spin", MenuRun("free_spin.txt"), {"TotalCurrency", "DateTimePref"}, {}},
+        {"a win", WinRun(), {"TotalCurrency", "Level"}, {"KillCount"}},
+    };
+    for (const PlayerAction& action : actions) {
+        SCOPED_TRACE(action.name);
+        FreshData();
+        StoreContents before = ReadContents(data() / "prefs.sqlite");
+        int status = Run(action.args);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        StoreContents after = ReadContents(data() / "prefs.sqlite");
+        std::vector<json> reference = WithoutSequence(ReadEvents(data()));
+        for (const std::string& key : action.keys)
+            ASSERT_NE(before.Value(key), after.Value(key)) << key;
+
+        int kills = 0, keptNotTold = 0, toldNotLetGo = 0;
+        bool ranWhole = false;
+        for (int n = 1; n <= 300 && !ranWhole; ++n) {
+            SCOPED_TRACE("killed at store write " + std::to_string(n));
+            FreshData();
+            status = Run(action.args, {{{"QUIETSTEP_KILL_AT_STORE_WRITE", std::to_string(n)}}});
+            if (WIFEXITED(status)) {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                ranWhole = true;
+                break;
+            }
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            ++kills;
+            StoreContents killed = ReadContents(data() / "prefs.sqlite");
+            EXPECT_EQ(ReadStore(data() / "prefs.sqlite").integrity, "ok");
+            int moved = 0;
+            for (const std::string& key : action.keys)
+                moved += killed.Value(key) == after.Value(key) ? 1 : 0;
+            bool kept = moved == static_cast<int>(action.keys.size());
+            EXPECT_TRUE(kept || moved == 0) << moved << " of the action's keys moved";
+            for (const std::string& key : action.keys)
+                if (!kept)
+                    EXPECT_EQ(killed.Value(key), before.Value(key)) << key;
+            for (const std::string& key : action.alongKeys)
+                if (kept)
+                    EXPECT_EQ(killed.Value(key), after.Value(key)) << key;
+            // The moments around the commit that the outbox is for.
+            std::vector<json> events = ReadEvents(data());
+            if (kept && ReportedCoins(events) != std::stoll(killed.Value("TotalCurrency")) - kSeedCoins)
+                ++keptNotTold;
+            if (!killed.outbox.empty() && !events.empty() &&
+                killed.outbox.front() <= events.back().value("seq", std::int64_t{0}))
+                ++toldNotLetGo;
+            ExpectAnalyticsAgreeWithTheStore(reference);
+            if (HasFailure())
+                return;
+        }
+        EXPECT_TRUE(ranWhole);
+        EXPECT_GT(kills, 5);
+        EXPECT_GT(keptNotTold, 0);
+        EXPECT_GT(toldNotLetGo, 0);
+    }
+}
+
+TEST_F(ActionKill, AWinOnANearlyFullDiskStoresAllOfItsKeysOrNone) {
+    // Large pages make each commit's share of the journal large, so that between a room too small
+    // for the store's shared-memory file (32 KiB) and one where everything fits the win's own
+    // commit is the one that finds no room, over a range of sizes rather than a byte or two.
+    constexpr int kPageSize = 16384;
+    FreshData(kPageSize);
+    StoreContents before = ReadContents(data() / "prefs.sqlite");
+    int status = Run(WinRun());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    StoreContents after = ReadContents(data() / "prefs.sqlite");
+    std::vector<json> reference = WithoutSequence(ReadEvents(data()));
+    int refused = 0, kept = 0;
+    for (rlim_t limit = 36 * 1024; limit <= 140 * 1024; limit += 8 * 1024) {
+        SCOPED_TRACE("room for " + std::to_string(limit) + " bytes a file");
+        FreshData(kPageSize);
+        fs::path output = dir / "output.txt";
+        status = Run(WinRun(), {{}, limit, output});
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        StoreContents won = ReadContents(data() / "prefs.sqlite");
+        bool paid = won.Value("TotalCurrency") == after.Value("TotalCurrency");
+        kept += paid ? 1 : 0;
+        EXPECT_EQ(won.Value("Level"), (paid ? after : before).Value("Level"));
+        EXPECT_EQ(won.Value("KillCount"), (paid ? after : before).Value("KillCount"));
+        if (!paid)
+            EXPECT_EQ(won.Value("TotalCurrency"), before.Value("TotalCurrency"));
+        std::string said = qs::test::ReadFile(output);
+        if (said.find("store: cannot save a win: ") != std::string::npos) {
+            ++refused;
+            EXPECT_FALSE(paid);
+            EXPECT_NE(said.find("; none of it was kept"), std::string::npos) << said;
+        }
+        ExpectAnalyticsAgreeWithTheStore(reference, !paid);
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(kept, 0);
 }
 
 } // namespace

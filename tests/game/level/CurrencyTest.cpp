@@ -103,5 +103,25 @@ TEST_F(Currency, TheBalanceStopsAtTheThirtyTwoBitBounds) {
     EXPECT_EQ(GameCurrency::GetTotalCurrency(), kMax);
 }
 
+TEST_F(Currency, AChangeAtTheBoundsReportsWhatMoved) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int balance, change, flow;
+        float reported;
+    } cases[] = {{kMax - 100, 250, 1, 100.f},
+                 {kMax, 250, 1, 0.f},
+                 {kMin + 50, -100, 2, 50.f},
+                 {kMax, kMin, 2, float(std::int64_t{kMax} + 1)},
+                 {10, -4, 2, 4.f}};
+    for (const Case& c : cases) {
+        Prefs::SetInt("TotalCurrency", c.balance);
+        GameAnalytics::ClearRecorded();
+        GameCurrency::AddCurrency(c.change, "Spin", "0", c.flow);
+        ASSERT_EQ(GameAnalytics::recorded().size(), 1u);
+        EXPECT_FLOAT_EQ(GameAnalytics::recorded()[0].amount, c.reported) << c.balance << " + " << c.change;
+    }
+}
+
 } // namespace
 } // namespace qs::test

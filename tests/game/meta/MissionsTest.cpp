@@ -84,6 +84,17 @@ TEST_F(MissionsFixture, SevenKillsAreClaimedForTwoHundredFiftyAndTheSurplusIsLos
     EXPECT_EQ(GameAnalytics::recorded()[0].itemType, "Mission1Reward");
 }
 
+TEST_F(MissionsFixture, AClaimOnANearlyFullWalletReportsTheCoinsThatMoved) {
+    Prefs::SetInt("TotalCurrency", 2147483547);
+    Prefs::SetInt("KillCount", 5);
+    Build();
+    ASSERT_TRUE(ui->ClickByName("Mission1Claim"));
+    EXPECT_EQ(Coins(), 2147483647);
+    ASSERT_EQ(GameAnalytics::recorded().size(), 1u);
+    EXPECT_EQ(GameAnalytics::recorded()[0].flow, "Source");
+    EXPECT_FLOAT_EQ(GameAnalytics::recorded()[0].amount, 100.f);
+}
+
 TEST_F(MissionsFixture, LevelTargetsByTier) {
     struct Case {
         int tier, levels;
