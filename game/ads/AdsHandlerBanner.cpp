@@ -5,6 +5,8 @@
 #include "game/ads/AdsHandler.h"
 #include "sdk/ads/AdSdks.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
 
 namespace qs {
@@ -18,22 +20,30 @@ AdmobSdk& Admob() {
     return AdSdks::admob();
 }
 
+// Where each of the six requested positions (Top 0 to BottomRight 5, as BannerPosition and
+// MRECPosition number them) goes on each network.
+struct NetworkPosition {
+    AppLovinPosition appLovin;
+    AdmobPosition admob;
+};
+constexpr std::array<NetworkPosition, 6> kNetworkPositions{{
+    {AppLovinPosition::TopCenter, AdmobPosition::Top},
+    {AppLovinPosition::TopLeft, AdmobPosition::TopLeft},
+    {AppLovinPosition::TopRight, AdmobPosition::TopRight},
+    {AppLovinPosition::BottomCenter, AdmobPosition::Bottom},
+    {AppLovinPosition::BottomLeft, AdmobPosition::BottomLeft},
+    {AppLovinPosition::BottomRight, AdmobPosition::BottomRight},
+}};
+
+// Nothing for a value outside the six (scene content keeps them as numbers).
+template <class Position> const NetworkPosition* OnNetworks(Position p) {
+    const auto index = static_cast<std::size_t>(p);
+    return index < kNetworkPositions.size() ? &kNetworkPositions[index] : nullptr;
+}
+
 AppLovinPosition AppLovinBannerPosition(BannerPosition p) {
-    switch (p) {
-    case BannerPosition::Top:
-        return AppLovinPosition::TopCenter;
-    case BannerPosition::TopLeft:
-        return AppLovinPosition::TopLeft;
-    case BannerPosition::TopRight:
-        return AppLovinPosition::TopRight;
-    case BannerPosition::Bottom:
-        return AppLovinPosition::BottomCenter;
-    case BannerPosition::BottomLeft:
-        return AppLovinPosition::BottomLeft;
-    case BannerPosition::BottomRight:
-        return AppLovinPosition::BottomRight;
-    }
-    return AppLovinPosition::TopCenter;
+    const NetworkPosition* at = OnNetworks(p);
+    return at ? at->appLovin : AppLovinPosition::TopCenter;
 }
 
 AppLovinPosition AppLovinAdaptivePosition(BannerPosition p) {
@@ -42,21 +52,8 @@ AppLovinPosition AppLovinAdaptivePosition(BannerPosition p) {
 
 // Where a new standard banner goes; nothing is created for a value outside the six.
 std::optional<AdmobPosition> AdmobCreatedPosition(BannerPosition p) {
-    switch (p) {
-    case BannerPosition::Top:
-        return AdmobPosition::Top;
-    case BannerPosition::TopLeft:
-        return AdmobPosition::TopLeft;
-    case BannerPosition::TopRight:
-        return AdmobPosition::TopRight;
-    case BannerPosition::Bottom:
-        return AdmobPosition::Bottom;
-    case BannerPosition::BottomLeft:
-        return AdmobPosition::BottomLeft;
-    case BannerPosition::BottomRight:
-        return AdmobPosition::BottomRight;
-    }
-    return std::nullopt;
+    const NetworkPosition* at = OnNetworks(p);
+    return at ? std::optional(at->admob) : std::nullopt;
 }
 
 // A loaded standard or adaptive banner shown again: the corners all go to the top left.
@@ -69,39 +66,13 @@ AdmobPosition AdmobReshownPosition(BannerPosition p) {
 }
 
 AppLovinPosition AppLovinMRECPosition(MRECPosition p) {
-    switch (p) {
-    case MRECPosition::Top:
-        return AppLovinPosition::TopCenter;
-    case MRECPosition::TopLeft:
-        return AppLovinPosition::TopLeft;
-    case MRECPosition::TopRight:
-        return AppLovinPosition::TopRight;
-    case MRECPosition::Bottom:
-        return AppLovinPosition::BottomCenter;
-    case MRECPosition::BottomLeft:
-        return AppLovinPosition::BottomLeft;
-    case MRECPosition::BottomRight:
-        return AppLovinPosition::BottomRight;
-    }
-    return AppLovinPosition::BottomCenter;
+    const NetworkPosition* at = OnNetworks(p);
+    return at ? at->appLovin : AppLovinPosition::BottomCenter;
 }
 
 std::optional<AdmobPosition> AdmobMRECPosition(MRECPosition p) {
-    switch (p) {
-    case MRECPosition::Top:
-        return AdmobPosition::Top;
-    case MRECPosition::TopLeft:
-        return AdmobPosition::TopLeft;
-    case MRECPosition::TopRight:
-        return AdmobPosition::TopRight;
-    case MRECPosition::Bottom:
-        return AdmobPosition::Bottom;
-    case MRECPosition::BottomLeft:
-        return AdmobPosition::BottomLeft;
-    case MRECPosition::BottomRight:
-        return AdmobPosition::BottomRight;
-    }
-    return std::nullopt;
+    const NetworkPosition* at = OnNetworks(p);
+    return at ? std::optional(at->admob) : std::nullopt;
 }
 
 } // namespace
