@@ -83,7 +83,7 @@ std::optional<DeviceClock::TimePoint> DeviceClock::Parse(std::string_view text, 
 
 void DeviceClock::Install(TimePoint start) {
     Application::SetClock([start] {
-        auto elapsed = std::chrono::duration<double>(Time::realtimeSinceStartup());
+        auto elapsed = std::chrono::duration<double>(Time::deviceTime());
         return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(elapsed);
     });
 }

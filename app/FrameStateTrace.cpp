@@ -52,7 +52,7 @@ uint64_t FrameStateTrace::Checksum(const Engine& engine) {
 void FrameStateTrace::EndFrame() {
     if (!Trace::enabled())
         return;
-    Trace::Emit("frame_state", {{"dt", Time::unscaledDeltaTime()},
+    Trace::Emit("frame_state", {{"dt", Time::deviceDeltaTime()},
                                 {"objects", m_engine.objects().size()},
                                 {"state", fmt::format("{:016x}", Checksum(m_engine))}});
 }

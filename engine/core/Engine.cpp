@@ -63,6 +63,13 @@ void Engine::Frame(float realDelta) {
 
     realDelta = std::clamp(realDelta, 0.f, 1.f / 3.f);
     m_time.frameCount += 1;
+    m_time.deviceDeltaTime = realDelta;
+    m_time.deviceTime += realDelta;
+    if (m_held) {
+        HeldFrame();
+        s_current = previous ? previous : this;
+        return;
+    }
     m_time.unscaledDeltaTime = realDelta;
     m_time.deltaTime = realDelta * m_time.timeScale;
     m_time.unscaledTime += realDelta;

@@ -46,6 +46,20 @@ public:
     // Runs `frames` headless frames of exactly 1/60 s.
     void RunFrames(int frames, float realDelta = 1.f / 60.f);
 
+    // A held game is what a phone makes of an app whose screen something else covers: its frames
+    // pass without it. Game time and unscaled time stand still, no routine, delayed call, start,
+    // fixed step or main-thread work runs, and only the objects kept running (below) get their
+    // Update and LateUpdate and take the pointer; the systems decide for themselves (input stops
+    // driving the game's actions, the UI reaches only those objects, navigation stands). Drawing and
+    // the end of the frame go on, and Time::deviceTime() runs on. Set it through AppHold, which
+    // also pauses the audio.
+    void SetHeld(bool held) { m_held = held; }
+    bool held() const { return m_held; }
+    // What stands in front of a held game (a full-screen ad): the object and everything under it.
+    void KeepRunningWhileHeld(GameObject& object);
+    // Whether the object, or one it hangs under, is kept running while the game is held.
+    bool RunsWhileHeld(const GameObject& object) const;
+
     GameObject& CreateGameObject(std::string name = "GameObject");
     // Clones a template (an inactive prototype) with its components and field values; the clone is active.
     // A destroyed copy of the same template whose components are all reusable (QS_REUSABLE) is used
@@ -136,6 +150,8 @@ private:
 
     void RunStarts();
     void RunFixedSteps();
+    // A frame of a held game (EngineHold.cpp).
+    void HeldFrame();
     template <class Fn> void ForEachHooked(unsigned hook, Fn&& fn);
     void ResumeRoutines(WaitKind phase);
     void ResumeOne(size_t index);
@@ -186,6 +202,8 @@ private:
     bool m_startupDone = false;
     std::vector<std::unique_ptr<EngineSystem>> m_systems;
     std::unordered_map<std::type_index, EngineSystem*> m_systemIndex;
+    bool m_held = false;
+    std::vector<Ref<GameObject>> m_heldRunners;
 };
 
 } // namespace qs

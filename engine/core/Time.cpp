@@ -34,6 +34,12 @@ float Time::unscaledTime() {
 double Time::realtimeSinceStartup() {
     return State().unscaledTime;
 }
+double Time::deviceTime() {
+    return State().deviceTime;
+}
+float Time::deviceDeltaTime() {
+    return State().deviceDeltaTime;
+}
 float Time::timeScale() {
     return State().timeScale;
 }

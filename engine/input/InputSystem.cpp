@@ -62,6 +62,8 @@ void InputSystem::Update() {
     ++m_updateCount;
     for (const Change& change : m_applied) {
         change.control->Apply(change.value, ++m_lastStamp);
+        if (m_actionsHeld)
+            continue;
         ++m_walking;
         // Actions enabled by a callback take up the state themselves and skip this change.
         std::size_t count = m_enabledActions.size();
@@ -72,6 +74,23 @@ void InputSystem::Update() {
         if (--m_walking == 0)
             std::erase(m_enabledActions, nullptr);
     }
+}
+
+void InputSystem::SetActionsHeld(bool held) {
+    if (held == m_actionsHeld || m_walking > 0)
+        return;
+    m_actionsHeld = held;
+    if (held)
+        return;
+    ++m_walking;
+    std::size_t count = m_enabledActions.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (InputAction* action = m_enabledActions[i])
+            for (InputControl* control : std::vector<InputControl*>(action->controls()))
+                if (m_enabledActions[i] == action)
+                    action->OnControlChanged(*control);
+    if (--m_walking == 0)
+        std::erase(m_enabledActions, nullptr);
 }
 
 void InputSystem::QueueChange(InputControl& control, glm::vec2 value) {

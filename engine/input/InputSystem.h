@@ -46,6 +46,10 @@ public:
 
     // Applies the queued changes and runs the actions. Changes queued by callbacks wait for the next call.
     void Update();
+    // Held actions hear no change (the controls still take them); when let go, every enabled
+    // action takes up the state of its controls as they are then, firing as for a change.
+    void SetActionsHeld(bool held);
+    bool actionsHeld() const { return m_actionsHeld; }
     // Number of changes waiting for Update.
     std::size_t pendingChanges() const { return m_queue.size(); }
     // Every change the last Update applied, in order, so a reader that runs once a frame sees a press
@@ -74,6 +78,7 @@ private:
     std::vector<InputAction*> m_enabledActions;
     int m_walking = 0;
     bool m_fallback = false;
+    bool m_actionsHeld = false;
 };
 
 } // namespace qs

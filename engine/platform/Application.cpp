@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AppHold.h"
 #include "engine/platform/DeviceNetwork.h"
 
 namespace qs {
@@ -57,6 +58,9 @@ void Application::SetReachabilityProvider(std::function<NetworkReachability()> p
 
 void Application::PressBack() {
     ++S().backPresses;
+    // Back goes to what covers a held game, not to the game.
+    if (AppHold::held())
+        return;
     // A copy: the handler may replace itself.
     if (auto handler = S().back) {
         handler();

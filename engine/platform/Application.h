@@ -31,7 +31,8 @@ public:
     static NetworkReachability internetReachability();
     static void SetReachabilityProvider(std::function<NetworkReachability()> provider);
 
-    // Back (Escape, a phone's back button): runs the game's handler, or quits when there is none.
+    // Back (Escape, a phone's back button): runs the game's handler, or quits when there is none;
+    // while the game is held (AppHold) it does neither.
     static void PressBack();
     // How often Back was pressed in this engine, so a recorder can write it down.
     static long long backPresses();

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/AppHold.h"
 #include "engine/platform/Application.h"
 #include "engine/render/FontPreload.h"
 #include "engine/render/GlesRenderer.h"
@@ -60,12 +61,13 @@ int SdlPlatform::Run(Engine& engine, const PlatformRunOptions& options, const Fr
             case WindowEventType::FocusLost:
                 focused = false;
                 Application::SetFocused(false);
-                AudioSource::backend().PauseAll(true);
+                AppHold::SyncAudio();
                 break;
             case WindowEventType::FocusGained:
                 focused = true;
                 Application::SetFocused(true);
-                AudioSource::backend().PauseAll(false);
+                // Still paused when a full-screen ad holds the game.
+                AppHold::SyncAudio();
                 break;
             case WindowEventType::PointerDown:
             case WindowEventType::PointerMove:

@@ -103,8 +103,10 @@ const UiSystem::Node* UiSystem::TopmostAt(const std::vector<Node>& nodes, glm::v
     // even where a stretched panel's rectangle would reach.
     if (!Screen::Contains(screenPoint))
         return nullptr;
+    // A held game is not on the screen: only what stands in front of it is there to be hit.
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-        if (it->rect.Contains(screenPoint) && IsRaycastTarget(*it->object))
+        if (it->rect.Contains(screenPoint) && IsRaycastTarget(*it->object) &&
+            !(m_engine.held() && !m_engine.RunsWhileHeld(*it->object)))
             return &*it;
     return nullptr;
 }
@@ -275,6 +277,7 @@ bool UiSystem::Click(GameObject& object) {
 bool UiSystem::ClickByName(std::string_view objectName) {
     bool named = false;
     bool inactiveWidget = false;
+    bool heldWidget = false;
     for (auto& object : m_engine.objects()) {
         if (object->name() != objectName)
             continue;
@@ -284,6 +287,10 @@ bool UiSystem::ClickByName(std::string_view objectName) {
         if (!button && !toggle)
             continue;
         Component* widget = button ? static_cast<Component*>(button) : toggle;
+        if (m_engine.held() && !m_engine.RunsWhileHeld(*object)) {
+            heldWidget = true;
+            continue;
+        }
         if (!widget->isActiveAndEnabled()) {
             inactiveWidget = true;
             continue;
@@ -294,7 +301,9 @@ bool UiSystem::ClickByName(std::string_view objectName) {
         }
         return Click(*object);
     }
-    if (inactiveWidget)
+    if (heldWidget)
+        Log::Error("ui: cannot click '{}': the game is held under what covers the screen", objectName);
+    else if (inactiveWidget)
         Log::Error("ui: cannot click '{}': it is inactive", objectName);
     else if (named)
         Log::Error("ui: cannot click '{}': it has no button or toggle", objectName);

@@ -11,7 +11,8 @@
 // The top-most raycast target under the pointer takes it: later siblings paint over earlier
 // ones and canvases with a higher sort order over lower ones. The hit object hands the pointer
 // to the nearest Button, Toggle or Slider at or above it, so a button's own label and icon
-// click the button, while a panel in front of a button keeps it from being clicked.
+// click the button, while a panel in front of a button keeps it from being clicked. While the
+// engine is held, only the objects kept running in front of the game take the pointer and clicks.
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderFrame.h"

@@ -68,7 +68,7 @@ void AdManager::HideMREC() {
 
 void AdManager::ShowInterstitial() {
     AdsHandler* service = ShowGate(true);
-    if (!service)
+    if (!service || service->IgnoresWhileOnScreen("interstitial"))
         return;
     service->ShowInterstitial();
     Report([](auto& front) { front.InterstialAdImpression(); });
@@ -76,7 +76,8 @@ void AdManager::ShowInterstitial() {
 
 void AdManager::ShowRewarded(std::function<void()> RewardFunction, const Object* owner) {
     AdsHandler* service = ShowGate(false);
-    if (!service)
+    // A second tap while an ad is up must not take the reward from the ad being watched.
+    if (!service || service->IgnoresWhileOnScreen("rewarded"))
         return;
     if (owner && RewardFunction) {
         std::weak_ptr<LifeBlock> life = owner->lifeBlock();
@@ -92,7 +93,7 @@ void AdManager::ShowRewarded(std::function<void()> RewardFunction, const Object*
 
 void AdManager::ShowRewarded(SimpleEvent& RewardEvent, const Object* owner) {
     AdsHandler* service = ShowGate(false);
-    if (!service)
+    if (!service || service->IgnoresWhileOnScreen("rewarded"))
         return;
     service->SetReward(&RewardEvent, owner);
     service->ShowReward();

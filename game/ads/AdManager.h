@@ -4,8 +4,10 @@
 // data is open (the privacy question, the consent form), the master switch is on (rewarded
 // requests skip this one), the device is not critically short of memory. A
 // request that fails a gate ends silently: nothing is shown, nothing is paid,
-// nothing is reported. A forwarded request reports its impression to the
-// analytics front, whether or not a network then has an ad to show.
+// nothing is reported. So does an interstitial or rewarded request while a
+// full-screen ad is on screen: the ad being watched keeps its reward. A
+// forwarded request reports its impression to the analytics front, whether or
+// not a network then has an ad to show.
 // Hiding needs only the service, so it works after ads were switched off.
 
 #include "engine/core/Event.h"

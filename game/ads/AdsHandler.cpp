@@ -122,8 +122,10 @@ void AdsHandler::canEnableTestIDS() {
 }
 
 void AdsHandler::OnAppLovinSdkInitialized() {
-    AppLovin().AppOpen.OnAdHiddenEvent.Subscribe(
-        this, [this](std::string, AppLovinAdInfo) { AppLovin().LoadAppOpenAd(AppLovinOpenAppID); });
+    AppLovin().AppOpen.OnAdHiddenEvent.Subscribe(this, [this](std::string, AppLovinAdInfo) {
+        ClearOnScreen(OnScreen::AppLovinAppOpen);
+        AppLovin().LoadAppOpenAd(AppLovinOpenAppID);
+    });
     InitializeAppLovinInterstitialAds();
     InitializeAppLovinRewardedAds();
     InitializeAppLovinBannerAds();
@@ -173,10 +175,12 @@ void AdsHandler::OnAppLovinInterstitialLoadFailedEvent(const std::string&, const
 
 void AdsHandler::OnAppLovinInterstitialAdFailedToDisplayEvent(const std::string&, const AppLovinErrorInfo&,
                                                               const AppLovinAdInfo&) {
+    ClearOnScreen(OnScreen::AppLovinInterstitial);
     LoadAppLovinInterstitialAd();
 }
 
 void AdsHandler::OnAppLovinInterstitialHiddenEvent(const std::string&, const AppLovinAdInfo&) {
+    ClearOnScreen(OnScreen::AppLovinInterstitial);
     LoadAppLovinInterstitialAd();
 }
 
@@ -188,6 +192,7 @@ bool AdsHandler::canShowAppLovinInterstitial() {
 }
 
 void AdsHandler::ShowAppLovinInterstitial() {
+    MarkOnScreen(OnScreen::AppLovinInterstitial);
     AppLovin().ShowInterstitial(AppLovinInterstitialID);
 }
 
@@ -235,10 +240,12 @@ void AdsHandler::OnAppLovinRewardedAdLoadFailedEvent(const std::string&, const A
 
 void AdsHandler::OnAppLovinRewardedAdFailedToDisplayEvent(const std::string&, const AppLovinErrorInfo&,
                                                           const AppLovinAdInfo&) {
+    ClearOnScreen(OnScreen::AppLovinRewarded);
     LoadAppLovinRewardedAd();
 }
 
 void AdsHandler::OnAppLovinRewardedAdHiddenEvent(const std::string&, const AppLovinAdInfo&) {
+    ClearOnScreen(OnScreen::AppLovinRewarded);
     LoadAppLovinRewardedAd();
 }
 
@@ -255,6 +262,7 @@ bool AdsHandler::canShowAppLovinRewarded() {
 }
 
 void AdsHandler::ShowAppLovinRewarded_() {
+    MarkOnScreen(OnScreen::AppLovinRewarded);
     AppLovin().ShowRewardedAd(AppLovinRewardedID);
 }
 
@@ -279,8 +287,13 @@ void AdsHandler::LoadAdmobAppOpenAd() {
             if (!ad || error)
                 return;
             AdmobOpenAppAd = ad;
-            if (ad->CanShowAd() && consentSettled())
+            ad->OnAdFullScreenContentClosed.Subscribe(this, [this] { ClearOnScreen(OnScreen::AdmobAppOpen); });
+            ad->OnAdFullScreenContentFailed.Subscribe(
+                this, [this](AdmobAdError) { ClearOnScreen(OnScreen::AdmobAppOpen); });
+            if (ad->CanShowAd() && consentSettled()) {
+                MarkOnScreen(OnScreen::AdmobAppOpen);
                 ad->Show();
+            }
         },
         this);
 }
@@ -300,9 +313,14 @@ void AdsHandler::LoadAdmobInterstitialAd() {
                 return;
             }
             AdmobInterstitialAd = ad;
-            ad->OnAdFullScreenContentClosed.Subscribe(this, [this] { LoadAdmobInterstitialAd(); });
-            ad->OnAdFullScreenContentFailed.Subscribe(this,
-                                                      [this](AdmobAdError) { LoadAdmobInterstitialAd(); });
+            ad->OnAdFullScreenContentClosed.Subscribe(this, [this] {
+                ClearOnScreen(OnScreen::AdmobInterstitial);
+                LoadAdmobInterstitialAd();
+            });
+            ad->OnAdFullScreenContentFailed.Subscribe(this, [this](AdmobAdError) {
+                ClearOnScreen(OnScreen::AdmobInterstitial);
+                LoadAdmobInterstitialAd();
+            });
         },
         this);
 }
@@ -315,8 +333,10 @@ bool AdsHandler::canShowAdmobInterstitialAd() {
 }
 
 void AdsHandler::ShowAdmobInterstitialAd() {
-    if (AdmobInterstitialAd)
-        AdmobInterstitialAd->Show();
+    if (!AdmobInterstitialAd)
+        return;
+    MarkOnScreen(OnScreen::AdmobInterstitial);
+    AdmobInterstitialAd->Show();
 }
 
 void AdsHandler::LoadAdmobRewardedAd() {
@@ -335,8 +355,14 @@ void AdsHandler::LoadAdmobRewardedAd() {
                 return;
             }
             AdmobRewardedAd = ad;
-            ad->OnAdFullScreenContentClosed.Subscribe(this, [this] { LoadAdmobRewardedAd(); });
-            ad->OnAdFullScreenContentFailed.Subscribe(this, [this](AdmobAdError) { LoadAdmobRewardedAd(); });
+            ad->OnAdFullScreenContentClosed.Subscribe(this, [this] {
+                ClearOnScreen(OnScreen::AdmobRewarded);
+                LoadAdmobRewardedAd();
+            });
+            ad->OnAdFullScreenContentFailed.Subscribe(this, [this](AdmobAdError) {
+                ClearOnScreen(OnScreen::AdmobRewarded);
+                LoadAdmobRewardedAd();
+            });
         },
         this);
 }
@@ -349,13 +375,38 @@ bool AdsHandler::canShowAdmobRewardedAd() {
 }
 
 void AdsHandler::ShowAdmobRewardedAd_() {
-    if (AdmobRewardedAd)
-        AdmobRewardedAd->Show([this](AdmobReward) { GiveReward(); }, this);
+    if (!AdmobRewardedAd)
+        return;
+    MarkOnScreen(OnScreen::AdmobRewarded);
+    AdmobRewardedAd->Show([this](AdmobReward) { GiveReward(); }, this);
+}
+
+// One full-screen ad at a time.
+
+void AdsHandler::MarkOnScreen(OnScreen ad) {
+    // A show while another ad is up fails to display; its failure must not clear the one on screen.
+    if (m_onScreen == OnScreen::None)
+        m_onScreen = ad;
+}
+
+void AdsHandler::ClearOnScreen(OnScreen ad) {
+    if (m_onScreen == ad)
+        m_onScreen = OnScreen::None;
+}
+
+bool AdsHandler::IgnoresWhileOnScreen(const char* format) const {
+    if (!fullScreenAdOnScreen())
+        return false;
+    if (Trace::enabled())
+        Trace::Emit("ad_request_ignored", {{"format", format}});
+    return true;
 }
 
 // Choice of network.
 
 void AdsHandler::ShowReward() {
+    if (IgnoresWhileOnScreen("rewarded"))
+        return;
     switch (AdsPriority_Reward) {
     case 2:
         if (canShowAppLovinRewarded()) {
@@ -379,6 +430,8 @@ void AdsHandler::ShowReward() {
 }
 
 void AdsHandler::ShowInterstitial() {
+    if (IgnoresWhileOnScreen("interstitial"))
+        return;
     switch (AdsPriority_Interstitial) {
     case 2:
         if (canShowAppLovinInterstitial()) {
@@ -457,6 +510,7 @@ void AdsHandler::LoadAppLovinOpenAppAd() {
 void AdsHandler::ShowApplovinAppOpen() {
     if (consentSettled() && AppLovin().IsAppOpenAdReady(AppLovinOpenAppID)) {
         Log::Debug("AppLovin Open App");
+        MarkOnScreen(OnScreen::AppLovinAppOpen);
         AppLovin().ShowAppOpenAd(AppLovinOpenAppID);
     }
 }

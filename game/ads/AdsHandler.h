@@ -7,6 +7,10 @@
 // a rewarded ad pays through the reward event on the network's reward signal, at most once
 // in any 0.1 s. Banners and MRECs are in AdsHandlerBanner.cpp.
 //
+// One full-screen ad at a time: from the moment one is shown until its network reports it closed
+// or failed to display, a further interstitial or rewarded request is ignored. It would otherwise
+// ask the showing network for a fresh ad, which destroys the one on screen, its reward with it.
+//
 // Game code never calls it directly: AdManager applies the gates first. It never tells a
 // caller whether an ad was shown.
 
@@ -94,6 +98,10 @@ public:
     void SetReward(SimpleEvent* rewardEvent, const Object* owner = nullptr);
     void ShowReward();
     void ShowInterstitial();
+    // A full-screen ad has been shown and its network has not yet reported it closed or failed.
+    bool fullScreenAdOnScreen() const { return m_onScreen != OnScreen::None; }
+    // True, with a trace line, when a request for a full-screen ad of `format` is to be ignored.
+    bool IgnoresWhileOnScreen(const char* format) const;
     // Pays the reward unless one was paid in the last 0.1 s. Both networks' reward signals call it.
     void GiveReward();
 
@@ -192,6 +200,20 @@ private:
     bool canShowAdmobBanner();
     bool canShowAdmobAdaptiveBanner();
     bool canShowAdmobMREC();
+
+    // Which full-screen ad is on screen; each is cleared only by its own closed or failed report.
+    enum class OnScreen {
+        None,
+        AppLovinInterstitial,
+        AppLovinRewarded,
+        AppLovinAppOpen,
+        AdmobInterstitial,
+        AdmobRewarded,
+        AdmobAppOpen
+    };
+    void MarkOnScreen(OnScreen ad);
+    void ClearOnScreen(OnScreen ad);
+    OnScreen m_onScreen = OnScreen::None;
 
     // The event made on construction; the held one unless a caller handed over its own.
     std::shared_ptr<SimpleEvent> m_ownRewardEvent = std::make_shared<SimpleEvent>();

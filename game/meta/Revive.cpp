@@ -68,6 +68,10 @@ Routine Revive::Countdown() {
 }
 
 void Revive::DoRevive() {
+    // The menu is on its way and the level counts as failed; bringing the player back now would
+    // revive onto a level that is being taken down.
+    if (m_gaveUp)
+        return;
     gameObject().SetActive(false);
     if (InGameManager* manager = InGameManager::instance.get())
         manager->RevivePlayer();
@@ -76,6 +80,7 @@ void Revive::DoRevive() {
 }
 
 void Revive::DoNoThanks() {
+    m_gaveUp = true;
     gameObject().SetActive(false);
     if (GameObject* report = FailedAnalytics.get())
         report->SetActive(true);

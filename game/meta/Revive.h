@@ -1,7 +1,7 @@
 #pragma once
 // The revive panel: a 10 s countdown after a 0.1 s real-time wait, a rewarded ad that
 // brings the player back once per level, and giving up, which reports the failed
-// level and loads the menu.
+// level and loads the menu. Once given up, a late reward pays nothing: the level is gone.
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -38,6 +38,9 @@ protected:
 
 private:
     Routine Countdown();
+
+    // The level has been given up: a reward that comes after that revives nobody.
+    bool m_gaveUp = false;
 };
 
 } // namespace qs

@@ -31,18 +31,19 @@ protected:
     std::string Url() const { return server.Url(); }
     // A first launch that dies in the tutorial and presses the revive button, with the inventory
     // set by `inventoryLine` (a script `ads` command) before anything loads.
-    RunResult PlayRevive(const std::string& inventoryLine) {
+    // With `tail`, the script's last two lines (the wait on the revive panel and the click) give way
+    // to it.
+    RunResult PlayRevive(const std::string& inventoryLine, const std::string& tail = "", int frames = 2600) {
         fs::remove_all(dir / "data");
         fs::create_directories(dir / "data");
         fs::path script = dir / "script.txt";
-        std::ofstream(script) << inventoryLine << "\n"
-                              << qs::test::ReadFile(fs::path(QS_SOURCE_DIR) /
-                                                    "tests/app/scripts/tutorial_revive.txt");
+        std::string play = qs::test::ReadFile(fs::path(QS_SOURCE_DIR) / "tests/app/scripts/tutorial_revive.txt");
+        if (!tail.empty())
+            play = play.substr(0, play.rfind("wait 900")) + tail + "\n";
+        std::ofstream(script) << inventoryLine << "\n" << play;
         fs::path trace = dir / "trace.jsonl";
         std::string cmd = std::string(QS_GAME_BINARY) +
-                          // Room for the menu's load after a countdown that ran out: the first launch's
-                          // app-open ad holds the Play tap until it closes.
-                          " --device-memory 2000 --headless --frames 2800 --scene 0 --data-dir " +
+                          " --device-memory 2000 --headless --frames " + std::to_string(frames) + " --scene 0 --data-dir " +
                           (dir / "data").string() + " --trace " + trace.string() + " --remote-config " +
                           Url() + " --script " + script.string();
         return qs::test::RunGame(cmd, trace, dir / "out.txt");
@@ -137,6 +138,74 @@ TEST_F(AdsRun, TheReviveIsPaidOnceForADoubledSignalAndNotAtAllWithoutFill) {
                 failed |= line["name"] == "level_failed" && FrameOf(line) > FrameOf(panel[0]);
             EXPECT_TRUE(failed) << run.output;
             EXPECT_EQ(ScenesAfter(run, FrameOf(panel[0])), std::vector<int>{1});
+        }
+    }
+}
+
+// The revive panel opens 1625 frames into these runs; its countdown gives up 606 frames later.
+// Two taps within one frame with about 3 s left, on REVIVE and on REVIVE then "No, thanks": the
+// first tap's 5 s ad holds the game (the countdown, the guards, the loader) until it has closed.
+TEST_F(AdsRun, ALateReviveHoldsTheGameUnderItsAdAndNeverRevivesAFailedLevel) {
+    struct Case {
+        const char* taps;
+        bool revived;
+    };
+    const Case cases[] = {
+        {"press 270 360; release; press 270 360; release", true},
+        {"press 270 360; release; press 270 265; release", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taps);
+        RunResult run = PlayRevive("ads all all fill", std::string("wait 1260\n") + c.taps, 2800);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        auto panel = run.Events("revive_panel");
+        ASSERT_FALSE(panel.empty()) << run.output;
+        auto shows = Rewarded(run, "ad_show");
+        ASSERT_EQ(shows.size(), 1u) << run.output;
+        EXPECT_EQ(run.Events("ad_request_ignored").size(), c.revived ? 1u : 0u);
+        const int tapped = FrameOf(shows[0]);
+        // Under 5 s of the countdown left: the ad outlasts it unless the game is held.
+        EXPECT_GT(tapped, FrameOf(panel[0]) + 606 - 5 * 60);
+        EXPECT_LT(tapped, FrameOf(panel[0]) + 606);
+
+        // Held from the ad's first frame until it has closed: not a step of game time in between, and
+        // nothing of the game's own.
+        std::vector<int> held, free;
+        for (auto& line : run.Events("app_hold"))
+            (line["held"] == true ? held : free).push_back(FrameOf(line));
+        ASSERT_FALSE(held.empty());
+        ASSERT_FALSE(free.empty());
+        EXPECT_EQ(held.back(), tapped);
+        const int resumed = free.back();
+        auto closed = Rewarded(run, "ad_closed");
+        ASSERT_EQ(closed.size(), 1u);
+        EXPECT_EQ(resumed, FrameOf(closed[0]) + 1);
+        for (auto& line : run.trace) {
+            const int frame = FrameOf(line);
+            if (frame <= tapped || frame >= resumed)
+                continue;
+            EXPECT_EQ(line["t"], shows[0]["t"]) << line.dump();
+            EXPECT_TRUE(line["event"] == "app_hold" || line["event"].get<std::string>().rfind("ad_", 0) == 0 ||
+                        line["event"] == "log")
+                << line.dump();
+        }
+
+        // The reward reaches the game once it goes on, and pays only a level that is still on.
+        EXPECT_EQ(Paid(run, true), 1);
+        int failedAt = 0;
+        for (auto& line : run.Events("analytics"))
+            if (line["name"] == "level_failed" && !failedAt)
+                failedAt = FrameOf(line);
+        auto revives = run.Events("revive");
+        if (c.revived) {
+            ASSERT_EQ(revives.size(), 1u) << run.output;
+            EXPECT_EQ(revives[0]["health"], 100);
+            EXPECT_GT(FrameOf(revives[0]), resumed);
+            EXPECT_TRUE(failedAt == 0 || failedAt > FrameOf(revives[0]));
+        } else {
+            EXPECT_TRUE(revives.empty()) << revives[0].dump();
+            EXPECT_EQ(failedAt, tapped);
+            EXPECT_EQ(ScenesAfter(run, tapped), std::vector<int>{1});
         }
     }
 }

@@ -86,7 +86,7 @@ void InputRecorder::WriteClock() {
     // The device clock when the game started: now, less the game's real time since.
     using namespace std::chrono;
     const auto elapsed =
-        duration_cast<system_clock::duration>(duration<double>(Time::realtimeSinceStartup()));
+        duration_cast<system_clock::duration>(duration<double>(Time::deviceTime()));
     const std::time_t start = system_clock::to_time_t(round<seconds>(Application::Now() - elapsed));
     std::tm utc{};
     gmtime_r(&start, &utc);
@@ -102,7 +102,7 @@ void InputRecorder::AfterFrame(int frame) {
         WriteClock();
     if (m_times.empty())
         m_timesFrom = frame;
-    m_times.push_back(Time::unscaledDeltaTime());
+    m_times.push_back(Time::deviceDeltaTime());
 
     InputSystem& input = InputSystem::current();
     const InputControl* position = &input.mouse().position();

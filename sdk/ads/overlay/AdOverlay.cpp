@@ -1,6 +1,7 @@
 #include "sdk/ads/overlay/AdOverlay.h"
 
 #include "engine/core/Engine.h"
+#include "engine/platform/AppHold.h"
 #include "engine/ui/UiFactory.h"
 #include "sdk/ads/sim/AdSimulator.h"
 
@@ -62,6 +63,7 @@ AdOverlay& AdOverlay::Create(Engine& engine, AdSimulator& simulator) {
     auto& canvas = UiFactory::Canvas(engine, "AdOverlayCanvas", kSortOrder);
     GameObject& root = canvas.gameObject();
     engine.DontDestroyOnLoad(root);
+    engine.KeepRunningWhileHeld(root);
     auto& overlay = root.AddComponent<AdOverlay>();
     overlay.m_sim = &simulator;
     overlay.m_views =
@@ -70,6 +72,7 @@ AdOverlay& AdOverlay::Create(Engine& engine, AdSimulator& simulator) {
     // The full-screen ad: a shade over everything, the network and format, a creative, the countdown.
     auto& fullScreenCanvas = UiFactory::Canvas(engine, "AdFullScreenCanvas", kFullScreenSortOrder);
     engine.DontDestroyOnLoad(fullScreenCanvas.gameObject());
+    engine.KeepRunningWhileHeld(fullScreenCanvas.gameObject());
     auto& shade =
         UiFactory::Panel(engine, fullScreenCanvas.gameObject(), "AdFullScreen", UiRect::Stretch(), kShade);
     GameObject& s = shade.gameObject();
@@ -199,15 +202,31 @@ void AdOverlay::SyncViews() {
             m_boxes[i].object->SetActive(false);
 }
 
+void AdOverlay::OnDestroy() {
+    Hold(false);
+}
+
+void AdOverlay::Hold(bool on) {
+    if (on == m_holding)
+        return;
+    m_holding = on;
+    if (on)
+        AppHold::Raise(HoldReason::FullScreenAd);
+    else
+        AppHold::Lower(HoldReason::FullScreenAd);
+}
+
 void AdOverlay::SyncFullScreen() {
     const auto& p = m_sim->presentation();
     if (!p) {
         if (m_fullScreen && m_fullScreen->activeSelf())
             m_fullScreen->SetActive(false);
+        Hold(false);
         return;
     }
     if (!m_fullScreen->activeSelf())
         m_fullScreen->SetActive(true);
+    Hold(true);
     bool rewarded = p->format == AdFormat::Rewarded;
     m_title->text = std::string(AdNetworkTitle(p->network)) + ": " + AdFormatTitle(p->format);
     m_unit->text = "Ad unit " + p->adUnitId;

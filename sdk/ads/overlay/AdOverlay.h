@@ -6,6 +6,13 @@
 // a rewarded ad before the countdown ends pays nothing.
 //
 // It sits on a persistent canvas above the game's canvases and below the loading screen.
+//
+// A full-screen ad is, as on a phone, something of its own in front of the game: while one is on
+// screen the overlay holds the game (AppHold, HoldReason::FullScreenAd: game time, routines, the
+// game's input and its sound stand still) and only the overlay runs, on the device's real time,
+// and takes the taps. The game goes on the frame after the ad has closed, and the network's
+// answers of the ad's time (its reward among them) reach it then. Without an overlay, nothing
+// stands in front of the game and nothing is held.
 
 #include "engine/core/Component.h"
 
@@ -41,6 +48,7 @@ public:
 
 protected:
     void LateUpdate() override;
+    void OnDestroy() override;
 
 private:
     struct ViewBox {
@@ -51,6 +59,7 @@ private:
 
     void SyncViews();
     void SyncFullScreen();
+    void Hold(bool on);
     ViewBox& Box(size_t index);
 
     AdSimulator* m_sim = nullptr;
@@ -65,6 +74,7 @@ private:
     Ref<Text> m_hint;
     Ref<UiImage> m_progress;
     Ref<UiImage> m_creative;
+    bool m_holding = false;
 };
 
 } // namespace qs

@@ -17,7 +17,7 @@ void SimulatedAds::Install(Engine& engine) {
 }
 
 void AdSimulatorSystem::EndFrame() {
-    m_sim.Tick(Time::unscaledDeltaTime());
+    m_sim.Tick(Time::deviceDeltaTime());
 }
 
 } // namespace qs

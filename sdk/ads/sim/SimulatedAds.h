@@ -37,7 +37,8 @@ private:
     ScriptedAdController m_controller;
 };
 
-// Ticks a simulator at the end of each frame with the frame's real time.
+// Ticks a simulator at the end of each frame with the frame's real time, which runs on while the
+// game is held under one of its full-screen ads.
 class AdSimulatorSystem : public EngineSystem {
 public:
     explicit AdSimulatorSystem(AdSimulator& simulator) : m_sim(simulator) {}

@@ -1,8 +1,12 @@
 // The revive panel's rewarded ad over the simulated inventory, as a player meets it: the
 // network answers after its latency, the ad counts down and signals the reward itself.
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/NullAudio.h"
 #include "engine/core/Trace.h"
+#include "engine/platform/AppHold.h"
 #include "game/ads/AdsHandler.h"
+#include "sdk/ads/overlay/AdOverlay.h"
 #include "sdk/ads/sim/SimulatedAds.h"
 #include "tests/game/ads/AdTestDevice.h"
 #include "tests/game/meta/LevelPanelsFixture.h"
@@ -100,6 +104,42 @@ TEST_F(AdsRevive, ClosingTheAdBeforeItEndsPaysNothing) {
     Frames(3.f);
     EXPECT_EQ(Count("ad_reward", "paid", true), 0);
     EXPECT_TRUE(revivePanel->activeSelf());
+}
+
+// With the ads' overlay on screen, as in the game: the revive's ad holds the level (its countdown
+// and its sound) from its first frame until it has closed, and the reward comes after.
+TEST_F(AdsRevive, TheAdOnScreenHoldsTheCountdownAndTheSoundUntilItCloses) {
+    NullAudio audio;
+    AudioSource::SetBackend(&audio);
+    struct Restore {
+        ~Restore() { AudioSource::SetBackend(nullptr); }
+    } restore;
+    AdOverlay& overlay = AdOverlay::Create(engine, ads->simulator());
+    Start("admob rewarded fill");
+    Die();
+    Frames(7.f);
+    ASSERT_TRUE(reviveButton->Click());
+    engine.RunFrames(1);
+    ASSERT_TRUE(overlay.showingFullScreen());
+    EXPECT_TRUE(AppHold::heldFor(HoldReason::FullScreenAd));
+    EXPECT_TRUE(audio.paused());
+    const std::string left = reviveCounter->text;
+    const float time = Time::time();
+    // Longer than the countdown had left; the ad ends after 5 s and lingers 1.5 s.
+    Frames(6.f);
+    EXPECT_EQ(reviveCounter->text, left);
+    EXPECT_EQ(Time::time(), time);
+    EXPECT_FALSE(failedReport->activeSelf());
+    EXPECT_EQ(Count("revive"), 0);
+    Frames(1.f);
+    EXPECT_FALSE(overlay.showingFullScreen());
+    EXPECT_FALSE(AppHold::held());
+    EXPECT_FALSE(audio.paused());
+    EXPECT_EQ(Count("revive"), 1);
+    EXPECT_EQ(player->Health, 100);
+    Frames(4.f);
+    EXPECT_FALSE(failedReport->activeSelf());
+    EXPECT_TRUE(loads.empty());
 }
 
 } // namespace

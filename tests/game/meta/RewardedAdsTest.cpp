@@ -2,6 +2,7 @@
 // networks in scripted mode: the test says when the network rewards or the player closes.
 
 #include "LevelPanelsFixture.h"
+#include "engine/core/Trace.h"
 #include "game/ads/AdsHandler.h"
 #include "game/meta/SpinWheel.h"
 #include "game/meta/TovikDailyReward.h"
@@ -10,6 +11,8 @@
 #include "tests/game/ads/AdTestDevice.h"
 
 #include <memory>
+#include <string>
+#include <tuple>
 
 namespace qs::test {
 namespace {
@@ -132,6 +135,100 @@ TEST_F(RewardedPanels, TheExtraSpinAfterTheAdShowsTheFreeSpinAtOnce) {
     EXPECT_TRUE(free.gameObject().activeSelf());
     EXPECT_FALSE(ad.gameObject().activeSelf());
 }
+
+// The countdown runs out while the ad is still up (nothing holds the game here): the level counts
+// as failed and the menu is on its way, so the reward that comes after revives nobody.
+TEST_F(RewardedPanels, ARewardAfterTheCountdownRanOutRevivesNobody) {
+    BuildWithPanels(2);
+    Die();
+    Frames(2.f);
+    ASSERT_TRUE(reviveButton->Click());
+    for (int f = 0; f < 900 && !failedReport->activeSelf(); ++f)
+        engine.RunFrames(1);
+    ASSERT_TRUE(failedReport->activeSelf());
+    ASSERT_TRUE(net().presenting());
+    std::vector<std::string> events;
+    int sink = Trace::AddSink([&](const nlohmann::json& line) { events.push_back(line["event"]); });
+    net().Reward();
+    engine.RunFrames(1);
+    Trace::RemoveSink(sink);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ad_reward"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "revive"), 0);
+    EXPECT_FALSE(revive->ReviveOneTime);
+    EXPECT_FALSE(revivePanel->activeSelf());
+}
+
+// A press and release twice within one frame on a rewarded button: the first tap's ad is shown,
+// the second request is ignored (no other network is asked, nothing is reloaded under the ad on
+// screen), and the ad that was watched pays. Each panel with either network first.
+struct DoubleTap : RewardedPanels, ::testing::WithParamInterface<std::tuple<std::string, int>> {
+    // Builds what the player sees and returns the rewarded button.
+    Button* Open(const std::string& panel) {
+        if (panel == "revive") {
+            BuildWithPanels(2);
+            Die();
+            Frames(2.f);
+            return reviveButton;
+        }
+        if (panel == "bonus") {
+            BuildWithPanels(1);
+            WinAndOpenPanel();
+            Frames(0.3f);
+            return bonusButton;
+        }
+        engine.BeginBatch();
+        auto& canvas = engine.CreateGameObject("SpinCanvas");
+        auto& free = engine.CreateGameObject("SpinButton").AddComponent<Button>();
+        auto& ad = engine.CreateGameObject("SpinAdButton").AddComponent<Button>();
+        free.transform().SetParent(&canvas.transform());
+        ad.transform().SetParent(&canvas.transform());
+        auto& daily = canvas.AddComponent<TovikDailyReward>();
+        daily.SpinBtn = &free;
+        daily.SpinAdBtn = &ad;
+        engine.EndBatch();
+        daily.GetReward(); // a spin was just taken
+        engine.RunFrames(1);
+        return &ad;
+    }
+    bool Paid(const std::string& panel) {
+        if (panel == "revive")
+            return player->gameObject().activeSelf() && player->Health == 100;
+        if (panel == "bonus")
+            return GameCurrency::GetTotalCurrency() > 200;
+        return engine.Find("SpinButton")->activeSelf();
+    }
+    void TearDown() override {
+        AdsHandler::ResetSwitches();
+        RewardedPanels::TearDown();
+    }
+};
+
+TEST_P(DoubleTap, ShowsOneAdAndPaysItsReward) {
+    const auto& [panel, priority] = GetParam();
+    AdsHandler::AdsPriority_Reward = priority;
+    std::vector<std::string> events;
+    int sink = Trace::AddSink([&](const nlohmann::json& line) { events.push_back(line["event"]); });
+    Button* button = Open(panel);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->Click());
+    button->Click();
+    engine.RunFrames(1);
+    Trace::RemoveSink(sink);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ad_show"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ad_request_ignored"), 1);
+    ASSERT_TRUE(net().presenting());
+    EXPECT_EQ(net().presentation()->network, priority == 1 ? AdNetwork::Admob : AdNetwork::AppLovin);
+    EXPECT_FALSE(Paid(panel));
+    WatchToTheEnd();
+    EXPECT_TRUE(Paid(panel));
+}
+
+INSTANTIATE_TEST_SUITE_P(RewardedButtons, DoubleTap,
+                         ::testing::Combine(::testing::Values("revive", "bonus", "spin"), ::testing::Values(1, 2)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param) +
+                                    (std::get<1>(info.param) == 1 ? "_AdmobFirst" : "_AppLovinFirst");
+                         });
 
 } // namespace
 } // namespace qs::test
