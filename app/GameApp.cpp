@@ -20,6 +20,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/storage/StoreOutbox.h"
 #include "engine/ui/UiSystem.h"
+#include "game/analytics/AnalyticsResources.h"
 #include "sdk/SdkSettings.h"
 #include "sdk/ads/overlay/AdOverlay.h"
 #include "sdk/ads/sim/SimulatedAds.h"
@@ -215,7 +216,8 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     }
     // The desktop build's analytics services record what they are sent in events.jsonl.
     std::filesystem::path eventsDir = dataDir ? *dataDir : std::filesystem::path{};
-    engine->services().Provide<GameAnalyticsSdk>(std::make_unique<GameAnalyticsRecorder>(eventsDir));
+    engine->services().Provide<GameAnalyticsSdk>(
+        std::make_unique<GameAnalyticsRecorder>(eventsDir, AnalyticsResources::Registered()));
     FirebaseRecorderDef firebase;
     firebase.dir = eventsDir;
     if (!options.firebase)

@@ -36,12 +36,30 @@ void FirebaseRecorder::SetSessionTimeoutDuration(std::chrono::seconds timeout) {
 }
 
 void FirebaseRecorder::LogEvent(const std::string& name) {
-    m_log.Write({{"service", kService}, {"name", name}});
+    Record(name, {});
 }
 
 void FirebaseRecorder::LogEvent(const std::string& name, const std::string& parameterName,
                                 const std::string& parameterValue) {
-    m_log.Write({{"service", kService}, {"name", name}, {"parameters", {{parameterName, parameterValue}}}});
+    Record(name, {{parameterName, parameterValue}});
+}
+
+void FirebaseRecorder::Record(const std::string& name, const FirebaseEventRules::Parameters& parameters) {
+    nlohmann::json line = {{"service", kService}, {"name", name}};
+    if (!parameters.empty()) {
+        nlohmann::json values = nlohmann::json::object();
+        for (const auto& [parameter, value] : parameters)
+            values[parameter] = value;
+        line["parameters"] = std::move(values);
+    }
+    if (auto refusal = FirebaseEventRules::Check(name, parameters)) {
+        nlohmann::json error = {{"name", FirebaseEventRules::kErrorEvent},
+                                {"parameters",
+                                 {{FirebaseEventRules::kErrorCodeParameter, refusal->code},
+                                  {FirebaseEventRules::kErrorValueParameter, refusal->value}}}};
+        line["refused"] = {{"reason", refusal->reason}, {"error_event", std::move(error)}};
+    }
+    m_log.Write(line);
 }
 
 } // namespace qs

@@ -1,9 +1,12 @@
 #pragma once
 // The Firebase stand-in of the playable build and the tests. The dependency check is
 // answered through the dispatcher at the next frame (so a headless run replays to the
-// frame); every event becomes a line of events.jsonl and of the trace.
+// frame); every event becomes a line of events.jsonl and of the trace. An event the service
+// would drop (FirebaseEventRules) is recorded with "refused": why, and the "error" event the
+// service logs in its place.
 
 #include "sdk/analytics/AnalyticsLog.h"
+#include "sdk/analytics/FirebaseEventRules.h"
 #include "sdk/analytics/FirebaseSdk.h"
 
 namespace qs {
@@ -31,6 +34,7 @@ public:
     std::chrono::seconds sessionTimeout() const { return m_sessionTimeout; }
 
 private:
+    void Record(const std::string& name, const FirebaseEventRules::Parameters& parameters);
     static void Answer(DependencyStatus answer, int extraFrames,
                        std::function<void(DependencyStatus)> completion);
 

@@ -66,7 +66,8 @@ std::string KeyOf(std::string_view raw) {
 // The JSON reader refuses a whole body for one number beyond a double. Such numbers are written over
 // with null, padded with spaces so every other byte keeps its place for later error lines; the keys
 // of the top object that held one directly are listed. Nothing happens when there are none.
-std::string_view WithoutOverflows(std::string_view body, std::string& patched, RemoteConfigOutOfRange& found) {
+std::string_view WithoutOverflows(std::string_view body, std::string& patched,
+                                  RemoteConfigOutOfRange& found) {
     bool inString = false;
     int depth = 0;
     size_t stringStart = 0;

@@ -124,6 +124,7 @@ TEST_F(AdsRun, TheReviveIsPaidOnceForADoubledSignalAndNotAtAllWithoutFill) {
         EXPECT_EQ(Paid(run, true), c.paid);
         EXPECT_EQ(Paid(run, false), c.refused);
         EXPECT_EQ(run.Events("revive").size(), c.revives);
+        EXPECT_EQ(qs::test::UnexpectedRefusals(run), std::vector<nlohmann::json>{});
         if (c.revives) {
             // Revived with full health, the player plays on in the tutorial until shot down again.
             EXPECT_EQ(run.Events("revive")[0]["health"], 100);
@@ -223,12 +224,11 @@ TEST_F(AdsRun, TheDeviceMemoryOptionBlocksAdsUnder400MiBAndNotFrom400On) {
         fs::path script = dir / "script.txt";
         std::ofstream(script) << "wait 2\nclick Accept\n";
         // The ad service starts its networks 2 s after boot.
-        RunResult run = qs::test::RunGame(std::string(QS_GAME_BINARY) + " --device-memory " +
-                                              std::to_string(c.mib) +
-                                              " --network online --headless --frames 300 --scene 0 --data-dir " +
-                                              (dir / "data").string() + " --trace " + trace.string() +
-                                              " --remote-config " + Url() + " --script " + script.string(),
-                                          trace, dir / "out.txt");
+        RunResult run = qs::test::RunGame(
+            std::string(QS_GAME_BINARY) + " --device-memory " + std::to_string(c.mib) +
+                " --network online --headless --frames 300 --scene 0 --data-dir " + (dir / "data").string() +
+                " --trace " + trace.string() + " --remote-config " + Url() + " --script " + script.string(),
+            trace, dir / "out.txt");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         // The full-screen formats load only past the gate (AdMob's banner, MREC and app-open do not ask).
         size_t gated = 0;

@@ -35,6 +35,16 @@ struct RunResult {
     }
 };
 
+// The analytics lines of a trace whose event the service refused, and every "first_open" that was
+// not: Firebase logs that one by itself and drops it when an app sends it, so each must be refused.
+inline std::vector<nlohmann::json> UnexpectedRefusals(const RunResult& run) {
+    std::vector<nlohmann::json> out;
+    for (auto& line : run.Events("analytics"))
+        if (line.contains("refused") != (line.value("name", "") == "first_open"))
+            out.push_back(line);
+    return out;
+}
+
 inline std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& path) {
     std::vector<nlohmann::json> lines;
     std::ifstream in(path);

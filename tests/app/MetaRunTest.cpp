@@ -160,6 +160,8 @@ TEST_F(MetaRun, AFirstDayFromAFreshInstallAndTheNextDaysFreeSpin) {
         sent.push_back(line);
     }
     EXPECT_EQ(qs::test::ReadTrace(events), sent);
+    // The services take every event of the day but the "first_open" they log themselves.
+    EXPECT_EQ(qs::test::UnexpectedRefusals(day), std::vector<json>{});
 
     // The store: the wallet is what the reports add up to; the character bought and selected,
     // the kill mission at its next tier with its count started again.

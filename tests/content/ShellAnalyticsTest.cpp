@@ -10,6 +10,7 @@
 #include "game/shell/GameInitializer.h"
 #include "game/shell/SceneLoader.h"
 #include "sdk/analytics/GameAnalytics.h"
+#include "sdk/analytics/GameAnalyticsEventRules.h"
 #include "tests/content/ShellFixture.h"
 
 namespace qs::test {
@@ -118,6 +119,20 @@ TEST_F(ShellFixture, ButtonClickEventsFollowEnablesOrPresses) {
               (Lines{"GameAnalytics:design ShopPanelShown", "GameAnalytics:design ShopPanelShown",
                      "GameAnalytics:design ShopPanelShown", "GameAnalytics:design SpinPressed",
                      "GameAnalytics:design SpinPressed"}));
+}
+
+TEST_F(ShellFixture, EveryMenuButtonsDesignEventIdIsOneGameAnalyticsTakes) {
+    store->SetInt(GameInitializer::PrivacyPolicySet, 1);
+    Launch(1);
+    Frames(2);
+    int reporting = 0;
+    for (auto& object : engine->objects()) {
+        if (!object->GetComponent<ButtonClickEvent>())
+            continue;
+        ++reporting;
+        EXPECT_EQ(GameAnalyticsEventRules::CheckDesign(object->name()), std::nullopt) << object->name();
+    }
+    EXPECT_GE(reporting, 5);
 }
 
 TEST_F(ShellFixture, ASecondFirebaseFrontRemovesItsObject) {

@@ -284,10 +284,10 @@ TEST_F(RemoteCheckTest, ANumberTooLargeToReadSpoilsOnlyItsOwnKey) {
     };
     const Case cases[] = {
         {"in an unknown key", R"({"EnableAllAds": false, "x": 1e309})", false, 1, nullptr},
-        {"negative, inside an unknown key's list", R"({"x": [{"y": -1e400}], "AdsPriority_Reward": 2})", true, 2,
-         nullptr},
-        {"four hundred digits in an unknown key", R"({"AdsPriority_Reward": 2, "big": )" + digits + "}", true, 2,
-         nullptr},
+        {"negative, inside an unknown key's list", R"({"x": [{"y": -1e400}], "AdsPriority_Reward": 2})", true,
+         2, nullptr},
+        {"four hundred digits in an unknown key", R"({"AdsPriority_Reward": 2, "big": )" + digits + "}", true,
+         2, nullptr},
         {"in a known int", R"({"EnableAllAds": false, "AdsPriority_Reward": 1e309})", false, 1,
          "\"AdsPriority_Reward\" holds 1e309, a number too large to read, not a 32-bit int; its default 1"},
         {"in a known bool", R"({"EnableAllAds": -2E+999, "AdsPriority_Reward": 2})", true, 2,
