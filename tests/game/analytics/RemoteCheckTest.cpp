@@ -302,9 +302,10 @@ TEST_F(RemoteCheckTest, ANumberTooLargeToReadSpoilsOnlyItsOwnKey) {
         EXPECT_EQ(s.EnableAllAds, c.enableAllAds);
         EXPECT_EQ(s.AdsPriority_Reward, c.reward);
         EXPECT_EQ(log.Count(LogLevel::Error, ""), c.says ? 1 : 0);
-        if (c.says)
+        if (c.says) {
             EXPECT_EQ(log.Count(LogLevel::Error, c.says), 1)
                 << (log.lines().empty() ? "" : log.lines().back().second);
+        }
         EXPECT_EQ(log.Count(LogLevel::Error, "json"), 0);
     }
 }
