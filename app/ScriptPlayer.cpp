@@ -15,137 +15,224 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <cmath>
 #include <sstream>
+#include <string_view>
+#include <type_traits>
 
 namespace qs {
 
 namespace {
 
-bool ReadPoint(std::istringstream& in, ScriptCommand& c, std::string& what) {
-    std::string first;
-    if (!(in >> first)) {
-        what = "expected a point: x y, or world x y z";
+// The next word of a command, split at blanks as a C-locale stream splits them.
+std::optional<std::string> NextWord(std::istringstream& in) {
+    std::string word;
+    if (in >> word)
+        return word;
+    return std::nullopt;
+}
+
+// Every number a script gives, whole words only: decimal as the recorder writes them, a leading
+// '+' allowed, nothing infinite or not-a-number, and no exceptions on the way.
+template <typename T>
+std::optional<T> ReadNumber(const std::optional<std::string>& word) {
+    if (!word)
+        return std::nullopt;
+    std::string_view digits = *word;
+    if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-')
+        digits.remove_prefix(1);
+    T value{};
+    const char* end = digits.data() + digits.size();
+    auto [stop, code] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || code != std::errc() || stop != end)
+        return std::nullopt;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value))
+            return std::nullopt;
+    }
+    return value;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// What a verb's reader is handed: the words after the verb (for a verb that takes the rest of the
+// line, that rest is already in the command's `name`), and the frames earlier `dt` lines gave.
+struct ParseContext {
+    std::istringstream& words;
+    ScriptCommand& command;
+    long long& timedFrames;
+    std::string& what;
+};
+
+using VerbReader = bool (*)(ParseContext&);
+
+bool ReadPoint(ParseContext& p) {
+    ScriptCommand& c = p.command;
+    const std::optional<std::string> first = NextWord(p.words);
+    if (!first) {
+        p.what = "expected a point: x y, or world x y z";
         return false;
     }
-    if (first == "world") {
+    if (*first == "world") {
         c.world = true;
-        if (!(in >> c.point.x >> c.point.y >> c.point.z)) {
-            what = "expected three numbers after world";
-            return false;
+        for (float* axis : {&c.point.x, &c.point.y, &c.point.z}) {
+            const std::optional<float> value = ReadNumber<float>(NextWord(p.words));
+            if (!value) {
+                p.what = "expected three numbers after world";
+                return false;
+            }
+            *axis = *value;
         }
         return true;
     }
-    try {
-        size_t used = 0;
-        c.point.x = std::stof(first, &used);
-        if (used != first.size())
-            throw std::invalid_argument(first);
-    } catch (const std::exception&) {
-        what = "\"" + first + "\" is not a number";
+    const std::optional<float> x = ReadNumber<float>(first);
+    if (!x) {
+        p.what = Quoted(*first) + " is not a number";
         return false;
     }
-    if (!(in >> c.point.y)) {
-        what = "expected two numbers (screen x y)";
+    const std::optional<float> y = ReadNumber<float>(NextWord(p.words));
+    if (!y) {
+        p.what = "expected two numbers (screen x y)";
         return false;
     }
+    c.point.x = *x;
+    c.point.y = *y;
+    return true;
+}
+
+bool ReadFrameCount(ParseContext& p) {
+    const std::optional<int> frames = ReadNumber<int>(NextWord(p.words));
+    if (!frames || *frames < 0) {
+        p.what = "expected a frame count of 0 or more";
+        return false;
+    }
+    p.command.frames = *frames;
     return true;
 }
 
 // The deltas of a `dt` line: `0.0167`, or `0.0167*30` for 30 frames of it.
-bool ReadFrameTimes(std::istringstream& in, ScriptCommand& c, long long& timedFrames, std::string& what) {
-    std::string item;
-    while (in >> item) {
-        const size_t star = item.find('*');
-        const std::string value = item.substr(0, star);
-        float seconds = 0.f;
-        const char* end = value.data() + value.size();
-        auto [rest, code] = std::from_chars(value.data(), end, seconds);
-        if (value.empty() || code != std::errc() || rest != end || !(seconds >= 0.f && seconds <= 1.f)) {
-            what = "\"" + item + "\" is not a frame time from 0 to 1 s (SECONDS or SECONDS*FRAMES)";
+bool ReadFrameTimes(ParseContext& p) {
+    ScriptCommand& c = p.command;
+    while (const std::optional<std::string> item = NextWord(p.words)) {
+        const size_t star = item->find('*');
+        const std::optional<float> seconds = ReadNumber<float>(item->substr(0, star));
+        if (!seconds || !(*seconds >= 0.f && *seconds <= 1.f)) {
+            p.what = Quoted(*item) + " is not a frame time from 0 to 1 s (SECONDS or SECONDS*FRAMES)";
             return false;
         }
         int count = 1;
         if (star != std::string::npos) {
-            const std::string frames = item.substr(star + 1);
-            const char* fend = frames.data() + frames.size();
-            auto [frest, fcode] = std::from_chars(frames.data(), fend, count);
-            if (frames.empty() || fcode != std::errc() || frest != fend || count < 1) {
-                what = "\"" + item + "\": expected a frame count of 1 or more after '*'";
+            const std::optional<int> frames = ReadNumber<int>(item->substr(star + 1));
+            if (!frames || *frames < 1) {
+                p.what = Quoted(*item) + ": expected a frame count of 1 or more after '*'";
                 return false;
             }
+            count = *frames;
         }
-        timedFrames += count;
-        if (timedFrames > ScriptPlayer::kMaxTimedFrames) {
-            what = "the dt lines give more than " + std::to_string(ScriptPlayer::kMaxTimedFrames) + " frames";
+        p.timedFrames += count;
+        if (p.timedFrames > ScriptPlayer::kMaxTimedFrames) {
+            p.what = "the dt lines give more than " + std::to_string(ScriptPlayer::kMaxTimedFrames) + " frames";
             return false;
         }
-        c.times.emplace_back(seconds, count);
+        c.times.emplace_back(*seconds, count);
     }
     if (c.times.empty()) {
-        what = "expected frame times in seconds after dt";
+        p.what = "expected frame times in seconds after dt";
         return false;
     }
     return true;
 }
 
-// One command; nothing, with `what` empty, for a blank one.
-std::optional<ScriptCommand> ParseCommand(const std::string& text, long long& timedFrames,
+bool ReadButtonName(ParseContext& p) {
+    if (p.command.name.empty())
+        p.what = "expected the name of a button's object";
+    return p.what.empty();
+}
+
+bool ReadAdsChange(ParseContext& p) { return AdInventory::ParseCommand(p.command.name, p.what).has_value(); }
+
+bool ReadClockStart(ParseContext& p) {
+    if (p.command.name.empty())
+        p.what = "expected the device clock's start, e.g. 2026-03-14T09:30:00Z";
+    else if (!DeviceClock::Parse(p.command.name, p.what) && p.what.starts_with("--now: "))
+        p.what.erase(0, 7);
+    return p.what.empty();
+}
+
+struct Verb {
+    std::string_view word;
+    ScriptCommand::Kind kind;
+    // Reads what follows the verb; none for a verb that takes nothing.
+    VerbReader read;
+    // May stand with others on a line, separated by ';', and take their frame.
+    bool sharesFrame;
+    // Takes the rest of the line as written (a name, say, spaces and all) instead of words.
+    bool takesRest;
+};
+
+// Every command a script knows, in the order docs/script.md lists them.
+constexpr Verb kVerbs[] = {
+    {"press", ScriptCommand::Kind::Press, ReadPoint, true, false},
+    {"move", ScriptCommand::Kind::Move, ReadPoint, true, false},
+    {"release", ScriptCommand::Kind::Release, nullptr, true, false},
+    {"wait", ScriptCommand::Kind::Wait, ReadFrameCount, false, false},
+    {"hold", ScriptCommand::Kind::Wait, ReadFrameCount, false, false},
+    {"click", ScriptCommand::Kind::Click, ReadButtonName, false, true},
+    {"ads", ScriptCommand::Kind::Ads, ReadAdsChange, false, true},
+    {"back", ScriptCommand::Kind::Back, nullptr, true, false},
+    {"dt", ScriptCommand::Kind::FrameTimes, ReadFrameTimes, false, false},
+    {"now", ScriptCommand::Kind::Clock, ReadClockStart, false, true},
+};
+
+const Verb* FindVerb(std::string_view word) {
+    for (const Verb& verb : kVerbs)
+        if (verb.word == word)
+            return &verb;
+    return nullptr;
+}
+
+// "only press, move, release and back can share a frame with ';'"
+const std::string& SharedFrameRule() {
+    static const std::string rule = [] {
+        std::vector<std::string_view> sharing;
+        for (const Verb& verb : kVerbs)
+            if (verb.sharesFrame)
+                sharing.push_back(verb.word);
+        std::string rule = "only";
+        for (size_t i = 0; i < sharing.size(); ++i)
+            rule += (i == 0 ? " " : i + 1 == sharing.size() ? " and " : ", ") + std::string(sharing[i]);
+        return rule + " can share a frame with ';'";
+    }();
+    return rule;
+}
+
+// One command; nothing, with `what` empty, for a blank one. `verb` is set to the table's entry.
+std::optional<ScriptCommand> ParseCommand(std::string_view text, long long& timedFrames, const Verb*& verb,
                                           std::string& what) {
-    std::istringstream in(text);
-    std::string verb;
-    if (!(in >> verb))
+    std::istringstream words{std::string(text)};
+    const std::optional<std::string> word = NextWord(words);
+    if (!word)
         return std::nullopt;
-    ScriptCommand c;
-    bool ok = true;
-    if (verb == "press" || verb == "move") {
-        c.kind = verb == "press" ? ScriptCommand::Kind::Press : ScriptCommand::Kind::Move;
-        ok = ReadPoint(in, c, what);
-    } else if (verb == "release") {
-        c.kind = ScriptCommand::Kind::Release;
-    } else if (verb == "back") {
-        c.kind = ScriptCommand::Kind::Back;
-    } else if (verb == "wait" || verb == "hold") {
-        c.kind = ScriptCommand::Kind::Wait;
-        if (!(in >> c.frames) || c.frames < 0) {
-            ok = false;
-            what = "expected a frame count of 0 or more";
-        }
-    } else if (verb == "click") {
-        c.kind = ScriptCommand::Kind::Click;
-        std::getline(in >> std::ws, c.name);
-        if (c.name.empty()) {
-            ok = false;
-            what = "expected the name of a button's object";
-        }
-    } else if (verb == "ads") {
-        c.kind = ScriptCommand::Kind::Ads;
-        std::getline(in >> std::ws, c.name);
-        ok = AdInventory::ParseCommand(c.name, what).has_value();
-    } else if (verb == "now") {
-        c.kind = ScriptCommand::Kind::Clock;
-        std::getline(in >> std::ws, c.name);
-        if (c.name.empty())
-            what = "expected the device clock's start, e.g. 2026-03-14T09:30:00Z";
-        else if (!DeviceClock::Parse(c.name, what) && what.starts_with("--now: "))
-            what.erase(0, 7);
-        ok = what.empty();
-    } else if (verb == "dt") {
-        c.kind = ScriptCommand::Kind::FrameTimes;
-        ok = ReadFrameTimes(in, c, timedFrames, what);
-    } else {
-        ok = false;
-        what = "unknown command \"" + verb + "\"";
+    verb = FindVerb(*word);
+    if (!verb) {
+        what = "unknown command " + Quoted(*word);
+        return std::nullopt;
     }
-    std::string rest;
-    if (ok && c.kind != ScriptCommand::Kind::Click && c.kind != ScriptCommand::Kind::Ads &&
-        c.kind != ScriptCommand::Kind::Clock && (in >> rest)) {
-        ok = false;
-        what = "unexpected \"" + rest + "\" at the end";
+    ScriptCommand c;
+    c.kind = verb->kind;
+    if (verb->takesRest)
+        std::getline(words >> std::ws, c.name);
+    ParseContext context{words, c, timedFrames, what};
+    bool ok = !verb->read || verb->read(context);
+    if (ok && !verb->takesRest) {
+        if (const std::optional<std::string> rest = NextWord(words)) {
+            ok = false;
+            what = "unexpected " + Quoted(*rest) + " at the end";
+        }
     }
     if (!ok) {
         if (what.empty())
-            what = "malformed " + verb;
+            what = "malformed " + *word;
         return std::nullopt;
     }
     return c;
@@ -176,13 +263,12 @@ std::optional<std::vector<ScriptCommand>> ScriptPlayer::Parse(const std::string&
         const size_t before = commands.size();
         for (const std::string& part : parts) {
             std::string what;
-            std::optional<ScriptCommand> c = ParseCommand(part, timedFrames, what);
+            const Verb* verb = nullptr;
+            std::optional<ScriptCommand> c = ParseCommand(part, timedFrames, verb, what);
             if (!c && what.empty() && parts.size() > 1)
                 what = "an empty command between ';'";
-            if (c && parts.size() > 1 && c->kind != ScriptCommand::Kind::Press &&
-                c->kind != ScriptCommand::Kind::Move && c->kind != ScriptCommand::Kind::Release &&
-                c->kind != ScriptCommand::Kind::Back)
-                what = "only press, move, release and back can share a frame with ';'";
+            if (c && parts.size() > 1 && !verb->sharesFrame)
+                what = SharedFrameRule();
             if (!what.empty()) {
                 error = "line " + std::to_string(number) + ": " + what;
                 return std::nullopt;

@@ -18,6 +18,7 @@ void DeferredSdlAudio::StartOpening() {
     m_state = State::Opening;
     m_worker = std::thread([this] {
         m_opened = SdlMixerAudio::OpenQuietly();
+        m_openedAt = std::chrono::steady_clock::now();
         // SDL keeps per-thread data (its error text) that only its own threads free on their own.
         SDL_TLSCleanup();
         m_ready.store(true, std::memory_order_release);
@@ -62,6 +63,10 @@ void DeferredSdlAudio::TakeOver(bool handOver) const {
     }
     m_sdl = std::move(m_opened.audio);
     m_current = m_sdl.get();
+    // The device plays (silence) from its opening on; this tells how far its output is ahead of
+    // the moment the game starts to use it.
+    const std::chrono::duration<double> ahead = std::chrono::steady_clock::now() - m_openedAt;
+    Log::Debug("audio: the output has run for {:.3f} s", ahead.count());
 }
 
 } // namespace qs

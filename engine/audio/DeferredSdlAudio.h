@@ -11,6 +11,7 @@
 #include "engine/audio/SdlMixerAudio.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -71,6 +72,8 @@ private:
 
     mutable NullAudio m_pending;
     mutable SdlMixerAudio::Opened m_opened;
+    // When the worker finished opening; read once m_ready is set.
+    std::chrono::steady_clock::time_point m_openedAt;
     mutable std::unique_ptr<SdlMixerAudio> m_sdl;
     mutable AudioBackend* m_current = &m_pending;
     mutable State m_state = State::NotStarted;

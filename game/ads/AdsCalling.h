@@ -5,9 +5,9 @@
 // through the facade and its gates.
 
 #include "engine/core/Component.h"
+#include "engine/core/EngineValue.h"
 #include "engine/core/Event.h"
 #include "game/ads/AdPosition.h"
-#include "game/ads/RunFlag.h"
 
 namespace qs {
 
@@ -39,7 +39,7 @@ class AdsCalling : public Behaviour<AdsCalling> {
 public:
     ADCallingType adCallingType;
     // Shared by every AdsCalling for the whole run: a call that finds it false is skipped and sets it back.
-    static inline RunFlag WillCallAfterSplash{true};
+    static inline EngineValue<bool> WillCallAfterSplash{true};
 
     void CallAd();
 

@@ -1,5 +1,6 @@
 #include "game/ads/AdsHandler.h"
 
+#include "engine/core/EngineRef.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "game/ads/AdUnitSettings.h"
@@ -12,7 +13,8 @@
 namespace qs {
 
 namespace {
-Ref<AdsHandler> s_singleton;
+// The live instance, each engine its own.
+EngineRef<AdsHandler> s_singleton;
 
 AppLovinSdk& AppLovin() {
     return AdSdks::appLovin();
@@ -29,18 +31,6 @@ float RetryDelay(int attempt) {
 
 AdsHandler* AdsHandler::Singleton() {
     return s_singleton.get();
-}
-
-void AdsHandler::ResetSwitches() {
-    EnableAllAds = true;
-    AdsPriority_Reward = 1;
-    AdsPriority_Interstitial = 1;
-    AdsPriority_MREC = 1;
-    AdsPriority_Banner = 1;
-    Collapsible_Banner = false;
-    useInternetCheck = true;
-    EnableTestIDS = false;
-    CanAppOpen = false;
 }
 
 AdsHandler::AdsHandler() {

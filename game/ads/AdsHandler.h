@@ -15,6 +15,7 @@
 // caller whether an ad was shown.
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineValue.h"
 #include "engine/core/Event.h"
 #include "game/ads/AdPosition.h"
 #include "sdk/ads/AdmobSdk.h"
@@ -32,22 +33,21 @@ public:
     // The registered instance, or nullptr (none yet, or destroyed).
     static AdsHandler* Singleton();
 
-    // Class-wide switches; the remote settings overwrite them. Priorities: 1 AdMob first,
-    // 2 AppLovin first, anything else switches the format off (banners: see AdsHandlerBanner.cpp).
-    static inline bool EnableAllAds = true;
-    static inline int AdsPriority_Reward = 1;
-    static inline int AdsPriority_Interstitial = 1;
-    static inline int AdsPriority_MREC = 1;
-    static inline int AdsPriority_Banner = 1;
-    static inline bool Collapsible_Banner = false;
+    // Class-wide switches, each engine's own from these start values; the remote settings overwrite
+    // them. Priorities: 1 AdMob first, 2 AppLovin first, anything else switches the format off
+    // (banners: see AdsHandlerBanner.cpp).
+    static inline EngineValue<bool> EnableAllAds{true};
+    static inline EngineValue<int> AdsPriority_Reward{1};
+    static inline EngineValue<int> AdsPriority_Interstitial{1};
+    static inline EngineValue<int> AdsPriority_MREC{1};
+    static inline EngineValue<int> AdsPriority_Banner{1};
+    static inline EngineValue<bool> Collapsible_Banner{false};
     // Stored for the remote settings; nothing decides on it.
-    static inline bool useInternetCheck = true;
+    static inline EngineValue<bool> useInternetCheck{true};
     // Read once, at initialisation: swaps the AdMob ids for the public sample ids.
-    static inline bool EnableTestIDS = false;
+    static inline EngineValue<bool> EnableTestIDS{false};
     // Read once, when AdMob has initialised.
-    static inline bool CanAppOpen = false;
-    // Puts every switch back to its start value (a fresh run; tests).
-    static void ResetSwitches();
+    static inline EngineValue<bool> CanAppOpen{false};
 
     AdsHandler();
 

@@ -1,6 +1,5 @@
 #include "game/analytics/RemoteCheck.h"
 
-#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "game/ads/AdsHandler.h"
@@ -10,11 +9,35 @@
 namespace qs {
 
 namespace {
-EngineLocal<RemoteSwitches> s_lastApplied;
+
+// The remote keys in the order they are applied: what a missing or mistyped key gives, and the ad
+// service's switch it sets (a flag or a number).
+struct RemoteKey {
+    const char* name;
+    int fallback;
+    EngineValue<bool>* flag;
+    EngineValue<int>* number;
+};
+const RemoteKey kRemoteKeys[] = {
+    {"EnableAllAds", 1, &AdsHandler::EnableAllAds, nullptr},
+    {"AppOpen", 1, &AdsHandler::CanAppOpen, nullptr},
+    {"AdsPriority_Reward", 1, nullptr, &AdsHandler::AdsPriority_Reward},
+    {"AdsPriority_Interstitial", 1, nullptr, &AdsHandler::AdsPriority_Interstitial},
+    {"AdsPriority_MREC", 1, nullptr, &AdsHandler::AdsPriority_MREC},
+    {"AdsPriority_Banner", 1, nullptr, &AdsHandler::AdsPriority_Banner},
+    {"Collapsible_Banner", 0, &AdsHandler::Collapsible_Banner, nullptr},
+    {"EnableTestIDS", 0, &AdsHandler::EnableTestIDS, nullptr},
+    {"useInternetCheck", 1, &AdsHandler::useInternetCheck, nullptr},
+};
+
 } // namespace
 
 RemoteSwitches RemoteCheck::lastApplied() {
-    return *s_lastApplied;
+    return {AdsHandler::EnableAllAds,       AdsHandler::CanAppOpen,
+            AdsHandler::AdsPriority_Reward, AdsHandler::AdsPriority_Interstitial,
+            AdsHandler::AdsPriority_MREC,   AdsHandler::AdsPriority_Banner,
+            AdsHandler::Collapsible_Banner, AdsHandler::EnableTestIDS,
+            AdsHandler::useInternetCheck};
 }
 
 void RemoteCheck::Start() {
@@ -74,30 +97,19 @@ void RemoteCheck::ApplyRemoteSettings(const ConfigResponse& configResponse) {
     Log::Debug(" ---- InitializeRemoteConfigAsync: {}",
                AuthenticationService::IsSignedIn() ? "True" : "False");
     const RuntimeConfig& config = RemoteConfigService::Instance().appConfig();
-    RemoteSwitches& s = *s_lastApplied;
+    nlohmann::json traced = {
+        {"status", configResponse.requestStatus == ConfigRequestStatus::Success ? "success" : "failed"}};
     // In the table's order, each stored at once.
-    AdsHandler::EnableAllAds = s.EnableAllAds = config.GetBool("EnableAllAds", true);
-    AdsHandler::CanAppOpen = s.CanAppOpen = config.GetBool("AppOpen", true);
-    AdsHandler::AdsPriority_Reward = s.AdsPriority_Reward = config.GetInt("AdsPriority_Reward", 1);
-    AdsHandler::AdsPriority_Interstitial = s.AdsPriority_Interstitial =
-        config.GetInt("AdsPriority_Interstitial", 1);
-    AdsHandler::AdsPriority_MREC = s.AdsPriority_MREC = config.GetInt("AdsPriority_MREC", 1);
-    AdsHandler::AdsPriority_Banner = s.AdsPriority_Banner = config.GetInt("AdsPriority_Banner", 1);
-    AdsHandler::Collapsible_Banner = s.Collapsible_Banner = config.GetBool("Collapsible_Banner", false);
-    AdsHandler::EnableTestIDS = s.EnableTestIDS = config.GetBool("EnableTestIDS", false);
-    AdsHandler::useInternetCheck = s.useInternetCheck = config.GetBool("useInternetCheck", true);
-    Trace::Emit(
-        "remote_config",
-        {{"status", configResponse.requestStatus == ConfigRequestStatus::Success ? "success" : "failed"},
-         {"EnableAllAds", s.EnableAllAds},
-         {"AppOpen", s.CanAppOpen},
-         {"AdsPriority_Reward", s.AdsPriority_Reward},
-         {"AdsPriority_Interstitial", s.AdsPriority_Interstitial},
-         {"AdsPriority_MREC", s.AdsPriority_MREC},
-         {"AdsPriority_Banner", s.AdsPriority_Banner},
-         {"Collapsible_Banner", s.Collapsible_Banner},
-         {"EnableTestIDS", s.EnableTestIDS},
-         {"useInternetCheck", s.useInternetCheck}});
+    for (const RemoteKey& key : kRemoteKeys) {
+        if (key.flag) {
+            *key.flag = config.GetBool(key.name, key.fallback != 0);
+            traced[key.name] = key.flag->get();
+        } else {
+            *key.number = config.GetInt(key.name, key.fallback);
+            traced[key.name] = key.number->get();
+        }
+    }
+    Trace::Emit("remote_config", traced);
 }
 
 } // namespace qs

@@ -12,17 +12,17 @@
 
 namespace qs {
 
-// The nine switches as the remote configuration sets them.
+// The nine switches the remote configuration sets, read off the ad service.
 struct RemoteSwitches {
-    bool EnableAllAds = true;
-    bool CanAppOpen = true;
-    int AdsPriority_Reward = 1;
-    int AdsPriority_Interstitial = 1;
-    int AdsPriority_MREC = 1;
-    int AdsPriority_Banner = 1;
-    bool Collapsible_Banner = false;
-    bool EnableTestIDS = false;
-    bool useInternetCheck = true;
+    bool EnableAllAds;
+    bool CanAppOpen;
+    int AdsPriority_Reward;
+    int AdsPriority_Interstitial;
+    int AdsPriority_MREC;
+    int AdsPriority_Banner;
+    bool Collapsible_Banner;
+    bool EnableTestIDS;
+    bool useInternetCheck;
 };
 
 class RemoteCheck : public Behaviour<RemoteCheck> {
@@ -31,7 +31,7 @@ public:
     struct userAttributes {};
     struct appAttributes {};
 
-    // What the last ApplyRemoteSettings stored, for the trace and tests.
+    // The switches as they stand: what the last ApplyRemoteSettings stored, unless changed since.
     static RemoteSwitches lastApplied();
 
 protected:

@@ -447,8 +447,9 @@ protected:
         }
         std::vector<json> told = WithoutSequence(events);
         ASSERT_LE(told.size(), reference.size());
-        if (!refusedAny)
+        if (!refusedAny) {
             EXPECT_TRUE(std::equal(told.begin(), told.end(), reference.begin()));
+        }
         EXPECT_EQ(ReportedCoins(events), std::stoll(contents.Value("TotalCurrency")) - kSeedCoins);
     }
 };
@@ -495,11 +496,13 @@ TEST_F(ActionKill, EveryActionIsKeptWholeOrNotAtAllWhereverItIsKilled) {
             bool kept = moved == static_cast<int>(action.keys.size());
             EXPECT_TRUE(kept || moved == 0) << moved << " of the action's keys moved";
             for (const std::string& key : action.keys)
-                if (!kept)
+                if (!kept) {
                     EXPECT_EQ(killed.Value(key), before.Value(key)) << key;
+                }
             for (const std::string& key : action.alongKeys)
-                if (kept)
+                if (kept) {
                     EXPECT_EQ(killed.Value(key), after.Value(key)) << key;
+                }
             // The moments around the commit that the outbox is for.
             std::vector<json> events = ReadEvents(data());
             if (kept && ReportedCoins(events) != std::stoll(killed.Value("TotalCurrency")) - kSeedCoins)
@@ -541,8 +544,9 @@ TEST_F(ActionKill, AWinOnANearlyFullDiskStoresAllOfItsKeysOrNone) {
         kept += paid ? 1 : 0;
         EXPECT_EQ(won.Value("Level"), (paid ? after : before).Value("Level"));
         EXPECT_EQ(won.Value("KillCount"), (paid ? after : before).Value("KillCount"));
-        if (!paid)
+        if (!paid) {
             EXPECT_EQ(won.Value("TotalCurrency"), before.Value("TotalCurrency"));
+        }
         std::string said = qs::test::ReadFile(output);
         if (said.find("store: cannot save a win: ") != std::string::npos) {
             ++refused;

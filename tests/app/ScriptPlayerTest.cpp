@@ -81,5 +81,66 @@ TEST(ScriptPlayer, BadLinesNameTheLineAndWhatIsWrong) {
     }
 }
 
+TEST(ScriptPlayer, EveryCommandParsesFromItsDocumentedFormAndOnlyPointerOnesShareALine) {
+    using Kind = ScriptCommand::Kind;
+    struct Case {
+        const char* command;
+        Kind kind;
+        bool sharesFrame;
+    } cases[] = {
+        {"press 183 673", Kind::Press, true},
+        {"press world 4 0 0", Kind::Press, true},
+        {"move 356 476", Kind::Move, true},
+        {"release", Kind::Release, true},
+        {"wait 30", Kind::Wait, false},
+        {"hold 120", Kind::Wait, false},
+        {"click Next Button", Kind::Click, false},
+        {"ads admob rewarded dup-reward", Kind::Ads, false},
+        {"back", Kind::Back, true},
+        {"dt 0.0166667*30 0.0171", Kind::FrameTimes, false},
+        {"now 2026-05-02T10:00:00Z", Kind::Clock, false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto alone = ScriptPlayer::Parse(c.command, error);
+        ASSERT_TRUE(alone) << c.command << ": " << error;
+        ASSERT_EQ(alone->size(), 1u) << c.command;
+        EXPECT_EQ(alone->front().kind, c.kind) << c.command;
+        error.clear();
+        const std::string line = std::string("release; ") + c.command;
+        EXPECT_EQ(ScriptPlayer::Parse(line, error).has_value(), c.sharesFrame) << line << ": " << error;
+    }
+}
+
+TEST(ScriptPlayer, EveryNumberIsReadWholeAndFinite) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"press inf 5", "line 1: \"inf\" is not a number"},
+        {"press nan 5", "line 1: \"nan\" is not a number"},
+        {"press 1e60 5", "line 1: \"1e60\" is not a number"},
+        {"press 0x10 5", "line 1: \"0x10\" is not a number"},
+        {"move 10 y", "line 1: expected two numbers (screen x y)"},
+        {"move 10 inf", "line 1: expected two numbers (screen x y)"},
+        {"press world 1 nan 2", "line 1: expected three numbers after world"},
+        {"hold 2.5", "line 1: expected a frame count of 0 or more"},
+        {"wait 99999999999", "line 1: expected a frame count of 0 or more"},
+        {"dt 0.016*1.5", "line 1: \"0.016*1.5\": expected a frame count of 1 or more after '*'"},
+        {"dt +-0.01", "line 1: \"+-0.01\" is not a frame time from 0 to 1 s (SECONDS or SECONDS*FRAMES)"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ScriptPlayer::Parse(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    // A leading '+' reads as the number itself, as it always has for points.
+    std::string error;
+    auto signed_ = ScriptPlayer::Parse("press +10 20\nwait +2", error);
+    ASSERT_TRUE(signed_) << error;
+    EXPECT_EQ((*signed_)[0].point, Vector3(10, 20, 0));
+    EXPECT_EQ((*signed_)[1].frames, 2);
+}
+
 } // namespace
 } // namespace qs::test

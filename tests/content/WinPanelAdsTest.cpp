@@ -48,7 +48,6 @@ TEST_F(WinPanelAds, NoThanksShowsAnInterstitialAfterEveryOtherLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         trace.clear();
-        AdsHandler::ResetSwitches();
         MainThreadDispatcher::Drain();
         KeyValueStore store;
         SimulatedAds ads(AdInventory{}, AdDriverMode::Inventory);

@@ -298,7 +298,11 @@ TEST_F(AppWindow, TheKillIsHeardThroughTheAudioOutput) {
 
     // The mixer asks for 16-bit samples without allowing another format; rate and channels are logged.
     int rate = 0, channels = 0;
+    // The device opens beside the game's start and writes from then on: the file's first sample is
+    // at this game time (late under a sanitizer's load, when the game has started before it).
+    double fileStart = 0;
     std::regex opened(R"(audio: SDL audio open on 'disk', (\d+) Hz, (\d+) channels)");
+    std::regex ahead(R"(audio: the output has run for ([0-9.]+) s)");
     for (auto& line : run.Events("log")) {
         std::smatch m;
         std::string text = line["text"];
@@ -306,6 +310,8 @@ TEST_F(AppWindow, TheKillIsHeardThroughTheAudioOutput) {
             rate = std::stoi(m[1]);
             channels = std::stoi(m[2]);
         }
+        if (std::regex_search(text, m, ahead))
+            fileStart = std::max(0.0, line["t"].get<double>() - std::stod(m[1]));
     }
     ASSERT_GT(rate, 0) << "the disk audio driver was not opened:\n" << run.output;
     ASSERT_GT(channels, 0);
@@ -331,7 +337,8 @@ TEST_F(AppWindow, TheKillIsHeardThroughTheAudioOutput) {
     while (onset < samples.size() && std::abs(samples[onset]) < 1000)
         ++onset;
     ASSERT_LT(onset, samples.size()) << "the audio output is silent";
-    double onsetTime = onset / perSecond;
+    double onsetFile = onset / perSecond;
+    double onsetTime = fileStart + onsetFile;
     // The output runs on real time and the game on game time, which falls behind whenever a starved
     // frame's delta is clamped, so only the lower bound is firm: nothing is heard before the kill.
     EXPECT_GE(onsetTime, killTime - 0.05);
@@ -344,11 +351,11 @@ TEST_F(AppWindow, TheKillIsHeardThroughTheAudioOutput) {
             sum += double(samples[i]) * samples[i];
         return b > a ? std::sqrt(sum / double(b - a)) : 0.0;
     };
-    double before = rms(0.0, onsetTime - 0.05);
-    double during = rms(onsetTime, 0.25);
+    double before = rms(0.0, onsetFile - 0.05);
+    double during = rms(onsetFile, 0.25);
     std::cout << "audio: " << rate << " Hz, " << channels << " channels; kill at game time " << killTime
-              << " s, heard at " << onsetTime << " s of output; RMS " << during << " in the 0.25 s after, "
-              << before << " before" << std::endl;
+              << " s, heard at " << onsetFile << " s of output (game time " << onsetTime << " s); RMS "
+              << during << " in the 0.25 s after, " << before << " before" << std::endl;
     RecordProperty("kill_rms", std::to_string(during));
     EXPECT_LT(before, 5.0);
     EXPECT_GT(during, 1000.0);

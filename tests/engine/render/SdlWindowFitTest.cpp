@@ -46,8 +46,9 @@ TEST(SdlWindowFit, TheDefaultWindowFitsTheUsableAreaAtNineBySixteen) {
     EXPECT_LE(p.h, 960);
     EXPECT_NEAR(float(p.w) / float(p.h), 9.f / 16.f, 1.f / float(p.h));
     // Where there is room the window is the full 540 x 960.
-    if (p.usable.h >= 960 + 32 && p.usable.w >= 540)
+    if (p.usable.h >= 960 + 32 && p.usable.w >= 540) {
         EXPECT_EQ(glm::ivec2(p.w, p.h), glm::ivec2(540, 960));
+    }
     // The letterboxed game screen fills it.
     EXPECT_EQ(window->letterbox().screenSize(), window->drawableSize());
 }

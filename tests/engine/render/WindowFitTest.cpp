@@ -55,8 +55,9 @@ TEST(WindowFit, TheWholeWindowWithItsFrameLiesInTheUsableAreaAtTheGamesShape) {
             std::abs((outerMin.y - c.usablePosition.y) - (c.usablePosition.y + c.usableSize.y - outerMax.y)),
             1);
         // At the game's shape to the pixel, so its screen fills the window without a bar.
-        if (c.requested == glm::ivec2(0))
+        if (c.requested == glm::ivec2(0)) {
             EXPECT_EQ(p.size.y, int(std::lround(float(p.size.x) / kPortrait)));
+        }
     }
 }
 

@@ -34,12 +34,10 @@ inline void UseRoomyAdDevice(FakeJavaBridge& bridge, const AdUnitSettings& units
     bridge.SetRamMiB(4000, 2000);
     MemoryChecker::SetBridge(&bridge);
     AdUnitSettings::Use(units);
-    AdsHandler::ResetSwitches();
 }
 
 inline void ReleaseAdDevice() {
     MemoryChecker::SetBridge(nullptr);
-    AdsHandler::ResetSwitches();
 }
 
 } // namespace qs

@@ -104,7 +104,6 @@ protected:
         Log::SetConsoleEnabled(false);
         RemoteConfigService::Instance().Reset();
         ServicesCore::Reset();
-        AdsHandler::ResetSwitches();
         auto& s = RemoteConfigService::Instance().settings();
         s.connectTimeout = 2000ms;
         s.readTimeout = 500ms;
@@ -118,7 +117,6 @@ protected:
         Trace::RemoveSink(m_trace);
         RemoteConfigService::Instance().Reset();
         ServicesCore::Reset();
-        AdsHandler::ResetSwitches();
     }
 
     // Starts a RemoteCheck and runs frames until its handler has run (or a bounded wait has passed).
@@ -304,9 +302,10 @@ TEST_F(RemoteCheckTest, ANumberTooLargeToReadSpoilsOnlyItsOwnKey) {
         EXPECT_EQ(s.EnableAllAds, c.enableAllAds);
         EXPECT_EQ(s.AdsPriority_Reward, c.reward);
         EXPECT_EQ(log.Count(LogLevel::Error, ""), c.says ? 1 : 0);
-        if (c.says)
+        if (c.says) {
             EXPECT_EQ(log.Count(LogLevel::Error, c.says), 1)
                 << (log.lines().empty() ? "" : log.lines().back().second);
+        }
         EXPECT_EQ(log.Count(LogLevel::Error, "json"), 0);
     }
 }

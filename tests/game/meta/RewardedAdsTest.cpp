@@ -198,7 +198,6 @@ struct DoubleTap : RewardedPanels, ::testing::WithParamInterface<std::tuple<std:
         return engine.Find("SpinButton")->activeSelf();
     }
     void TearDown() override {
-        AdsHandler::ResetSwitches();
         RewardedPanels::TearDown();
     }
 };
