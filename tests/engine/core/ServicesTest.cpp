@@ -100,6 +100,14 @@ TEST(Services, ABorrowedServiceIsUsedButNotOwnedAndIsReplacedLikeAProvidedOne) {
         EXPECT_NE(&services.Get<Greeter>(), &mine);
         services.Borrow<Greeter>(mine);
         EXPECT_EQ(destroyed, 2);
+        // The engine's own default keeps what it held while a borrowed one stood in for it.
+        ++services.Get<Counter>().hits;
+        Counter borrowed;
+        services.Borrow<Counter>(borrowed);
+        ++services.Get<Counter>().hits;
+        services.Provide<Counter>(nullptr);
+        EXPECT_EQ(services.Get<Counter>().hits, 1);
+        EXPECT_EQ(borrowed.hits, 1);
     }
     EXPECT_EQ(destroyed, 2) << "the engine leaves a borrowed service alone";
     EXPECT_EQ(mine.Greet(), "HELLO");
