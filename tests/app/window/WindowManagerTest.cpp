@@ -163,7 +163,10 @@ TEST_F(WindowManager, TheFramedWindowLiesInsideTheScreen) {
                 return text.find("\"scene_loaded\"") != std::string::npos;
             },
             60s);
-        std::string id = Output("xdotool search --name '^Quietstep$'");
+        // Asked again for a while: a search that meets a window being made or framed can come back
+        // empty on a loaded machine.
+        std::string id;
+        WaitFor([&] { return !(id = Output("xdotool search --name '^Quietstep$'")).empty(); }, 10s);
         std::string window = id.substr(0, id.find('\n'));
         std::string info = window.empty() ? "" : Output("xwininfo -id " + window);
         std::vector<int> extents = Cardinals(Output("xprop -id " + window + " _NET_FRAME_EXTENTS"));
