@@ -65,7 +65,7 @@ void BM_LevelFrame(benchmark::State& state) {
     }
     engine.EndBatch();
     MeasureLevelFrames(state, "packed", engine, {&player}, guards, 600);
-    Prefs::SetStore(nullptr);
+    Services::Current().Provide<KeyValueStore>(nullptr);
 }
 // The crowd's caps: at most 128 agents in all.
 BENCHMARK(BM_LevelFrame)->Arg(15)->Arg(30)->Arg(60)->Arg(100)->Arg(120)->Unit(benchmark::kMicrosecond);
@@ -108,7 +108,7 @@ void BM_LevelFrameSpread(benchmark::State& state) {
     }
     engine.EndBatch();
     MeasureLevelFrames(state, "spread", engine, players, peopled * kGuardsPerBlock, kSettleFrames);
-    Prefs::SetStore(nullptr);
+    Services::Current().Provide<KeyValueStore>(nullptr);
 }
 BENCHMARK(BM_LevelFrameSpread)
     ->Arg(15)

@@ -37,7 +37,7 @@ struct Menu {
 
     explicit Menu(bool withPanels) {
         Log::SetConsoleEnabled(false);
-        Prefs::SetStore(&store);
+        Services::Current().Borrow<KeyValueStore>(store);
         ui = &engine.AddSystem<UiSystem>(engine);
         ui->SetScreenSize({540.f, 960.f});
         engine.BeginBatch();
@@ -61,7 +61,7 @@ struct Menu {
     }
     ~Menu() {
         GameCurrency::DeleteAllListener({});
-        Prefs::SetStore(nullptr);
+        Services::Current().Provide<KeyValueStore>(nullptr);
     }
     void KeepSpinning() {
         if (wheel && !wheel->spinning()) {

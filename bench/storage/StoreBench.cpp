@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -15,7 +16,9 @@ public:
         : m_dir(std::filesystem::temp_directory_path() / ("qs-store-bench-" + std::to_string(getpid()))) {
         qs::Log::SetConsoleEnabled(false);
         std::filesystem::remove_all(m_dir);
-        m_store.Open(m_dir / qs::KeyValueStore::kFileName);
+        // A store left in memory would time nothing of the file.
+        if (m_store.Open(m_dir / qs::KeyValueStore::kFileName) != qs::StoreOpenResult::Opened)
+            std::fprintf(stderr, "store bench: cannot open a file store in %s\n", m_dir.string().c_str());
         // A few dozen keys, as a real installation has.
         for (int i = 0; i < 32; ++i) {
             m_store.SetInt("Key" + std::to_string(i), i);

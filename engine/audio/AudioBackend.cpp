@@ -14,6 +14,10 @@ float DecibelsToGain(float db) {
     return std::pow(10.f, std::min(db, kMaxMixerDb) / 20.f);
 }
 
+std::unique_ptr<AudioBackend> AudioBackend::MakeNull() {
+    return std::make_unique<NullAudio>();
+}
+
 std::unique_ptr<AudioBackend> CreateAudioBackend(AudioBackendKind kind) {
     if (kind == AudioBackendKind::Sdl)
         return std::make_unique<DeferredSdlAudio>();

@@ -20,6 +20,8 @@ float DecibelsToGain(float db);
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
+    // Plays nothing; what the engine uses until a backend is provided.
+    static std::unique_ptr<AudioBackend> MakeNull();
 
     virtual AudioBackendKind kind() const = 0;
 

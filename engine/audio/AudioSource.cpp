@@ -1,24 +1,13 @@
 #include "engine/audio/AudioSource.h"
 
 #include "engine/audio/AudioBackend.h"
-#include "engine/audio/NullAudio.h"
-#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace qs {
-
-namespace {
-
-struct AudioState {
-    NullAudio fallback;
-    AudioBackend* backend = nullptr;
-};
-EngineLocal<AudioState> s_audio;
-
-} // namespace
 
 AudioSource::AudioSource(const AudioSource& other)
     : Behaviour<AudioSource>(other), clip(other.clip), playOnAwake(other.playOnAwake),
@@ -30,12 +19,7 @@ AudioSource::~AudioSource() {
 }
 
 AudioBackend& AudioSource::backend() {
-    AudioState& s = *s_audio;
-    return s.backend ? *s.backend : s.fallback;
-}
-
-void AudioSource::SetBackend(AudioBackend* backend) {
-    s_audio->backend = backend;
+    return Services::Current().Get<AudioBackend>();
 }
 
 bool AudioSource::OwnsSource() const {

@@ -1,5 +1,5 @@
 #pragma once
-// A sound source on an object, over the process's audio backend.
+// A sound source on an object, over the AudioBackend of the current engine's Services.
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
@@ -40,9 +40,8 @@ public:
     // The backend source id, 0 until the component wakes.
     int sourceId() const { return m_source; }
 
-    // The backend all sources play through; a null backend until the app sets one.
+    // The backend all sources play through; a null backend until one is provided.
     static AudioBackend& backend();
-    static void SetBackend(AudioBackend* backend);
 
 protected:
     void Awake() override;

@@ -36,7 +36,7 @@ enum class FileStatus {
     Failed,
 };
 
-struct FileResult {
+struct [[nodiscard]] FileResult {
     FileStatus status = FileStatus::Ok;
     // What went wrong, to follow "cannot read FILE: " ("a FIFO, not a regular file"); empty when Ok.
     std::string reason;

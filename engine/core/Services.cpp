@@ -17,7 +17,10 @@ Services::Services() : m_dispatcher(std::make_shared<DispatchQueue>()) {}
 
 Services::~Services() {
     // Outside clients first: they may still hold engine state, never the other way round.
+    // Moved out first, so a client that asks for services as it goes sees none half-destroyed.
+    auto services = std::move(m_services);
     m_services.clear();
+    services.clear();
     while (!m_localOrder.empty()) {
         LocalEntry e = m_localOrder.back();
         m_localOrder.pop_back();

@@ -5,7 +5,8 @@
 // dispatcher, and the clients of outside services (ads, consent, analytics, remote
 // configuration, the Java bridge). A fresh engine starts with fresh state.
 //
-// Outside services are looked up by their interface type. Get<T>() never fails: when
+// Services are looked up by their interface type, provided (owned) or borrowed (the
+// caller's object, e.g. a test's scripted client). Get<T>() never fails: when
 // nothing was provided it makes T's null implementation, from `static
 // std::unique_ptr<T> MakeNull()` on the interface, or a default-constructed T when T
 // is a concrete class.
@@ -39,25 +40,37 @@ public:
     // The current engine's services; without any engine, a process-wide fallback set.
     static Services& Current();
 
-    // Replaces whatever was provided for T (nullptr goes back to the null implementation).
+    // Replaces whatever was provided or borrowed for T (nullptr goes back to the null implementation).
     template <class T> void Provide(std::unique_ptr<T> service) {
         auto& slot = m_services[std::type_index(typeid(T))];
-        slot.provided = service != nullptr;
-        slot.object = Erased(service.release(), [](void* p) { delete static_cast<T*>(p); });
+        slot.borrowed = nullptr;
+        slot.provided = Erased(service.release(), [](void* p) { delete static_cast<T*>(p); });
+    }
+    // Like Provide, but the service (T named, not deduced) is not owned: it must outlive its use here, or be
+    // given back with Provide<T>(nullptr) before it goes.
+    template <class T> void Borrow(std::type_identity_t<T>& service) {
+        auto& slot = m_services[std::type_index(typeid(T))];
+        slot.provided = Erased(nullptr, [](void*) {});
+        slot.borrowed = &service;
     }
     template <class T> T& Get() {
         auto& slot = m_services[std::type_index(typeid(T))];
-        if (!slot.object) {
-            T* made = MakeNull<T>().release();
-            slot.object = Erased(made, [](void* p) { delete static_cast<T*>(p); });
-            slot.provided = false;
-        }
-        return *static_cast<T*>(slot.object.get());
+        if (void* p = slot.current())
+            return *static_cast<T*>(p);
+        // Made once and kept, so every fallback to it finds the same object.
+        if (!slot.null)
+            slot.null = Erased(MakeNull<T>().release(), [](void* p) { delete static_cast<T*>(p); });
+        return *static_cast<T*>(slot.null.get());
     }
-    // Whether a real client was provided for T (not the null implementation).
+    // Whether a real client was provided or borrowed for T (not the null implementation).
     template <class T> bool Has() const {
         auto it = m_services.find(std::type_index(typeid(T)));
-        return it != m_services.end() && it->second.provided;
+        return it != m_services.end() && it->second.current() != nullptr;
+    }
+    // Whether `service` is the one provided or borrowed for T; makes nothing.
+    template <class T> bool Holds(const T& service) const {
+        auto it = m_services.find(std::type_index(typeid(T)));
+        return it != m_services.end() && it->second.current() == &service;
     }
 
     // Completions reach game state through this queue; see DispatchQueue.
@@ -86,8 +99,10 @@ public:
 private:
     using Erased = std::unique_ptr<void, void (*)(void*)>;
     struct ServiceSlot {
-        Erased object{nullptr, [](void*) {}};
-        bool provided = false;
+        Erased provided{nullptr, [](void*) {}};
+        void* borrowed = nullptr;
+        Erased null{nullptr, [](void*) {}};
+        void* current() const { return borrowed ? borrowed : provided.get(); }
     };
     struct LocalEntry {
         std::size_t slot;

@@ -1,21 +1,12 @@
 #include "engine/input/InputSystem.h"
 
-#include "engine/core/EngineLocal.h"
+#include "engine/core/Services.h"
 #include "engine/input/InputAction.h"
 #include "engine/input/internal/InputNames.h"
 
 #include <algorithm>
 
 namespace qs {
-namespace {
-
-struct InputState {
-    InputSystem fallback{InputSystem::FallbackTag{}};
-    InputSystem* current = nullptr;
-};
-EngineLocal<InputState> s_input;
-
-} // namespace
 
 InputSystem::InputSystem() : m_mouse(*this), m_touchscreen(*this) {}
 InputSystem::InputSystem(FallbackTag) : m_mouse(*this), m_touchscreen(*this), m_fallback(true) {}
@@ -24,17 +15,17 @@ InputSystem::~InputSystem() {
     // The engine's own default instance goes with the engine and has nothing to clear.
     if (m_fallback)
         return;
-    if (s_input->current == this)
-        s_input->current = nullptr;
+    Services& services = Services::Current();
+    if (services.Holds(*this))
+        services.Provide<InputSystem>(nullptr);
 }
 
 InputSystem& InputSystem::current() {
-    InputState& s = *s_input;
-    return s.current ? *s.current : s.fallback;
+    return Services::Current().Get<InputSystem>();
 }
 
-void InputSystem::SetCurrent(InputSystem* system) {
-    s_input->current = system;
+std::unique_ptr<InputSystem> InputSystem::MakeNull() {
+    return std::make_unique<InputSystem>(FallbackTag{});
 }
 
 std::vector<InputDevice*> InputSystem::devices() {

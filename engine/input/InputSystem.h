@@ -11,6 +11,7 @@
 #include "engine/input/Touchscreen.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -25,11 +26,12 @@ public:
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
-    // The current engine's system that assets are built against by default. It always exists:
-    // without SetCurrent it is the engine's own default instance.
+    // The current engine's system that assets are built against by default: the InputSystem of its
+    // Services. It always exists: without one provided it is the engine's own default instance.
+    // A borrowed system that goes away stops being current.
     static InputSystem& current();
-    // Makes `system` current; nullptr goes back to the default instance.
-    static void SetCurrent(InputSystem* system);
+    // The engine's own default instance.
+    static std::unique_ptr<InputSystem> MakeNull();
 
     Mouse& mouse() { return m_mouse; }
     Touchscreen& touchscreen() { return m_touchscreen; }

@@ -1,7 +1,7 @@
 #include "engine/platform/EngineSetup.h"
 
-#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputUpdateSystem.h"
 #include "engine/navigation/NavMeshSystem.h"
@@ -20,25 +20,25 @@ std::unique_ptr<Engine> CreateEngine(const EngineSetupDef& def) {
         return nullptr;
 
     if (def.store) {
-        Prefs::SetStore(def.store);
+        services.Borrow<KeyValueStore>(*def.store);
     } else if (!def.storeFile.empty()) {
         auto store = std::make_unique<KeyValueStore>();
-        store->Open(def.storeFile);
-        Prefs::SetStore(store.get());
+        // Open has already logged any trouble as an error, and every outcome leaves a usable store,
+        // so the game plays on; the debug line only ties that error to this engine's start.
+        if (store->Open(def.storeFile) == StoreOpenResult::InMemory)
+            Log::Debug("store: {} is not written this run; values stay in memory", def.storeFile.string());
         services.Provide<KeyValueStore>(std::move(store));
     }
 
     if (def.audio) {
-        AudioSource::SetBackend(def.audio);
+        services.Borrow<AudioBackend>(*def.audio);
     } else if (def.audioKind != AudioBackendKind::Null) {
-        auto audio = CreateAudioBackend(def.audioKind);
-        AudioSource::SetBackend(audio.get());
-        services.Provide<AudioBackend>(std::move(audio));
+        services.Provide<AudioBackend>(CreateAudioBackend(def.audioKind));
     }
 
     if (def.input)
-        InputSystem::SetCurrent(def.input);
-    InputSystem& input = InputSystem::current();
+        services.Borrow<InputSystem>(*def.input);
+    InputSystem& input = services.Get<InputSystem>();
 
     if (def.addFirstSystems)
         def.addFirstSystems(*engine);

@@ -14,7 +14,7 @@ struct sqlite3_stmt;
 
 namespace qs {
 
-enum class StoreOpenResult {
+enum class [[nodiscard]] StoreOpenResult {
     // The file was opened (or created) as a store.
     Opened,
     // The file was not a usable store; it was moved aside and a fresh store was created.

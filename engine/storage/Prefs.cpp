@@ -1,6 +1,7 @@
 #include "engine/storage/Prefs.h"
 
 #include "engine/core/EngineLocal.h"
+#include "engine/core/Services.h"
 
 #include <utility>
 
@@ -9,22 +10,14 @@ namespace qs {
 namespace {
 
 struct PrefsState {
-    // In memory, for an engine that was given no store.
-    KeyValueStore fallback;
-    KeyValueStore* store = nullptr;
     Prefs::WriteListener writeListener;
 };
 EngineLocal<PrefsState> s_prefs;
 
 } // namespace
 
-void Prefs::SetStore(KeyValueStore* store) {
-    s_prefs->store = store;
-}
-
 KeyValueStore& Prefs::Store() {
-    PrefsState& s = *s_prefs;
-    return s.store != nullptr ? *s.store : s.fallback;
+    return Services::Current().Get<KeyValueStore>();
 }
 
 void Prefs::SetWriteListener(WriteListener listener) {

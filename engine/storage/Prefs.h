@@ -1,6 +1,6 @@
 #pragma once
-// The game's view of the key-value store: static calls over the current engine's
-// store. An engine that was given none keeps an in-memory store of its own.
+// The game's view of the key-value store: static calls over the KeyValueStore of the
+// current engine's Services. An engine that was given none keeps an in-memory store of its own.
 
 #include "engine/storage/KeyValueStore.h"
 
@@ -16,8 +16,6 @@ public:
     // Sees every write that reached the store; ints arrive as decimal text.
     using WriteListener = std::function<void(std::string_view key, std::string_view value)>;
 
-    // The store is not owned and must outlive its use here; nullptr selects the built-in in-memory store.
-    static void SetStore(KeyValueStore* store);
     static KeyValueStore& Store();
 
     // An empty listener removes the current one.

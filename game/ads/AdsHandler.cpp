@@ -8,7 +8,9 @@
 #include "sdk/ads/AdSdks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace qs {
 
@@ -277,7 +279,8 @@ void AdsHandler::LoadAdmobAppOpenAd() {
             if (!ad || error)
                 return;
             AdmobOpenAppAd = ad;
-            ad->OnAdFullScreenContentClosed.Subscribe(this, [this] { ClearOnScreen(OnScreen::AdmobAppOpen); });
+            ad->OnAdFullScreenContentClosed.Subscribe(this,
+                                                      [this] { ClearOnScreen(OnScreen::AdmobAppOpen); });
             ad->OnAdFullScreenContentFailed.Subscribe(
                 this, [this](AdmobAdError) { ClearOnScreen(OnScreen::AdmobAppOpen); });
             if (ad->CanShowAd() && consentSettled()) {
@@ -394,53 +397,50 @@ bool AdsHandler::IgnoresWhileOnScreen(const char* format) const {
 
 // Choice of network.
 
+namespace {
+enum class Network { Admob, AppLovin };
+// The order the networks are asked in for each priority the remote settings give a full-screen
+// format: 1 AdMob first, 2 AppLovin first; any other value shows nothing.
+constexpr std::array<std::array<Network, 2>, 2> kNetworkOrder{{
+    {Network::Admob, Network::AppLovin},
+    {Network::AppLovin, Network::Admob},
+}};
+const std::array<Network, 2>* NetworkOrder(int priority) {
+    return priority == 1 || priority == 2 ? &kNetworkOrder[static_cast<std::size_t>(priority - 1)] : nullptr;
+}
+} // namespace
+
 void AdsHandler::ShowReward() {
     if (IgnoresWhileOnScreen("rewarded"))
         return;
-    switch (AdsPriority_Reward) {
-    case 2:
-        if (canShowAppLovinRewarded()) {
-            ShowAppLovinRewarded_();
-            return;
+    if (const auto* order = NetworkOrder(AdsPriority_Reward)) {
+        for (Network network : *order) {
+            if (network == Network::Admob && canShowAdmobRewardedAd()) {
+                ShowAdmobRewardedAd_();
+                return;
+            }
+            if (network == Network::AppLovin && canShowAppLovinRewarded()) {
+                ShowAppLovinRewarded_();
+                return;
+            }
         }
-        if (canShowAdmobRewardedAd())
-            ShowAdmobRewardedAd_();
-        return;
-    case 1:
-        if (canShowAdmobRewardedAd()) {
-            ShowAdmobRewardedAd_();
-            return;
-        }
-        if (canShowAppLovinRewarded())
-            ShowAppLovinRewarded_();
-        return;
-    default:
-        return;
     }
 }
 
 void AdsHandler::ShowInterstitial() {
     if (IgnoresWhileOnScreen("interstitial"))
         return;
-    switch (AdsPriority_Interstitial) {
-    case 2:
-        if (canShowAppLovinInterstitial()) {
-            ShowAppLovinInterstitial();
-            return;
+    if (const auto* order = NetworkOrder(AdsPriority_Interstitial)) {
+        for (Network network : *order) {
+            if (network == Network::Admob && canShowAdmobInterstitialAd()) {
+                ShowAdmobInterstitialAd();
+                return;
+            }
+            if (network == Network::AppLovin && canShowAppLovinInterstitial()) {
+                ShowAppLovinInterstitial();
+                return;
+            }
         }
-        if (canShowAdmobInterstitialAd())
-            ShowAdmobInterstitialAd();
-        return;
-    case 1:
-        if (canShowAdmobInterstitialAd()) {
-            ShowAdmobInterstitialAd();
-            return;
-        }
-        if (canShowAppLovinInterstitial())
-            ShowAppLovinInterstitial();
-        return;
-    default:
-        return;
     }
 }
 

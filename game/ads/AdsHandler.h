@@ -117,6 +117,9 @@ public:
     void ShowAdmobBanner(BannerPosition bannerPosition);
     void ShowAdmobAdaptiveBanner(BannerPosition adaptiveBannerPosition);
     void ShowAdmobBannerDouble(BannerPosition bannerPosition);
+    // The banners ShowBanner and CreateBanner choose among by the banner priority (the tables in
+    // AdsHandlerBanner.cpp).
+    enum class BannerKind { AdmobBanner, AdmobAdaptive, AdmobDouble, AppLovinAdaptive };
     void HideAdmobBanner();
     void HideAdmobAdaptive();
     void HideAdmobBannerDouble();
@@ -200,6 +203,8 @@ private:
     bool canShowAdmobBanner();
     bool canShowAdmobAdaptiveBanner();
     bool canShowAdmobMREC();
+    bool BannerReady(BannerKind kind);
+    void ShowBannerOf(BannerKind kind, BannerPosition bannerPosition);
 
     // Which full-screen ad is on screen; each is cleared only by its own closed or failed report.
     enum class OnScreen {

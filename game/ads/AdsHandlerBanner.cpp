@@ -75,6 +75,27 @@ std::optional<AdmobPosition> AdmobMRECPosition(MRECPosition p) {
     return at ? std::optional(at->admob) : std::nullopt;
 }
 
+// For each banner priority, the banners in the order they are tried: the first that is ready is
+// shown, and the last without asking. Another priority shows no banner.
+struct BannerChoice {
+    int priority;
+    std::array<AdsHandler::BannerKind, 3> kinds;
+    std::size_t count;
+};
+using Kind = AdsHandler::BannerKind;
+constexpr BannerChoice kBannerChoices[] = {
+    {3, {Kind::AdmobBanner, Kind::AppLovinAdaptive}, 2},
+    {2, {Kind::AppLovinAdaptive, Kind::AdmobAdaptive, Kind::AdmobDouble}, 3},
+    {1, {Kind::AdmobAdaptive, Kind::AppLovinAdaptive, Kind::AdmobDouble}, 3},
+};
+// What AdMob creates at its initialisation for each banner priority, all of it in this order.
+constexpr BannerChoice kCreatedBanners[] = {
+    {1, {Kind::AdmobAdaptive}, 1},
+    {2, {Kind::AdmobAdaptive}, 1},
+    {3, {Kind::AdmobDouble, Kind::AdmobAdaptive}, 2},
+    {4, {Kind::AdmobBanner}, 1},
+};
+
 } // namespace
 
 void AdsHandler::ShowBanner(BannerPosition bannerPosition) {
@@ -82,30 +103,45 @@ void AdsHandler::ShowBanner(BannerPosition bannerPosition) {
     HideAdmobBanner();
     HideAdmobBannerDouble();
     HideAdmobAdaptive();
-    switch (AdsPriority_Banner) {
-    case 3:
-        if (canShowAdmobBanner())
-            ShowAdmobBanner(bannerPosition);
-        else
-            ShowAppLovinAdaptiveBanner(bannerPosition);
+    for (const BannerChoice& choice : kBannerChoices) {
+        if (choice.priority != AdsPriority_Banner)
+            continue;
+        for (std::size_t i = 0; i < choice.count; ++i) {
+            if (i + 1 == choice.count || BannerReady(choice.kinds[i])) {
+                ShowBannerOf(choice.kinds[i], bannerPosition);
+                return;
+            }
+        }
+    }
+}
+
+bool AdsHandler::BannerReady(BannerKind kind) {
+    switch (kind) {
+    case BannerKind::AdmobBanner:
+        return canShowAdmobBanner();
+    case BannerKind::AdmobAdaptive:
+        return canShowAdmobAdaptiveBanner();
+    case BannerKind::AppLovinAdaptive:
+        return isMaxBannerLoaded;
+    case BannerKind::AdmobDouble:
+        return true;
+    }
+    return false;
+}
+
+void AdsHandler::ShowBannerOf(BannerKind kind, BannerPosition bannerPosition) {
+    switch (kind) {
+    case BannerKind::AdmobBanner:
+        ShowAdmobBanner(bannerPosition);
         return;
-    case 2:
-        if (isMaxBannerLoaded)
-            ShowAppLovinAdaptiveBanner(bannerPosition);
-        else if (canShowAdmobAdaptiveBanner())
-            ShowAdmobAdaptiveBanner(bannerPosition);
-        else
-            ShowAdmobBannerDouble(bannerPosition);
+    case BannerKind::AdmobAdaptive:
+        ShowAdmobAdaptiveBanner(bannerPosition);
         return;
-    case 1:
-        if (canShowAdmobAdaptiveBanner())
-            ShowAdmobAdaptiveBanner(bannerPosition);
-        else if (isMaxBannerLoaded)
-            ShowAppLovinAdaptiveBanner(bannerPosition);
-        else
-            ShowAdmobBannerDouble(bannerPosition);
+    case BannerKind::AdmobDouble:
+        ShowAdmobBannerDouble(bannerPosition);
         return;
-    default:
+    case BannerKind::AppLovinAdaptive:
+        ShowAppLovinAdaptiveBanner(bannerPosition);
         return;
     }
 }
@@ -201,21 +237,10 @@ bool AdsHandler::canShowAppLovinMREC() {
 // AdMob.
 
 void AdsHandler::CreateBanner(BannerPosition bannerPosition) {
-    switch (AdsPriority_Banner) {
-    case 1:
-    case 2:
-        ShowAdmobAdaptiveBanner(bannerPosition);
-        break;
-    case 3:
-        ShowAdmobBannerDouble(bannerPosition);
-        ShowAdmobAdaptiveBanner(bannerPosition);
-        break;
-    case 4:
-        ShowAdmobBanner(bannerPosition);
-        break;
-    default:
-        break;
-    }
+    for (const BannerChoice& choice : kCreatedBanners)
+        if (choice.priority == AdsPriority_Banner)
+            for (std::size_t i = 0; i < choice.count; ++i)
+                ShowBannerOf(choice.kinds[i], bannerPosition);
     ShowAdmobMREC(MRECPosition::BottomLeft);
     HideAdmobAdaptive();
     HideAdmobBanner();

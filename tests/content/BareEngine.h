@@ -16,10 +16,10 @@ struct BareEngine : ::testing::Test {
 
     void SetUp() override {
         Log::SetConsoleEnabled(false);
-        Prefs::SetStore(&store);
+        Services::Current().Borrow<KeyValueStore>(store);
         engine.AddSystem<PhysicsSystem>(engine);
     }
-    void TearDown() override { Prefs::SetStore(nullptr); }
+    void TearDown() override { Services::Current().Provide<KeyValueStore>(nullptr); }
 };
 
 } // namespace qs::test

@@ -1,7 +1,6 @@
 #include "sdk/ads/sim/SimulatedAds.h"
 
 #include "engine/core/Engine.h"
-#include "sdk/ads/AdSdks.h"
 
 namespace qs {
 
@@ -13,7 +12,8 @@ SimulatedAds::~SimulatedAds() = default;
 
 void SimulatedAds::Install(Engine& engine) {
     engine.AddSystem<AdSimulatorSystem>(*m_simulator);
-    AdSdks::Install(engine.services(), &m_appLovin, &m_admob);
+    engine.services().Borrow<AppLovinSdk>(m_appLovin);
+    engine.services().Borrow<AdmobSdk>(m_admob);
 }
 
 void AdSimulatorSystem::EndFrame() {

@@ -97,7 +97,7 @@ TEST_F(AdsWindow, TheBottomBannerIsDrawnAcrossTheFootOfTheScreen) {
     // which asks for its bottom banner 3 s after it opens.
     {
         KeyValueStore store;
-        store.Open(dir / "data" / KeyValueStore::kFileName);
+        ASSERT_EQ(store.Open(dir / "data" / KeyValueStore::kFileName), StoreOpenResult::Opened);
         store.SetInt("PrivacyPolicySet", 1);
     }
     Png png = Run(nullptr, 720);
@@ -113,7 +113,7 @@ TEST_F(AdsWindow, TheRewardedAdCoversTheGameWithItsCountdownAndClose) {
     // Answered before: no ad is shown while the privacy question is open.
     {
         KeyValueStore store;
-        store.Open(dir / "data" / KeyValueStore::kFileName);
+        ASSERT_EQ(store.Open(dir / "data" / KeyValueStore::kFileName), StoreOpenResult::Opened);
         store.SetInt("PrivacyPolicySet", 1);
     }
     Png png = Run([] { AdManager::ShowRewarded([] {}); });

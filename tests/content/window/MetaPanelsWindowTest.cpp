@@ -32,7 +32,7 @@ class MetaPanels : public testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEnabled(false);
-        Prefs::SetStore(&m_store);
+        Services::Current().Borrow<KeyValueStore>(m_store);
         GameCurrency::DeleteAllListener({});
         TestGpu gpu = TestGpu::Open(kWidth, kHeight);
         m_window = std::move(gpu.window);
@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override {
         GameCurrency::DeleteAllListener({});
-        Prefs::SetStore(nullptr);
+        Services::Current().Provide<KeyValueStore>(nullptr);
     }
 
     // Ends the scene's batch, runs `frames` frames and draws the last one.

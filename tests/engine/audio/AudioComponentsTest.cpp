@@ -19,7 +19,7 @@ AudioClipPtr Clip(const std::string& name, float seconds) {
 
 // Installs the test's backend in the engine made just before it; it goes with that engine.
 struct BackendScope {
-    explicit BackendScope(AudioBackend& backend) { AudioSource::SetBackend(&backend); }
+    explicit BackendScope(AudioBackend& backend) { Services::Current().Borrow<AudioBackend>(backend); }
 };
 
 class AudioComponentsTest : public testing::Test {
@@ -172,7 +172,7 @@ TEST_F(AudioComponentsTest, SystemStepsTheBackendOnRealTimeOncePerFrame) {
 }
 
 TEST(AudioSourceBackend, FallsBackToASilentBackend) {
-    AudioSource::SetBackend(nullptr);
+    Services::Current().Provide<AudioBackend>(nullptr);
     EXPECT_EQ(AudioSource::backend().kind(), AudioBackendKind::Null);
 }
 

@@ -79,6 +79,40 @@ TEST(Services, GetGivesTheNullServiceUntilOneIsProvidedAndTheEngineOwnsIt) {
     EXPECT_EQ(fresh.services().Get<Greeter>().Greet(), "");
 }
 
+TEST(Services, ABorrowedServiceIsUsedButNotOwnedAndIsReplacedLikeAProvidedOne) {
+    int destroyed = 0;
+    LoudGreeter mine(&destroyed);
+    {
+        Engine engine;
+        Services& services = engine.services();
+        Greeter& null = services.Get<Greeter>();
+        services.Provide<Greeter>(std::make_unique<LoudGreeter>(&destroyed));
+        services.Borrow<Greeter>(mine);
+        EXPECT_EQ(destroyed, 1) << "borrowing drops the provided one";
+        EXPECT_TRUE(services.Has<Greeter>());
+        EXPECT_TRUE(services.Holds<Greeter>(mine));
+        EXPECT_EQ(&services.Get<Greeter>(), &mine);
+        services.Provide<Greeter>(nullptr);
+        EXPECT_FALSE(services.Holds<Greeter>(mine));
+        EXPECT_EQ(&services.Get<Greeter>(), &null) << "the same null service as before";
+        services.Borrow<Greeter>(mine);
+        services.Provide<Greeter>(std::make_unique<LoudGreeter>(&destroyed));
+        EXPECT_NE(&services.Get<Greeter>(), &mine);
+        services.Borrow<Greeter>(mine);
+        EXPECT_EQ(destroyed, 2);
+        // The engine's own default keeps what it held while a borrowed one stood in for it.
+        ++services.Get<Counter>().hits;
+        Counter borrowed;
+        services.Borrow<Counter>(borrowed);
+        ++services.Get<Counter>().hits;
+        services.Provide<Counter>(nullptr);
+        EXPECT_EQ(services.Get<Counter>().hits, 1);
+        EXPECT_EQ(borrowed.hits, 1);
+    }
+    EXPECT_EQ(destroyed, 2) << "the engine leaves a borrowed service alone";
+    EXPECT_EQ(mine.Greet(), "HELLO");
+}
+
 EngineLocal<std::vector<int>> s_numbers;
 EngineEvent<int> s_changed;
 EngineRef<Owner> s_owner;

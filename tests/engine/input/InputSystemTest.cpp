@@ -1,3 +1,4 @@
+#include "engine/core/Services.h"
 #include "engine/input/InputSystem.h"
 
 #include <gtest/gtest.h>
@@ -54,12 +55,12 @@ TEST(InputSystemTest, CurrentAlwaysExists) {
     InputSystem& fallback = InputSystem::current();
     {
         InputSystem mine;
-        InputSystem::SetCurrent(&mine);
+        Services::Current().Borrow<InputSystem>(mine);
         EXPECT_EQ(&InputSystem::current(), &mine);
     }
     // A system that goes away stops being current.
     EXPECT_EQ(&InputSystem::current(), &fallback);
-    InputSystem::SetCurrent(nullptr);
+    Services::Current().Provide<InputSystem>(nullptr);
     EXPECT_EQ(&InputSystem::current(), &fallback);
 }
 

@@ -14,7 +14,7 @@ class PrefsTest : public testing::Test {
 protected:
     // Owns the store's hook-up and the write listener; both go with it.
     Engine m_engine;
-    void SetUp() override { Prefs::SetStore(&m_store); }
+    void SetUp() override { Services::Current().Borrow<KeyValueStore>(m_store); }
 
     KeyValueStore m_store;
 };
@@ -32,7 +32,7 @@ TEST_F(PrefsTest, WritesReachTheCurrentStore) {
 }
 
 TEST_F(PrefsTest, WithoutAStoreTheBuiltInOneServes) {
-    Prefs::SetStore(nullptr);
+    Services::Current().Provide<KeyValueStore>(nullptr);
     Prefs::SetInt("OnlyInDefault", 5);
     EXPECT_EQ(Prefs::GetInt("OnlyInDefault"), 5);
     EXPECT_FALSE(m_store.HasKey("OnlyInDefault"));

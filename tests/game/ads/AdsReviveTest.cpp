@@ -110,9 +110,9 @@ TEST_F(AdsRevive, ClosingTheAdBeforeItEndsPaysNothing) {
 // and its sound) from its first frame until it has closed, and the reward comes after.
 TEST_F(AdsRevive, TheAdOnScreenHoldsTheCountdownAndTheSoundUntilItCloses) {
     NullAudio audio;
-    AudioSource::SetBackend(&audio);
+    Services::Current().Borrow<AudioBackend>(audio);
     struct Restore {
-        ~Restore() { AudioSource::SetBackend(nullptr); }
+        ~Restore() { Services::Current().Provide<AudioBackend>(nullptr); }
     } restore;
     AdOverlay& overlay = AdOverlay::Create(engine, ads->simulator());
     Start("admob rewarded fill");

@@ -70,7 +70,7 @@ TEST_F(GuardScene, ItsGuardsHaveTheLevelsGuardPartsLessTheLook) {
         levelTag = levelGuard.tag();
         levelLayer = levelGuard.layer();
     }
-    Prefs::SetStore(&store);
+    Services::Current().Borrow<KeyValueStore>(store);
     EXPECT_EQ(PartsBelow(guard), levelParts);
     EXPECT_EQ(guard.tag(), levelTag);
     EXPECT_EQ(guard.layer(), levelLayer);

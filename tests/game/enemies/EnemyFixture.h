@@ -43,7 +43,7 @@ struct EnemyFixture : ::testing::Test {
 
     void SetUp() override {
         Log::SetConsoleEnabled(false);
-        Prefs::SetStore(&store);
+        Services::Current().Borrow<KeyValueStore>(store);
         physics = &engine.AddSystem<PhysicsSystem>(engine);
         traceSink = Trace::AddSink([this](const nlohmann::json& line) { trace.push_back(line); });
     }

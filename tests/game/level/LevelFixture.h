@@ -33,7 +33,7 @@ struct LevelFixture : ::testing::Test {
     GameObject* revivePanel = nullptr;
     GameObject* tutorialOverlay = nullptr;
 
-    void SetUp() override { Prefs::SetStore(&store); }
+    void SetUp() override { Services::Current().Borrow<KeyValueStore>(store); }
 
     void Build(int enemyCount) {
         engine.BeginBatch();

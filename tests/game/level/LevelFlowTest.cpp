@@ -83,7 +83,7 @@ TEST_F(LevelFixture, WinCoinsFollowHealthAndLaterWinsAdvanceTheLevel) {
     for (const Case& c : cases) {
         KeyValueStore fresh;
         Engine local;
-        Prefs::SetStore(&fresh);
+        Services::Current().Borrow<KeyValueStore>(fresh);
         if (c.tutorialDone)
             Prefs::SetString("Tutorial", ""); // any value, even empty, counts as done
         local.BeginBatch();

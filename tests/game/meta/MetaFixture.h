@@ -25,7 +25,7 @@ struct MetaFixture : ::testing::Test {
 
     void SetUp() override {
         Log::SetConsoleEnabled(false);
-        Prefs::SetStore(&store);
+        Services::Current().Borrow<KeyValueStore>(store);
         GameAnalytics::ClearRecorded();
         GameCurrency::DeleteAllListener({});
         ui = &engine.AddSystem<UiSystem>(engine);
@@ -34,7 +34,7 @@ struct MetaFixture : ::testing::Test {
     }
     void TearDown() override {
         GameCurrency::DeleteAllListener({});
-        Prefs::SetStore(nullptr);
+        Services::Current().Provide<KeyValueStore>(nullptr);
     }
 
     Button& MakeButton(GameObject& parent, const std::string& name) {

@@ -1,5 +1,7 @@
 #include "game/player/GameInputs.h"
 
+#include "engine/core/Services.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -43,8 +45,8 @@ public:
 
 class GameInputsTest : public ::testing::Test {
 protected:
-    void SetUp() override { InputSystem::SetCurrent(&system); }
-    void TearDown() override { InputSystem::SetCurrent(nullptr); }
+    void SetUp() override { Services::Current().Borrow<InputSystem>(system); }
+    void TearDown() override { Services::Current().Provide<InputSystem>(nullptr); }
 
     InputSystem system;
 };

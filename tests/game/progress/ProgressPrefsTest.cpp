@@ -22,7 +22,7 @@ protected:
     // Owns the store's hook-up and the write listener; both go with it.
     Engine m_engine;
     void SetUp() override {
-        Prefs::SetStore(&m_store);
+        Services::Current().Borrow<KeyValueStore>(m_store);
         Prefs::SetWriteListener(
             [this](std::string_view key, std::string_view value) { m_writes.emplace_back(key, value); });
     }

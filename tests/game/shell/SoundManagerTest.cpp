@@ -24,7 +24,7 @@ AudioClipPtr Clip(const std::string& name, float seconds) {
 
 // Installs the test's backend in the engine made just before it; it goes with that engine.
 struct BackendScope {
-    explicit BackendScope(AudioBackend& backend) { AudioSource::SetBackend(&backend); }
+    explicit BackendScope(AudioBackend& backend) { Services::Current().Borrow<AudioBackend>(backend); }
 };
 
 // A scene's sound manager with its two toggles, a mixer and a button, as content builds it.
@@ -41,7 +41,7 @@ struct SoundFixture : ::testing::Test {
     AudioClipPtr click = Clip("Click", 0.1f);
 
     void SetUp() override {
-        Prefs::SetStore(&store);
+        Services::Current().Borrow<KeyValueStore>(store);
         engine.AddSystem<AudioSystem>();
     }
 

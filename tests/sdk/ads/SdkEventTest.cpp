@@ -84,11 +84,14 @@ TEST(AdSdksTest, NullNetworksAcceptEverythingAndNeverHaveAnAd) {
 
     NullAppLovinSdk otherAppLovin;
     NullAdmobSdk otherAdmob;
-    AdSdks::Install(&otherAppLovin, &otherAdmob);
+    Services::Current().Borrow<AppLovinSdk>(otherAppLovin);
+    Services::Current().Borrow<AdmobSdk>(otherAdmob);
     EXPECT_EQ(&AdSdks::appLovin(), &otherAppLovin);
-    AdSdks::Reset();
+    Services::Current().Provide<AppLovinSdk>(nullptr);
+    Services::Current().Provide<AdmobSdk>(nullptr);
     EXPECT_NE(&AdSdks::appLovin(), &otherAppLovin);
-    AdSdks::Install(&otherAppLovin, &otherAdmob);
+    Services::Current().Borrow<AppLovinSdk>(otherAppLovin);
+    Services::Current().Borrow<AdmobSdk>(otherAdmob);
     {
         Engine fresh;
         EXPECT_NE(&AdSdks::appLovin(), &otherAppLovin);

@@ -123,7 +123,7 @@ protected:
             // The ad networks start only once the privacy question has been answered.
             fs::create_directories(o.dataDir);
             KeyValueStore store;
-            store.Open(fs::path(o.dataDir) / KeyValueStore::kFileName);
+            EXPECT_EQ(store.Open(fs::path(o.dataDir) / KeyValueStore::kFileName), StoreOpenResult::Opened);
             store.SetInt("PrivacyPolicySet", 1);
         }
         return o;
