@@ -2,7 +2,7 @@
 // The silent backend: keeps every source's state, records every play call and reports playback
 // against its own clock, so tests and the headless runner can check what would have been heard.
 
-#include "engine/audio/AudioBackend.h"
+#include "engine/audio/SourceBackend.h"
 
 #include <map>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace qs {
 
-class NullAudio final : public AudioBackend {
+class NullAudio final : public SourceBackend {
 public:
     enum class PlayKind { OneShot, Main };
 
@@ -26,21 +26,10 @@ public:
 
     AudioBackendKind kind() const override { return AudioBackendKind::Null; }
 
-    int CreateSource() override;
-    void DestroySource(int source) override;
-    bool HasSource(int source) const override;
-
     bool PlayOneShot(int source, const AudioClipPtr& clip, float volumeScale = 1.f) override;
     bool Play(int source, const AudioClipPtr& clip) override;
     void Stop(int source) override;
-    void SetLoop(int source, bool loop) override;
-    void SetMute(int source, bool mute) override;
-    void SetVolume(int source, float volume) override;
     bool IsPlaying(int source) const override;
-
-    void SetRoutedThroughMixer(int source, bool routed) override;
-    void SetMixerVolumeDb(float db) override;
-    float mixerVolumeDb() const override { return m_mixerDb; }
 
     // Advances the clock unless paused.
     void Update(float deltaSeconds) override;
@@ -65,10 +54,6 @@ public:
     int PlayCount(int source, std::string_view clip) const;
     void ClearPlays() { m_plays.clear(); }
 
-    bool muted(int source) const;
-    bool looping(int source) const;
-    float volume(int source) const;
-    bool routed(int source) const;
     // Name of the main clip still playing, empty when none.
     std::string playingClip(int source) const;
     int playingOneShots(int source) const;
@@ -81,29 +66,25 @@ private:
         double start = 0.0;
         float volumeScale = 1.f;
     };
-    struct Source {
-        float volume = 1.f;
-        bool muted = false;
-        bool loop = false;
-        bool routed = false;
+    // What a source plays; its settings are the base's.
+    struct Playback {
         AudioClipPtr mainClip;
         double mainStart = 0.0;
         bool mainLoops = false;
         std::vector<OneShot> oneShots;
     };
 
-    Source* Find(int source, std::string_view operation);
-    const Source* Find(int source) const;
-    bool MainPlaying(const Source& state) const;
+    void OnDestroySource(int source) override { m_playing.erase(source); }
+    const Playback* Find(int source) const;
+    bool MainPlaying(const Playback& state) const;
     bool OneShotPlaying(const OneShot& shot) const;
     void Record(int source, const AudioClipPtr& clip, PlayKind kind, float volumeScale);
 
-    std::map<int, Source> m_sources;
+    // What each source plays; one that has played nothing, or was stopped, has no entry.
+    std::map<int, Playback> m_playing;
     std::vector<PlayRecord> m_plays;
-    int m_nextId = 1;
     double m_time = 0.0;
     bool m_paused = false;
-    float m_mixerDb = 0.f;
 };
 
 } // namespace qs

@@ -76,17 +76,7 @@ SdlMixerAudio::~SdlMixerAudio() {
     g_open = false;
 }
 
-int SdlMixerAudio::CreateSource() {
-    int id = m_nextId++;
-    m_sources[id] = Source{};
-    return id;
-}
-
-void SdlMixerAudio::DestroySource(int source) {
-    if (!m_sources.contains(source)) {
-        Log::Error("audio: DestroySource on unknown source {}", source);
-        return;
-    }
+void SdlMixerAudio::OnDestroySource(int source) {
     for (int channel = 0; channel < channelCount(); ++channel) {
         if (m_channels[channel].source != source)
             continue;
@@ -95,20 +85,7 @@ void SdlMixerAudio::DestroySource(int source) {
         // A one-shot left playing belongs to no source from now on, at the volume it has.
         m_channels[channel] = Channel{};
     }
-    m_sources.erase(source);
-}
-
-bool SdlMixerAudio::HasSource(int source) const {
-    return m_sources.contains(source);
-}
-
-SdlMixerAudio::Source* SdlMixerAudio::Find(int source, std::string_view operation) {
-    auto found = m_sources.find(source);
-    if (found == m_sources.end()) {
-        Log::Error("audio: {} on unknown source {}", operation, source);
-        return nullptr;
-    }
-    return &found->second;
+    m_mainChannels.erase(source);
 }
 
 bool SdlMixerAudio::Owns(int channel, int source) const {
@@ -189,11 +166,7 @@ bool SdlMixerAudio::Start(int channel, int source, bool main, float volumeScale,
 }
 
 bool SdlMixerAudio::PlayOneShot(int source, const AudioClipPtr& clip, float volumeScale) {
-    if (Find(source, "PlayOneShot") == nullptr) {
-        return false;
-    }
-    if (!clip) {
-        Log::Error("audio: PlayOneShot without a clip on source {}", source);
+    if (!CanPlay(source, clip, "PlayOneShot")) {
         return false;
     }
     Mix_Chunk* chunk = ChunkFor(clip);
@@ -205,24 +178,20 @@ bool SdlMixerAudio::PlayOneShot(int source, const AudioClipPtr& clip, float volu
         Log::Error("audio: all {} channels busy, dropping '{}'", channelCount(), clip->name());
         return false;
     }
-    float scale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.f, 1.f) : 0.f;
+    float scale = ClampScale(volumeScale);
     return Start(channel, source, false, scale, chunk, 0);
 }
 
 bool SdlMixerAudio::Play(int source, const AudioClipPtr& clip) {
-    Source* state = Find(source, "Play");
-    if (state == nullptr) {
-        return false;
-    }
-    if (!clip) {
-        Log::Error("audio: Play without a clip on source {}", source);
+    if (!CanPlay(source, clip, "Play")) {
         return false;
     }
     Mix_Chunk* chunk = ChunkFor(clip);
     if (chunk == nullptr) {
         return false;
     }
-    int channel = state->mainChannel;
+    auto main = m_mainChannels.find(source);
+    int channel = main != m_mainChannels.end() ? main->second : -1;
     if (Owns(channel, source) && m_channels[channel].main) {
         Mix_HaltChannel(channel);
     } else {
@@ -232,17 +201,16 @@ bool SdlMixerAudio::Play(int source, const AudioClipPtr& clip) {
         Log::Error("audio: all {} channels busy, dropping '{}'", channelCount(), clip->name());
         return false;
     }
-    if (!Start(channel, source, true, 1.f, chunk, state->loop ? -1 : 0)) {
-        state->mainChannel = -1;
+    if (!Start(channel, source, true, 1.f, chunk, looping(source) ? -1 : 0)) {
+        m_mainChannels.erase(source);
         return false;
     }
-    state->mainChannel = channel;
+    m_mainChannels[source] = channel;
     return true;
 }
 
 void SdlMixerAudio::Stop(int source) {
-    Source* state = Find(source, "Stop");
-    if (state == nullptr) {
+    if (FindSource(source, "Stop") == nullptr) {
         return;
     }
     for (int channel = 0; channel < channelCount(); ++channel) {
@@ -251,31 +219,7 @@ void SdlMixerAudio::Stop(int source) {
             m_channels[channel] = Channel{};
         }
     }
-    state->mainChannel = -1;
-}
-
-void SdlMixerAudio::SetLoop(int source, bool loop) {
-    if (Source* state = Find(source, "SetLoop")) {
-        state->loop = loop;
-    }
-}
-
-void SdlMixerAudio::SetMute(int source, bool mute) {
-    if (Source* state = Find(source, "SetMute")) {
-        state->muted = mute;
-        ApplyVolumes(source);
-    }
-}
-
-void SdlMixerAudio::SetVolume(int source, float volume) {
-    if (!std::isfinite(volume)) {
-        Log::Error("audio: SetVolume with a volume that is not a number on source {}", source);
-        return;
-    }
-    if (Source* state = Find(source, "SetVolume")) {
-        state->volume = std::clamp(volume, 0.f, 1.f);
-        ApplyVolumes(source);
-    }
+    m_mainChannels.erase(source);
 }
 
 bool SdlMixerAudio::IsPlaying(int source) const {
@@ -287,19 +231,7 @@ bool SdlMixerAudio::IsPlaying(int source) const {
     return false;
 }
 
-void SdlMixerAudio::SetRoutedThroughMixer(int source, bool routed) {
-    if (Source* state = Find(source, "SetRoutedThroughMixer")) {
-        state->routed = routed;
-        ApplyVolumes(source);
-    }
-}
-
-void SdlMixerAudio::SetMixerVolumeDb(float db) {
-    if (std::isnan(db)) {
-        Log::Error("audio: SetMixerVolumeDb with a level that is not a number");
-        return;
-    }
-    m_mixerDb = std::clamp(db, kSilentDb, kMaxMixerDb);
+void SdlMixerAudio::OnMixerLevelChanged() {
     for (int channel = 0; channel < channelCount(); ++channel) {
         ApplyVolume(channel);
     }
@@ -316,21 +248,13 @@ void SdlMixerAudio::PauseAll(bool paused) {
 
 float SdlMixerAudio::Gain(int channel) const {
     const Channel& owner = m_channels[channel];
-    auto found = m_sources.find(owner.source);
-    if (found == m_sources.end()) {
-        return 0.f;
-    }
-    const Source& state = found->second;
-    float gain = state.muted ? 0.f : state.volume * owner.volumeScale;
-    if (state.routed) {
-        gain *= DecibelsToGain(m_mixerDb);
-    }
+    float gain = SourceGain(owner.source, owner.volumeScale);
     // SDL_mixer channels cannot amplify, so a mixer level above 0 dB plays at full volume.
     return std::min(gain, 1.f);
 }
 
 void SdlMixerAudio::ApplyVolume(int channel) {
-    if (m_sources.find(m_channels[channel].source) == m_sources.end()) {
+    if (!HasSource(m_channels[channel].source)) {
         return;
     }
     // Rounded down, so the channel never plays louder than the headroom allows.
@@ -341,7 +265,7 @@ void SdlMixerAudio::Limit(int starting) {
     float sum = 0.f;
     for (int channel = 0; channel < channelCount(); ++channel) {
         if (channel == starting ||
-            (Mix_Playing(channel) != 0 && m_sources.count(m_channels[channel].source))) {
+            (Mix_Playing(channel) != 0 && HasSource(m_channels[channel].source))) {
             sum += m_channels[channel].peak * Gain(channel);
         }
     }

@@ -4,7 +4,7 @@
 // at full scale, so the backend keeps headroom: whenever the loudest moments of everything playing
 // could add up past kCeiling, every channel is turned down together until they no longer can.
 
-#include "engine/audio/AudioBackend.h"
+#include "engine/audio/SourceBackend.h"
 #include "engine/core/Log.h"
 
 #include <cstdint>
@@ -19,7 +19,7 @@ struct Mix_Chunk;
 
 namespace qs {
 
-class SdlMixerAudio final : public AudioBackend {
+class SdlMixerAudio final : public SourceBackend {
 public:
     static constexpr int kInitialChannels = 32;
     // Overlapping one-shots beyond this many are dropped with an error line.
@@ -43,21 +43,10 @@ public:
 
     AudioBackendKind kind() const override { return AudioBackendKind::Sdl; }
 
-    int CreateSource() override;
-    void DestroySource(int source) override;
-    bool HasSource(int source) const override;
-
     bool PlayOneShot(int source, const AudioClipPtr& clip, float volumeScale = 1.f) override;
     bool Play(int source, const AudioClipPtr& clip) override;
     void Stop(int source) override;
-    void SetLoop(int source, bool loop) override;
-    void SetMute(int source, bool mute) override;
-    void SetVolume(int source, float volume) override;
     bool IsPlaying(int source) const override;
-
-    void SetRoutedThroughMixer(int source, bool routed) override;
-    void SetMixerVolumeDb(float db) override;
-    float mixerVolumeDb() const override { return m_mixerDb; }
 
     // Gives the headroom back as sounds end.
     void Update(float deltaSeconds) override { Limit(); }
@@ -73,13 +62,6 @@ public:
     static constexpr float kCeiling = 0.97f;
 
 private:
-    struct Source {
-        float volume = 1.f;
-        bool muted = false;
-        bool loop = false;
-        bool routed = false;
-        int mainChannel = -1;
-    };
     // Who a mixer channel last played for; stale once the channel has finished.
     struct Channel {
         int source = 0;
@@ -97,7 +79,9 @@ private:
 
     SdlMixerAudio(int rate, int outputChannels, std::uint16_t format);
 
-    Source* Find(int source, std::string_view operation);
+    void OnDestroySource(int source) override;
+    void OnSourceGainChanged(int source) override { ApplyVolumes(source); }
+    void OnMixerLevelChanged() override;
     Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
     int FreeChannel();
     bool Start(int channel, int source, bool main, float volumeScale, Mix_Chunk* chunk, int loops);
@@ -109,14 +93,13 @@ private:
     void ApplyVolumes(int source);
     bool Owns(int channel, int source) const;
 
-    std::map<int, Source> m_sources;
+    // The channel of each source's main clip, for sources that have one.
+    std::map<int, int> m_mainChannels;
     std::vector<Channel> m_channels;
     std::map<const AudioClip*, Chunk> m_chunks;
-    int m_nextId = 1;
     int m_rate;
     int m_outputChannels;
     std::uint16_t m_format;
-    float m_mixerDb = 0.f;
     float m_headroom = 1.f;
     bool m_paused = false;
 };
