@@ -313,8 +313,7 @@ bool KeyValueStore::ProbeWrites(std::string& reason) {
             reason = "a write to a saved key does not reach the file";
         }
     }
-    if (sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK &&
-        ok) {
+    if (sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK && ok) {
         ok = false;
         reason = sqlite3_errmsg(m_db);
     }
@@ -425,26 +424,27 @@ KeyValueStore::Attempt KeyValueStore::CheckSchema(std::string& reason, bool& has
     return Attempt::Opened;
 }
 
-bool KeyValueStore::Prepare(std::string& reason) {
-    struct Entry {
-        sqlite3_stmt** statement;
-        const char* sql;
-    };
-    const Entry entries[] = {
-        {&m_get, "SELECT type, value FROM store WHERE key = ?1"},
-        {&m_set, "INSERT INTO store(key, type, value) VALUES(?1, ?2, ?3) "
-                 "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-        {&m_has, "SELECT 1 FROM store WHERE key = ?1"},
-        {&m_delete, "DELETE FROM store WHERE key = ?1"},
-    };
-    for (const Entry& entry : entries) {
-        if (sqlite3_prepare_v3(m_db, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr) !=
+bool KeyValueStore::PrepareAll(std::initializer_list<Statement> statements, std::string& reason) {
+    for (const Statement& s : statements) {
+        if (sqlite3_prepare_v3(m_db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.statement, nullptr) !=
             SQLITE_OK) {
             reason = sqlite3_errmsg(m_db);
             return false;
         }
     }
     return true;
+}
+
+bool KeyValueStore::Prepare(std::string& reason) {
+    return PrepareAll(
+        {
+            {&m_get, "SELECT type, value FROM store WHERE key = ?1"},
+            {&m_set, "INSERT INTO store(key, type, value) VALUES(?1, ?2, ?3) "
+                     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+            {&m_has, "SELECT 1 FROM store WHERE key = ?1"},
+            {&m_delete, "DELETE FROM store WHERE key = ?1"},
+        },
+        reason);
 }
 
 std::int32_t KeyValueStore::GetInt(std::string_view key, std::int32_t defaultValue) const {

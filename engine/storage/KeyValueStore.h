@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,7 +15,7 @@ struct sqlite3_stmt;
 
 namespace qs {
 
-enum class [[nodiscard]] StoreOpenResult {
+enum class [[nodiscard]] StoreOpenResult{
     // The file was opened (or created) as a store.
     Opened,
     // The file was not a usable store; it was moved aside and a fresh store was created.
@@ -98,6 +99,12 @@ private:
     bool ProbeWrites(std::string& reason);
     // Replaces the open file by an in-memory copy of it that takes writes.
     bool CopyIntoMemory(std::string& reason);
+    struct Statement {
+        sqlite3_stmt** statement;
+        const char* sql;
+    };
+    // Prepares each statement to be kept for the store's life; on failure tells why in reason.
+    bool PrepareAll(std::initializer_list<Statement> statements, std::string& reason);
     bool Prepare(std::string& reason);
     bool PrepareOutbox(std::string& reason);
     void FallBackToMemory(const std::filesystem::path& path, std::string_view reason);

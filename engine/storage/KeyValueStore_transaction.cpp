@@ -13,23 +13,13 @@
 namespace qs {
 
 bool KeyValueStore::PrepareOutbox(std::string& reason) {
-    struct Entry {
-        sqlite3_stmt** statement;
-        const char* sql;
-    };
-    const Entry entries[] = {
-        {&m_outboxAdd, "INSERT INTO outbox(sequence, line) VALUES(?1, ?2)"},
-        {&m_outboxRemove, "DELETE FROM outbox WHERE sequence = ?1"},
-        {&m_outboxList, "SELECT sequence, line FROM outbox ORDER BY sequence"},
-    };
-    for (const Entry& entry : entries) {
-        if (sqlite3_prepare_v3(m_db, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr) !=
-            SQLITE_OK) {
-            reason = sqlite3_errmsg(m_db);
-            return false;
-        }
-    }
-    return true;
+    return PrepareAll(
+        {
+            {&m_outboxAdd, "INSERT INTO outbox(sequence, line) VALUES(?1, ?2)"},
+            {&m_outboxRemove, "DELETE FROM outbox WHERE sequence = ?1"},
+            {&m_outboxList, "SELECT sequence, line FROM outbox ORDER BY sequence"},
+        },
+        reason);
 }
 
 bool KeyValueStore::StepWrite(sqlite3_stmt* statement, std::string_view what, std::string_view verb) {

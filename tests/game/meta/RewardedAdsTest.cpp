@@ -41,6 +41,26 @@ struct RewardedPanels : LevelPanelsFixture {
         LevelPanelsFixture::TearDown();
     }
     ScriptedAdController& net() { return ads->controller(); }
+    // The wheel's two buttons under the daily reward, the day's free spin just taken.
+    struct SpinButtons {
+        Button& free;
+        Button& ad;
+    };
+    SpinButtons SpinJustTaken() {
+        engine.BeginBatch();
+        auto& canvas = engine.CreateGameObject("SpinCanvas");
+        auto& free = engine.CreateGameObject("SpinButton").AddComponent<Button>();
+        auto& ad = engine.CreateGameObject("SpinAdButton").AddComponent<Button>();
+        free.transform().SetParent(&canvas.transform());
+        ad.transform().SetParent(&canvas.transform());
+        auto& daily = canvas.AddComponent<TovikDailyReward>();
+        daily.SpinBtn = &free;
+        daily.SpinAdBtn = &ad;
+        engine.EndBatch();
+        daily.GetReward();
+        engine.RunFrames(1);
+        return {free, ad};
+    }
     // The ad on screen pays out and is closed.
     void WatchToTheEnd() {
         ASSERT_TRUE(net().presenting());
@@ -116,18 +136,7 @@ TEST_F(RewardedPanels, AWatchedReviveBringsThePlayerBack) {
 }
 
 TEST_F(RewardedPanels, TheExtraSpinAfterTheAdShowsTheFreeSpinAtOnce) {
-    engine.BeginBatch();
-    auto& canvas = engine.CreateGameObject("SpinCanvas");
-    auto& free = engine.CreateGameObject("SpinButton").AddComponent<Button>();
-    auto& ad = engine.CreateGameObject("SpinAdButton").AddComponent<Button>();
-    free.transform().SetParent(&canvas.transform());
-    ad.transform().SetParent(&canvas.transform());
-    auto& daily = canvas.AddComponent<TovikDailyReward>();
-    daily.SpinBtn = &free;
-    daily.SpinAdBtn = &ad;
-    engine.EndBatch();
-    daily.GetReward(); // a spin was just taken
-    engine.RunFrames(1);
+    auto [free, ad] = SpinJustTaken();
     ASSERT_FALSE(free.gameObject().activeSelf());
     ASSERT_TRUE(ad.Click());
     engine.RunFrames(1);
@@ -176,19 +185,7 @@ struct DoubleTap : RewardedPanels, ::testing::WithParamInterface<std::tuple<std:
             Frames(0.3f);
             return bonusButton;
         }
-        engine.BeginBatch();
-        auto& canvas = engine.CreateGameObject("SpinCanvas");
-        auto& free = engine.CreateGameObject("SpinButton").AddComponent<Button>();
-        auto& ad = engine.CreateGameObject("SpinAdButton").AddComponent<Button>();
-        free.transform().SetParent(&canvas.transform());
-        ad.transform().SetParent(&canvas.transform());
-        auto& daily = canvas.AddComponent<TovikDailyReward>();
-        daily.SpinBtn = &free;
-        daily.SpinAdBtn = &ad;
-        engine.EndBatch();
-        daily.GetReward(); // a spin was just taken
-        engine.RunFrames(1);
-        return &ad;
+        return &SpinJustTaken().ad;
     }
     bool Paid(const std::string& panel) {
         if (panel == "revive")
@@ -197,9 +194,7 @@ struct DoubleTap : RewardedPanels, ::testing::WithParamInterface<std::tuple<std:
             return GameCurrency::GetTotalCurrency() > 200;
         return engine.Find("SpinButton")->activeSelf();
     }
-    void TearDown() override {
-        RewardedPanels::TearDown();
-    }
+    void TearDown() override { RewardedPanels::TearDown(); }
 };
 
 TEST_P(DoubleTap, ShowsOneAdAndPaysItsReward) {
@@ -223,7 +218,8 @@ TEST_P(DoubleTap, ShowsOneAdAndPaysItsReward) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RewardedButtons, DoubleTap,
-                         ::testing::Combine(::testing::Values("revive", "bonus", "spin"), ::testing::Values(1, 2)),
+                         ::testing::Combine(::testing::Values("revive", "bonus", "spin"),
+                                            ::testing::Values(1, 2)),
                          [](const auto& info) {
                              return std::get<0>(info.param) +
                                     (std::get<1>(info.param) == 1 ? "_AdmobFirst" : "_AppLovinFirst");
