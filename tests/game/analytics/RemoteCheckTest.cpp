@@ -372,6 +372,27 @@ TEST_F(RemoteCheckTest, SignedInAlreadyDoesNotSignInAgainAndTheBundledFileAnswer
     std::filesystem::remove_all(dir);
 }
 
+// The bundled settings say what the keys' own fallbacks say, so a device that never reached the
+// server plays as one whose answer lacked every key.
+TEST_F(RemoteCheckTest, TheBundledSettingsAreTheKeysOwnFallbacks) {
+    auto dir = std::filesystem::temp_directory_path() / "qs_remote_fallbacks";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "empty.json") << "{}";
+    auto& settings = RemoteConfigService::Instance().settings();
+    settings.bundledDefault = dir / "empty.json";
+    RunCheck("");
+    nlohmann::json fallbacks = applied.back();
+    settings.bundledDefault = std::filesystem::path(QS_SOURCE_DIR) / "assets/remoteconfig/default.json";
+    RunCheck("");
+    nlohmann::json bundled = applied.back();
+    ASSERT_EQ(applied.size(), 2u);
+    for (nlohmann::json* line : {&bundled, &fallbacks})
+        for (const char* transient : {"frame", "t"})
+            line->erase(transient);
+    EXPECT_EQ(bundled, fallbacks);
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(RemoteCheckTest, ComponentGoneBeforeTheAnswerDropsTheHandler) {
     ConfigServer server;
     server.stallFor = 200ms;
