@@ -28,10 +28,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// What a command printed on its standard output.
+// What a command printed on its standard output. The X tools run without what the sanitizer builds
+// preload into the test (their runtime would check, and stop, programs that are not ours).
 std::string Output(const std::string& command) {
     std::string out;
-    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+    if (FILE* pipe = popen(("env -u LD_PRELOAD " + command + " 2>/dev/null").c_str(), "r")) {
         std::array<char, 512> buffer{};
         while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
             out.append(buffer.data(), n);
