@@ -179,14 +179,14 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     EngineSetupDef def;
     def.seed = options.seed;
     auto dataDir = DataDirectory::Prepare(options.dataDir);
-    // A killed run's half-written files are of no use to anyone: the cache they were to replace is
-    // still whole, or absent and baked again.
-    if (dataDir)
+    if (dataDir) {
+        // A killed run's half-written files are of no use to anyone: the cache they were to replace
+        // is still whole, or absent and baked again.
         DataFile::RemoveStaleTemporaries(*dataDir);
-    if (dataDir)
         def.storeFile = *dataDir / KeyValueStore::kFileName;
-    else
+    } else {
         Log::Error("store: no data directory; progress is kept in memory for this run");
+    }
     def.audioKind = options.headless || options.mute ? AudioBackendKind::Null : AudioBackendKind::Sdl;
     def.addFirstSystems = [&script](Engine& engine) {
         if (script)

@@ -72,7 +72,6 @@ public:
 private:
     enum class Outcome { Next, NextFrame, Blocked, Failed };
     Outcome Run(const ScriptCommand& command);
-    // Why the command cannot act yet; empty when it can.
     // What keeps the command from acting now, empty when nothing does; `reason` says more where it can.
     std::string Blocker(const ScriptCommand& command, std::string& reason) const;
 

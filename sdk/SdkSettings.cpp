@@ -14,14 +14,14 @@ void SdkSettings::Apply(const SdkSettingsInput& input) {
     if (!input.dataDir.empty()) {
         auto path = input.dataDir / kFileName;
         FileResult file = DataFile::Read(path, kMaxFileBytes, FileScope::DataDirectory);
-        if (!file.ok() && file.status != FileStatus::Missing) {
-            Log::Error("settings: cannot read {}: {}; its settings are ignored", path.string(), file.reason);
-        } else if (file.ok()) {
+        if (file.ok()) {
             settings = nlohmann::json::parse(file.bytes, nullptr, false);
             if (!settings.is_object()) {
                 Log::Error("settings: {} is not a JSON object; its settings are ignored", path.string());
                 settings = nlohmann::json::object();
             }
+        } else if (file.status != FileStatus::Missing) {
+            Log::Error("settings: cannot read {}: {}; its settings are ignored", path.string(), file.reason);
         }
         ConsentService::Current().SetStatusFile(input.dataDir / "consent.json");
     }
