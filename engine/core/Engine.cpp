@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Random.h"
+#include "engine/core/internal/EngineHooks.h"
 
 #include <algorithm>
 #include <exception>
@@ -103,23 +104,6 @@ void Engine::Frame(float realDelta) {
     // The frame may have ended the engine that was current before it.
     const auto& live = LiveEngines();
     s_current = previous && std::find(live.begin(), live.end(), previous) != live.end() ? previous : this;
-}
-
-template <class Fn> void Engine::ForEachHooked(unsigned hook, Fn&& fn) {
-    // Objects created during the walk wait for the next frame.
-    for (size_t i = 0, n = m_objects.size(); i < n; ++i) {
-        GameObject* o = m_objects[i].get();
-        if (!o || !(o->m_hooks & hook) || o->m_pendingDestroy || !o->activeInHierarchy())
-            continue;
-        for (size_t j = 0; j < o->m_components.size(); ++j) {
-            Component* c = o->m_components[j].get();
-            if (!(c->m_hooks & hook) || !c->m_enabled || c->m_pendingDestroy || !c->m_started)
-                continue;
-            if (!o->activeInHierarchy())
-                break;
-            fn(*c);
-        }
-    }
 }
 
 void Engine::RunStarts() {

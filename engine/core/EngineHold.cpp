@@ -1,6 +1,7 @@
 // The frames of a held game (see Engine::SetHeld): only what stands in front of it runs.
 
 #include "engine/core/Engine.h"
+#include "engine/core/internal/EngineHooks.h"
 
 #include <algorithm>
 
@@ -26,22 +27,15 @@ void Engine::HeldFrame() {
     m_time.unscaledDeltaTime = 0.f;
     for (auto& s : m_systems)
         s->BeginFrame();
-    auto runners = [this](unsigned hook, auto&& fn) {
-        for (size_t i = 0, n = m_objects.size(); i < n; ++i) {
-            GameObject* o = m_objects[i].get();
-            if (!o || !(o->m_hooks & hook) || o->m_pendingDestroy || !o->activeInHierarchy() ||
-                !RunsWhileHeld(*o))
-                continue;
-            for (size_t j = 0; j < o->m_components.size(); ++j) {
-                Component* c = o->m_components[j].get();
-                if ((c->m_hooks & hook) && c->m_enabled && !c->m_pendingDestroy && c->m_started &&
-                    o->activeInHierarchy())
-                    fn(*c);
-            }
-        }
-    };
-    runners(kHookUpdate, [](Component& c) { c.Update(); });
-    runners(kHookLateUpdate, [](Component& c) { c.LateUpdate(); });
+    // Only what stands in front of the game takes its Update and LateUpdate.
+    ForEachHooked(kHookUpdate, [this](Component& c) {
+        if (RunsWhileHeld(c.gameObject()))
+            c.Update();
+    });
+    ForEachHooked(kHookLateUpdate, [this](Component& c) {
+        if (RunsWhileHeld(c.gameObject()))
+            c.LateUpdate();
+    });
     for (auto& s : m_systems)
         s->Render();
     ApplyDestroys();
