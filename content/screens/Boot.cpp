@@ -77,6 +77,7 @@ void BuildLoader(Engine& engine) {
         UiFactory::Label(engine, bar.gameObject(), "PersentageText",
                          UiRect::At({0.5f, 0.5f}, {0.f, -60.f}, {600.f, 90.f}), "0 %", 60.f, kWhite);
     percentage.bold = true;
+    percentage.display = true;
 
     auto& tap = RoundButton(engine, p, "TapToContinue", UiRect::At({0.5f, 0.f}, {0.f, 440.f}, {760.f, 170.f}),
                             kGreen, "TAP TO CONTINUE", 60.f);

@@ -101,6 +101,7 @@ void AdBadge(Engine& engine, GameObject& button, const std::string& name) {
     Text& mark =
         UiFactory::Label(engine, tab.gameObject(), name + "Text", UiRect::Stretch(), "AD", 34.f, kWhite);
     mark.bold = true;
+    mark.display = true;
 }
 
 // A round meta button with a picture over its caption; without a shape the caller draws the picture.
@@ -115,6 +116,7 @@ Button& MenuButton(Engine& engine, GameObject& parent, MenuButtons& buttons, con
         UiFactory::Label(engine, button.gameObject(), name + "Label",
                          UiRect::At({0.5f, 0.f}, {0.f, 40.f}, {220.f, 60.f}), label, 40.f, kWhite);
     caption.bold = true;
+    caption.display = true;
     return button;
 }
 
@@ -202,6 +204,7 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
     Text& shown = UiFactory::Label(engine, badge.gameObject(), "LevelCaptionText", UiRect::Stretch(),
                                    "Tutorial", 46.f, kWhite);
     shown.bold = true;
+    shown.display = true;
     auto& caption = badge.gameObject().AddComponent<LevelCaption>();
     caption.source = &level;
     caption.caption = &shown;

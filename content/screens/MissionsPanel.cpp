@@ -41,6 +41,7 @@ MissionRow Row(Engine& engine, GameObject& card, const std::string& name, float 
                                     UiRect::At({0.f, 0.f}, {230.f, 90.f}, {180.f, 90.f}),
                                     std::to_string(prize), 60.f, kGoldDark);
     reward.bold = true;
+    reward.display = true;
     reward.alignment = TextAlignment::Left;
     auto& claim = BigButton(engine, row.gameObject(), "Claim",
                             UiRect::At({1.f, 0.f}, {-200.f, 90.f}, {330.f, 130.f}), kGreen, "CLAIM", 58.f);
@@ -79,6 +80,7 @@ MissionsPanelParts BuildMissionsPanel(Engine& engine, GameObject& panel) {
     Text& count = UiFactory::Label(engine, pill.gameObject(), "Mission1KillCountText", UiRect::Stretch(),
                                    "0/5", 46.f, kInk);
     count.bold = true;
+    count.display = true;
 
     MissionRow levels = Row(engine, c, "Mission2", -860.f, kBlue, SpriteShape::Star, Missions::Mission2Prize);
     levels.claim->gameObject().SetName("Mission2ClaimButton");

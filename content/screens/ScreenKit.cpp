@@ -24,6 +24,7 @@ Button& RoundButton(Engine& engine, GameObject& parent, const std::string& name,
         Text& text =
             UiFactory::Label(engine, button.gameObject(), "Text", UiRect::Stretch(), label, fontSize);
         text.bold = true;
+        text.display = true;
         text.outlineWidth = 3.f;
         text.outlineColor = glm::vec4(glm::vec3(color) * 0.45f, 1.f);
     }
@@ -45,6 +46,7 @@ Text& Title(Engine& engine, GameObject& parent, const std::string& name, const U
             const std::string& text, float fontSize, glm::vec4 color) {
     Text& title = UiFactory::Label(engine, parent, name, rect, text, fontSize, color);
     title.bold = true;
+    title.display = true;
     return title;
 }
 
@@ -66,6 +68,7 @@ Text& CoinCounter(Engine& engine, GameObject& parent, const std::string& name, c
         UiFactory::Label(engine, pill.gameObject(), "CoinText", UiRect::Stretch(rect.size.y, 0.f, 24.f, 0.f),
                          "0", rect.size.y * 0.55f, kGold);
     text.bold = true;
+    text.display = true;
     return text;
 }
 

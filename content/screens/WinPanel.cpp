@@ -50,6 +50,7 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     Text& title = UiFactory::Label(engine, ribbon.gameObject(), "WinTitle", UiRect::Stretch(),
                                    "LEVEL CLEARED", 70.f, kWhite);
     title.bold = true;
+    title.display = true;
     title.outlineWidth = 4.f;
     title.outlineColor = kGoldDark;
 
@@ -58,6 +59,7 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     Text& coins = UiFactory::Label(engine, c, "WinCoins",
                                    UiRect::At({0.5f, 1.f}, {60.f, -200.f}, {320.f, 140.f}), "0", 112.f, kInk);
     coins.bold = true;
+    coins.display = true;
     coins.alignment = TextAlignment::Left;
     parts.winCoins = &coins;
 
@@ -82,6 +84,7 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
         Text& label = UiFactory::Label(engine, zone.gameObject(), "ZoneText", UiRect::Stretch(),
                                        zones[i].label, i == 2 ? 64.f : 54.f, kWhite);
         label.bold = true;
+        label.display = true;
         label.outlineWidth = 3.f;
         label.outlineColor = glm::vec4(0.f, 0.f, 0.f, 0.45f);
     }
@@ -119,6 +122,7 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
         UiFactory::Label(engine, bonus.gameObject(), "ShowMultiplyerText",
                          UiRect::At({0.f, 0.5f}, {300.f, 0.f}, {270.f, 150.f}), "0", 84.f, kWhite);
     multiplied.bold = true;
+    multiplied.display = true;
     multiplied.alignment = TextAlignment::Left;
     multiplied.outlineWidth = 3.f;
     multiplied.outlineColor = glm::vec4(0.1f, 0.35f, 0.18f, 1.f);
@@ -126,6 +130,7 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
         UiFactory::Label(engine, bonus.gameObject(), "ClaimText",
                          UiRect::At({1.f, 0.5f}, {-150.f, 0.f}, {220.f, 150.f}), "CLAIM", 62.f, kWhite);
     claim.bold = true;
+    claim.display = true;
     AdBadge(engine, bonus.gameObject());
     Pulse(bonus.gameObject(), 1.05f, 1.4f);
 

@@ -170,6 +170,8 @@ struct DrawText2D {
     glm::vec4 color{1.f};
     TextAlignment alignment = TextAlignment::Center;
     bool bold = false;
+    // The display face of titles and numbers; wins over `bold`.
+    bool display = false;
     // Breaks lines at spaces to stay inside the rectangle's width.
     bool wrap = false;
     float outlineWidth = 0.f;

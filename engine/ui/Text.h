@@ -16,6 +16,8 @@ public:
     float fontSize = 48.f;
     glm::vec4 color{1.f};
     bool bold = false;
+    // Drawn in the display face that titles and numbers share (the bold face where it is missing).
+    bool display = false;
     TextAlignment alignment = TextAlignment::Center;
     // Breaks lines at spaces to stay inside the rectangle.
     bool wrap = false;

@@ -95,6 +95,7 @@ void DrawLabel(const Text& text, const Rect& rect, float toFrame, RenderFrame& f
     draw.color = text.color;
     draw.alignment = text.alignment;
     draw.bold = text.bold;
+    draw.display = text.display;
     draw.wrap = text.wrap;
     draw.outlineWidth = text.outlineWidth * toFrame;
     draw.outlineColor = text.outlineColor;

@@ -32,6 +32,7 @@ const TextLayoutCache::Layout& TextLayoutCache::Get(const FontAtlas& font, const
     Append(m_key, box);
     Append(m_key, text.alignment);
     Append(m_key, text.bold);
+    Append(m_key, text.display);
     Append(m_key, text.wrap);
     auto it = m_entries.find(m_key);
     if (it == m_entries.end()) {
@@ -44,6 +45,7 @@ const TextLayoutCache::Layout& TextLayoutCache::Get(const FontAtlas& font, const
         unit.fontSize = 1.f;
         unit.alignment = text.alignment;
         unit.bold = text.bold;
+        unit.display = text.display;
         unit.wrap = text.wrap;
         font.Layout(unit, m_quads);
         layout.vertices.reserve(m_quads.size() * 16);
