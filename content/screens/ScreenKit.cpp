@@ -1,5 +1,6 @@
 #include "content/screens/ScreenKit.h"
 
+#include "engine/ui/PanelMotion.h"
 #include "engine/view/Camera.h"
 #include "game/shell/TovikAnimator.h"
 
@@ -69,6 +70,8 @@ Text& CoinCounter(Engine& engine, GameObject& parent, const std::string& name, c
                          "0", rect.size.y * 0.55f, kGold);
     text.bold = true;
     text.display = true;
+    // Starts right of the coin, and a balance of ten digits is drawn smaller rather than under it.
+    text.shrinkToFit = true;
     return text;
 }
 
@@ -122,6 +125,12 @@ UiImage& Backdrop(Engine& engine, GameObject& parent, const std::string& name) {
                          SpriteShape::Star);
     }
     return back;
+}
+
+void ShowWithMotion(GameObject& panel, bool grow) {
+    auto& motion = panel.AddComponent<PanelMotion>();
+    if (!grow)
+        motion.showScaleFrom = motion.hideScaleTo = 1.f;
 }
 
 void Pulse(GameObject& object, float to, float speed) {

@@ -90,6 +90,7 @@ SpinPanelParts BuildSpinPanel(Engine& engine, GameObject& panel) {
                              UiRect::At({0.5f, 0.5f}, {0.f, -30.f}, {190.f, 60.f}), "", 46.f, kWhite);
         prize.bold = true;
         prize.display = true;
+        prize.shrinkToFit = true;
         prize.outlineWidth = 4.f;
         prize.outlineColor = glm::vec4(0.f, 0.f, 0.f, 0.5f);
         face.labels.push_back(&label);
@@ -124,6 +125,7 @@ SpinPanelParts BuildSpinPanel(Engine& engine, GameObject& panel) {
                          UiRect::At({0.5f, 0.5f}, {40.f, 0.f}, {400.f, 110.f}), "", 72.f, kGold);
     prizeText.bold = true;
     prizeText.display = true;
+    prizeText.shrinkToFit = true;
     board.gameObject().SetActive(false);
 
     // Under the buttons, seen only while the wheel turns and they are away.

@@ -2,6 +2,8 @@
 
 #include "content/CharacterLooks.h"
 #include "content/screens/MetaLook.h"
+#include "engine/ui/CountUp.h"
+#include "engine/ui/UiBurst.h"
 #include "game/ads/AdsCallingInter.h"
 #include "game/analytics/ProgressionAnalytics.h"
 #include "game/meta/CharacterPortrait.h"
@@ -35,6 +37,7 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     WinPanelParts parts;
     auto& win = UiFactory::Panel(engine, canvas, "WinPanel", UiRect::Stretch(), kDim);
     parts.panel = &win.gameObject();
+    screens::ShowWithMotion(win.gameObject());
     // Reports the won level the first time the panel shows.
     win.gameObject().AddComponent<ProgressionAnalytics>().levelProgress =
         ProgressionAnalytics::LevelProgress::LevelWon;
@@ -53,15 +56,21 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     title.display = true;
     title.outlineWidth = 4.f;
     title.outlineColor = kGoldDark;
+    // Confetti thrown from behind the title as the panel lands.
+    auto& confetti = ribbon.gameObject().AddComponent<UiBurst>();
+    confetti.delaySeconds = 0.12f;
 
     // The coins already paid for the win.
     Coin(engine, c, "WinCoinIcon", {-150.f, -200.f}, 110.f, {0.5f, 1.f});
     Text& coins = UiFactory::Label(engine, c, "WinCoins",
-                                   UiRect::At({0.5f, 1.f}, {60.f, -200.f}, {320.f, 140.f}), "0", 112.f, kInk);
+                                   UiRect::At({0.5f, 1.f}, {80.f, -200.f}, {320.f, 140.f}), "0", 112.f, kInk);
     coins.bold = true;
     coins.display = true;
     coins.alignment = TextAlignment::Left;
+    coins.shrinkToFit = true;
     parts.winCoins = &coins;
+    // The coins count up from 0 once the card has landed, and up again to a multiplied reward.
+    coins.gameObject().AddComponent<CountUp>().delaySeconds = 0.25f;
 
     // The gauge: five zones and a needle that sweeps over them.
     auto& gauge = UiFactory::Group(engine, c, "BonusGauge",
@@ -124,6 +133,7 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     multiplied.bold = true;
     multiplied.display = true;
     multiplied.alignment = TextAlignment::Left;
+    multiplied.shrinkToFit = true;
     multiplied.outlineWidth = 3.f;
     multiplied.outlineColor = glm::vec4(0.1f, 0.35f, 0.18f, 1.f);
     Text& claim =

@@ -373,6 +373,18 @@ void FontAtlas::Layout(const DrawText2D& text, std::vector<GlyphQuad>& out) cons
     auto lines = SplitLines(text);
     float blockHeight =
         lineHeight * static_cast<float>(lines.size() - 1) + (face.ascent - face.descent) * unit;
+    if (text.shrinkToFit) {
+        float widest = 0.f;
+        for (const auto& line : lines)
+            widest = std::max(widest, LineWidth(line, faceIndex) * unit);
+        float fit = std::min(widest > text.rect.width ? text.rect.width / widest : 1.f,
+                             blockHeight > text.rect.height ? text.rect.height / blockHeight : 1.f);
+        if (fit < 1.f && fit > 0.f) {
+            unit *= fit;
+            lineHeight *= fit;
+            blockHeight *= fit;
+        }
+    }
 
     int column = static_cast<int>(text.alignment) % 3;
     int row = static_cast<int>(text.alignment) / 3;

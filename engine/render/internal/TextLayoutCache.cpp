@@ -34,6 +34,7 @@ const TextLayoutCache::Layout& TextLayoutCache::Get(const FontAtlas& font, const
     Append(m_key, text.bold);
     Append(m_key, text.display);
     Append(m_key, text.wrap);
+    Append(m_key, text.shrinkToFit);
     auto it = m_entries.find(m_key);
     if (it == m_entries.end()) {
         it = m_entries.emplace(m_key, Entry{}).first;
@@ -47,6 +48,7 @@ const TextLayoutCache::Layout& TextLayoutCache::Get(const FontAtlas& font, const
         unit.bold = text.bold;
         unit.display = text.display;
         unit.wrap = text.wrap;
+        unit.shrinkToFit = text.shrinkToFit;
         font.Layout(unit, m_quads);
         layout.vertices.reserve(m_quads.size() * 16);
         layout.indices.reserve(m_quads.size() * 6);
