@@ -10,15 +10,19 @@
 #include "engine/render/internal/MeshBatcher.h"
 #include "engine/render/internal/Occlusion.h"
 #include "engine/render/internal/RadialSpan.h"
+#include "engine/render/internal/RectSpans.h"
 #include "engine/render/internal/TextLayoutCache.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <variant>
 
 namespace qs {
 
@@ -91,7 +95,7 @@ constexpr GLuint kInstanceAttributeEnd = 12;
 
 struct GlesRenderer::Impl {
     bool desktop = false;
-    GlProgram mesh, patterned, shadow, effect, ui, text;
+    GlProgram mesh, patterned, shadow, effect, ui, uiFill, text;
     // The mesh programs with fog, built the first time a frame has fog: 0 not yet, 1 built, -1 failed.
     GlProgram foggedMesh, foggedPatterned;
     int fogPrograms = 0;
@@ -124,8 +128,10 @@ struct GlesRenderer::Impl {
     void SetMeshUniforms(GlProgram& program, const RenderFrame& frame, const glm::mat4& viewProj);
     void DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProj);
     void DrawEffects(const EffectGeometry& geometry, const glm::mat4& viewProj);
-    void DrawUi(const RenderFrame& frame, glm::vec2 screen);
+    // `cover`: the UI item that covers the whole screen, if one does; what lies before it is not drawn.
+    void DrawUi(const RenderFrame& frame, glm::vec2 screen, std::optional<size_t> cover);
     void DrawRect(const DrawRect2D& rect, float pixel);
+    void DrawSpan(GlProgram& program, glm::vec4 span);
     void DrawText(const DrawText2D& text);
 };
 
@@ -154,9 +160,12 @@ std::unique_ptr<GlesRenderer> GlesRenderer::Create(Window& window, const GlesRen
         !impl.shadow.Build(desktop, "shadow", {kShadowVertex}, {kShadowFragment}) ||
         !impl.effect.Build(desktop, "effect", {kEffectVertex}, {kShapes, kEffectFragment}) ||
         !impl.ui.Build(desktop, "ui", {kUiVertex}, {kShapes, kUiFragment}) ||
+        !impl.uiFill.Build(desktop, "ui fill", {kUiVertex}, {kUiFillFragment}) ||
         !impl.text.Build(desktop, "text", {kTextVertex}, {kTextFragment})) {
         return nullptr;
     }
+    // Built now rather than by the first frame with fog, a level's first, which would wait for them.
+    impl.BuildFogPrograms();
 
     for (DynamicBuffer* buffer : {&impl.effects, &impl.glyphs}) {
         glGenVertexArrays(1, &buffer->vao);
@@ -463,9 +472,20 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
         return;
     }
 
+    // The last opaque rectangle over the whole screen hides the world and the UI before it.
+    std::optional<size_t> cover;
+    glm::vec2 canvasScreen = screen / CameraMath::CanvasScale(screen, frame.canvas);
+    for (size_t i = frame.ui.size(); i-- > 0 && !cover;) {
+        const auto* rect = std::get_if<DrawRect2D>(&frame.ui[i]);
+        if (rect && RectSpans::CoversOpaque(*rect, canvasScreen.x, canvasScreen.y))
+            cover = i;
+    }
+
     const CameraData& camera = frame.camera;
-    Rect vp = CameraMath::ViewportPixels(camera, screen);
-    if (vp.x > 0.f || vp.y > 0.f || vp.width < screen.x || vp.height < screen.y) {
+    Rect vp = cover ? Rect{} : CameraMath::ViewportPixels(camera, screen);
+    if (cover) {
+        m_stats.hidden = static_cast<int>(frame.meshes.size());
+    } else if (vp.x > 0.f || vp.y > 0.f || vp.width < screen.x || vp.height < screen.y) {
         // The part of the game screen the camera leaves out (a level keeps its foot for the banner)
         // takes the camera's background, so it reads as part of the scene; only the bars beside a
         // screen of another shape stay black.
@@ -541,7 +561,7 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
     glViewport(box.x, box.y, box.width, box.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(box.x, box.y, box.width, box.height);
-    impl.DrawUi(frame, screen);
+    impl.DrawUi(frame, screen, cover);
     m_stats.textLayouts = impl.textLayouts.laidOut();
     impl.textLayouts.EndFrame();
     glDisable(GL_SCISSOR_TEST);
@@ -568,8 +588,28 @@ void GlesRenderer::Impl::DrawRect(const DrawRect2D& rect, float pixel) {
     glUniform1i(ui["uFillMethod"], static_cast<int>(rect.fillMethod));
     glUniform1f(ui["uFill"], std::clamp(rect.fillAmount, 0.f, 1.f));
     glUniform1f(ui["uFillStart"], std::clamp(rect.fillStart, 0.f, 1.f));
-    glm::vec4 span = RadialSpan::Shown(rect, pixel);
-    glUniform4fv(ui["uSpan"], 1, glm::value_ptr(span));
+    if (rect.fillMethod == FillMethod::Radial360) {
+        for (auto [name, turn] : {std::pair{"uFillDir", rect.fillAmount}, std::pair{"uFillStartDir", rect.fillStart}}) {
+            float angle = 6.2831853f * std::clamp(turn, 0.f, 1.f);
+            glUniform2f(ui[name], std::sin(angle), std::cos(angle));
+        }
+    }
+    RectSpans::Split split;
+    if (!RectSpans::Find(rect, pixel, split)) {
+        DrawSpan(ui, RadialSpan::Shown(rect, pixel));
+        return;
+    }
+    for (const glm::vec4& edge : split.edges)
+        DrawSpan(ui, edge);
+    uiFill.Use();
+    glUniform4f(uiFill["uRect"], rect.rect.x, rect.rect.y, rect.rect.width, rect.rect.height);
+    SetColor(uiFill["uColor"], rect.color);
+    DrawSpan(uiFill, split.inside);
+    ui.Use();
+}
+
+void GlesRenderer::Impl::DrawSpan(GlProgram& program, glm::vec4 span) {
+    glUniform4fv(program["uSpan"], 1, glm::value_ptr(span));
     glBindVertexArray(uiVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++stats->drawCalls;
@@ -597,14 +637,14 @@ void GlesRenderer::Impl::DrawText(const DrawText2D& draw) {
     stats->triangles += layout.indices.size() / 3;
 }
 
-void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen) {
+void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen, std::optional<size_t> cover) {
     float scale = CameraMath::CanvasScale(screen, frame.canvas);
     glm::vec4 toClip{2.f * scale / screen.x, 2.f * scale / screen.y, -1.f, -1.f};
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (GlProgram* program : {&ui, &text}) {
+    for (GlProgram* program : {&ui, &uiFill, &text}) {
         program->Use();
         glUniform4fv((*program)["uCanvasToClip"], 1, glm::value_ptr(toClip));
     }
@@ -614,7 +654,7 @@ void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen) {
 
     ui.Use();
     for (const DrawSprite& s : frame.sprites) {
-        if (s.space == SpriteSpace::Screen) {
+        if (s.space == SpriteSpace::Screen && !cover) {
             DrawRect2D rect;
             rect.rect = {s.position.x - s.size.x * 0.5f, s.position.y - s.size.y * 0.5f, s.size.x, s.size.y};
             rect.color = s.color;
@@ -623,7 +663,8 @@ void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen) {
         }
     }
     bool uiBound = true;
-    for (const qs::DrawUi& item : frame.ui) {
+    for (size_t i = cover.value_or(0); i < frame.ui.size(); ++i) {
+        const qs::DrawUi& item = frame.ui[i];
         if (const auto* rect = std::get_if<DrawRect2D>(&item)) {
             if (!uiBound) {
                 ui.Use();
