@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/CameraMath.h"
 #include "engine/render/FontPreload.h"
+#include "engine/render/internal/BackdropCache.h"
 #include "engine/render/internal/EffectGeometry.h"
 #include "engine/render/internal/FontAtlas.h"
 #include "engine/render/internal/GlProgram.h"
@@ -116,6 +117,7 @@ struct GlesRenderer::Impl {
     // What cannot be seen this frame, left undrawn unless `occlusionOn` was turned off.
     Occlusion occlusion;
     bool occlusionOn = true;
+    BackdropCache backdrop;
     RenderStats* stats = nullptr;
     // World units to pixels at the camera this frame, for choosing how finely round parts are drawn.
     float pixelsPerUnit = 0.f;
@@ -128,8 +130,16 @@ struct GlesRenderer::Impl {
     void SetMeshUniforms(GlProgram& program, const RenderFrame& frame, const glm::mat4& viewProj);
     void DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProj);
     void DrawEffects(const EffectGeometry& geometry, const glm::mat4& viewProj);
-    // `cover`: the UI item that covers the whole screen, if one does; what lies before it is not drawn.
-    void DrawUi(const RenderFrame& frame, glm::vec2 screen, std::optional<size_t> cover);
+    // Where the UI starts: at `from` with the world and the UI before it covered (an opaque screen, or
+    // the kept backdrop put back first), or at the start, keeping the backdrop before item `keepAt`.
+    struct UiStart {
+        std::optional<size_t> from;
+        bool restore = false;
+        std::optional<size_t> keepAt;
+        uint64_t backdrop = 0;
+        glm::ivec2 drawable{0};
+    };
+    void DrawUi(const RenderFrame& frame, glm::vec2 screen, const UiStart& start);
     void DrawRect(const DrawRect2D& rect, float pixel);
     void DrawSpan(GlProgram& program, glm::vec4 span);
     void DrawText(const DrawText2D& text);
@@ -481,9 +491,27 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
             cover = i;
     }
 
+    // Under a full-screen veil, a backdrop that stands still is drawn once and then put back.
+    Impl::UiStart start;
+    start.from = cover;
+    start.drawable = glm::ivec2(box.drawableSize.x, box.drawableSize.y);
+    std::optional<size_t> veil = cover ? std::nullopt : BackdropCache::Veil(frame, canvasScreen);
+    if (veil) {
+        start.backdrop = BackdropCache::Signature(frame, *veil);
+        bool repeats = impl.backdrop.Repeats(start.backdrop);
+        if (impl.backdrop.Holds(start.backdrop, start.drawable)) {
+            start.from = veil;
+            start.restore = true;
+        } else if (repeats) {
+            start.keepAt = veil;
+        }
+    } else {
+        impl.backdrop.NoVeil();
+    }
+
     const CameraData& camera = frame.camera;
-    Rect vp = cover ? Rect{} : CameraMath::ViewportPixels(camera, screen);
-    if (cover) {
+    Rect vp = start.from ? Rect{} : CameraMath::ViewportPixels(camera, screen);
+    if (start.from) {
         m_stats.hidden = static_cast<int>(frame.meshes.size());
     } else if (vp.x > 0.f || vp.y > 0.f || vp.width < screen.x || vp.height < screen.y) {
         // The part of the game screen the camera leaves out (a level keeps its foot for the banner)
@@ -561,7 +589,7 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
     glViewport(box.x, box.y, box.width, box.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(box.x, box.y, box.width, box.height);
-    impl.DrawUi(frame, screen, cover);
+    impl.DrawUi(frame, screen, start);
     m_stats.textLayouts = impl.textLayouts.laidOut();
     impl.textLayouts.EndFrame();
     glDisable(GL_SCISSOR_TEST);
@@ -637,7 +665,7 @@ void GlesRenderer::Impl::DrawText(const DrawText2D& draw) {
     stats->triangles += layout.indices.size() / 3;
 }
 
-void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen, std::optional<size_t> cover) {
+void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen, const UiStart& start) {
     float scale = CameraMath::CanvasScale(screen, frame.canvas);
     glm::vec4 toClip{2.f * scale / screen.x, 2.f * scale / screen.y, -1.f, -1.f};
     glDisable(GL_DEPTH_TEST);
@@ -654,7 +682,7 @@ void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen, std:
 
     ui.Use();
     for (const DrawSprite& s : frame.sprites) {
-        if (s.space == SpriteSpace::Screen && !cover) {
+        if (s.space == SpriteSpace::Screen && !start.from) {
             DrawRect2D rect;
             rect.rect = {s.position.x - s.size.x * 0.5f, s.position.y - s.size.y * 0.5f, s.size.x, s.size.y};
             rect.color = s.color;
@@ -662,8 +690,14 @@ void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen, std:
             DrawRect(rect, 1.f / scale);
         }
     }
+    if (start.restore) {
+        backdrop.Restore();
+    }
     bool uiBound = true;
-    for (size_t i = cover.value_or(0); i < frame.ui.size(); ++i) {
+    for (size_t i = start.from.value_or(0); i < frame.ui.size(); ++i) {
+        if (start.keepAt == i) {
+            backdrop.Store(start.backdrop, start.drawable);
+        }
         const qs::DrawUi& item = frame.ui[i];
         if (const auto* rect = std::get_if<DrawRect2D>(&item)) {
             if (!uiBound) {
