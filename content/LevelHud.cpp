@@ -40,10 +40,11 @@ void CollectButtons(GameObject& object, std::vector<Ref<Button>>& out) {
 
 LevelHud BuildLevelHud(Engine& engine, const LevelData& level) {
     LevelHud hud;
-    auto& canvas = UiFactory::Canvas(engine, "Canvas").gameObject();
+    auto& canvas = UiFactory::ScreenCanvas(engine, "Canvas").gameObject();
+    GameObject& area = UiFactory::Group(engine, canvas, "SafeArea", UiRect::SafeArea()).gameObject();
 
     // Kill counter at the top centre: a red target and the guards taken down out of all.
-    auto& tab = UiFactory::Panel(engine, canvas, "TargetTab",
+    auto& tab = UiFactory::Panel(engine, area, "TargetTab",
                                  UiRect::At({0.5f, 1.f}, {0.f, -120.f}, {400.f, 140.f}), kTabColor);
     tab.cornerRadius = 70.f;
     auto& target =
@@ -61,7 +62,7 @@ LevelHud BuildLevelHud(Engine& engine, const LevelData& level) {
     counter.bold = true;
 
     // Coin total at the top right, clear of the counter, with the coin the win panel pays in.
-    auto& wallet = UiFactory::Panel(engine, canvas, "Wallet",
+    auto& wallet = UiFactory::Panel(engine, area, "Wallet",
                                     UiRect::At({1.f, 1.f}, {-160.f, -120.f}, {270.f, 110.f}), kTabColor);
     wallet.cornerRadius = 55.f;
     MetaLook::Coin(engine, wallet.gameObject(), "CoinIcon", {55.f, 0.f}, 80.f, {0.f, 0.5f});
@@ -73,7 +74,7 @@ LevelHud BuildLevelHud(Engine& engine, const LevelData& level) {
     // The tip sits at the foot of the level view, just above the strip the bottom banner covers,
     // and below where the player starts.
     if (!level.tutorialText.empty()) {
-        auto& overlay = UiFactory::Panel(engine, canvas, "Tutorial",
+        auto& overlay = UiFactory::Panel(engine, area, "Tutorial",
                                          UiRect::At({0.5f, 0.f}, {0.f, 284.f}, {1000.f, 150.f}), kTabColor);
         overlay.cornerRadius = 40.f;
         overlay.raycastTarget = false;

@@ -19,15 +19,16 @@ constexpr const char* kPolicyText =
     "keep it free. You can read the whole policy on our website at any time.";
 
 void BuildPrivacyPanel(Engine& engine) {
-    GameObject& canvas = UiFactory::Canvas(engine, "PrivacyCanvas").gameObject();
+    GameObject& canvas = UiFactory::ScreenCanvas(engine, "PrivacyCanvas").gameObject();
     auto& panel = Backdrop(engine, canvas, "PrivacyPolicyPanel");
     GameObject& p = panel.gameObject();
-    Title(engine, p, "GameTitle", UiRect::At({0.5f, 1.f}, {0.f, -260.f}, {1000.f, 180.f}), "QUIETSTEP", 150.f,
+    GameObject& area = SafeArea(engine, p);
+    Title(engine, area, "GameTitle", UiRect::At({0.5f, 1.f}, {0.f, -260.f}, {1000.f, 180.f}), "QUIETSTEP", 150.f,
           kGold)
         .outlineWidth = 6.f;
-    Emblem(engine, p, "Emblem", {0.f, 430.f}, 420.f);
+    Emblem(engine, area, "Emblem", {0.f, 430.f}, 420.f);
 
-    auto& card = Card(engine, p, "PrivacyCard", UiRect::At({0.5f, 0.5f}, {0.f, -330.f}, {920.f, 900.f}));
+    auto& card = Card(engine, area, "PrivacyCard", UiRect::At({0.5f, 0.5f}, {0.f, -330.f}, {920.f, 900.f}));
     GameObject& c = card.gameObject();
     UiFactory::Image(engine, c, "ShieldIcon", UiRect::At({0.5f, 1.f}, {0.f, -110.f}, {120.f, 120.f}), kBlue,
                      SpriteShape::Diamond);
@@ -53,19 +54,20 @@ void BuildPrivacyPanel(Engine& engine) {
 }
 
 void BuildLoader(Engine& engine) {
-    auto& canvas = UiFactory::Canvas(engine, "SceneLoader", kLoaderCanvas);
+    auto& canvas = UiFactory::ScreenCanvas(engine, "SceneLoader", kLoaderCanvas);
     GameObject& root = canvas.gameObject();
     auto& panel = Backdrop(engine, root, "LoadingPanel");
     GameObject& p = panel.gameObject();
-    Title(engine, p, "LoadingTitle", UiRect::At({0.5f, 1.f}, {0.f, -360.f}, {1000.f, 180.f}), "QUIETSTEP",
+    GameObject& area = SafeArea(engine, p);
+    Title(engine, area, "LoadingTitle", UiRect::At({0.5f, 1.f}, {0.f, -360.f}, {1000.f, 180.f}), "QUIETSTEP",
           150.f, kGold)
         .outlineWidth = 6.f;
-    UiFactory::Label(engine, p, "LoadingTagline", UiRect::At({0.5f, 1.f}, {0.f, -490.f}, {1000.f, 80.f}),
+    UiFactory::Label(engine, area, "LoadingTagline", UiRect::At({0.5f, 1.f}, {0.f, -490.f}, {1000.f, 80.f}),
                      "Stay in the shadows", 52.f, glm::vec4(1.f, 1.f, 1.f, 0.7f));
-    Emblem(engine, p, "LoadingEmblem", {0.f, 120.f}, 520.f);
+    Emblem(engine, area, "LoadingEmblem", {0.f, 120.f}, 520.f);
 
     auto& bar =
-        UiFactory::Group(engine, p, "LoadingBar", UiRect::At({0.5f, 0.f}, {0.f, 420.f}, {860.f, 220.f}));
+        UiFactory::Group(engine, area, "LoadingBar", UiRect::At({0.5f, 0.f}, {0.f, 420.f}, {860.f, 220.f}));
     auto& slider = UiFactory::Slider(engine, bar.gameObject(), "LoadingSlider",
                                      UiRect::At({0.5f, 0.5f}, {0.f, 40.f}, {820.f, 64.f}));
     slider.interactable = false;
@@ -78,7 +80,7 @@ void BuildLoader(Engine& engine) {
                          UiRect::At({0.5f, 0.5f}, {0.f, -60.f}, {600.f, 90.f}), "0 %", 60.f, kWhite);
     percentage.bold = true;
 
-    auto& tap = RoundButton(engine, p, "TapToContinue", UiRect::At({0.5f, 0.f}, {0.f, 440.f}, {760.f, 170.f}),
+    auto& tap = RoundButton(engine, area, "TapToContinue", UiRect::At({0.5f, 0.f}, {0.f, 440.f}, {760.f, 170.f}),
                             kGreen, "TAP TO CONTINUE", 60.f);
     Pulse(tap.gameObject(), 1.05f, 1.5f);
     tap.gameObject().SetActive(false);
@@ -92,11 +94,11 @@ void BuildLoader(Engine& engine) {
 }
 
 void BuildNoInternet(Engine& engine) {
-    auto& canvas = UiFactory::Canvas(engine, "NoInternetConnection", kNoInternetCanvas);
+    auto& canvas = UiFactory::ScreenCanvas(engine, "NoInternetConnection", kNoInternetCanvas);
     GameObject& root = canvas.gameObject();
     auto& panel = UiFactory::Panel(engine, root, "NoInternetPanel", UiRect::Stretch(), kDim);
     GameObject& p = panel.gameObject();
-    auto& card = Card(engine, p, "NoInternetCard", UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {880.f, 640.f}));
+    auto& card = Card(engine, SafeArea(engine, p), "NoInternetCard", UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {880.f, 640.f}));
     GameObject& c = card.gameObject();
     // A warning mark: a red disc with an exclamation mark.
     auto& mark =
@@ -115,11 +117,11 @@ void BuildNoInternet(Engine& engine) {
 }
 
 void BuildQuitQuestion(Engine& engine) {
-    auto& canvas = UiFactory::Canvas(engine, "BackNavigation", kQuitCanvas);
+    auto& canvas = UiFactory::ScreenCanvas(engine, "BackNavigation", kQuitCanvas);
     GameObject& root = canvas.gameObject();
     auto& panel = UiFactory::Panel(engine, root, "QuitPanel", UiRect::Stretch(), kDim);
     GameObject& p = panel.gameObject();
-    auto& card = Card(engine, p, "QuitCard", UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {860.f, 620.f}));
+    auto& card = Card(engine, SafeArea(engine, p), "QuitCard", UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {860.f, 620.f}));
     GameObject& c = card.gameObject();
     Title(engine, c, "QuitTitle", UiRect::At({0.5f, 1.f}, {0.f, -150.f}, {800.f, 120.f}), "Leaving so soon?",
           72.f, kInk);
