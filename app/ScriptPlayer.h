@@ -15,7 +15,20 @@
 namespace qs {
 
 struct ScriptCommand {
-    enum class Kind { Press, Move, Release, Wait, Click, Ads, Back, FrameTimes, Clock, ScreenSize };
+    enum class Kind {
+        Press,
+        Move,
+        Release,
+        Wait,
+        Click,
+        Ads,
+        Back,
+        FrameTimes,
+        Clock,
+        Background,
+        Foreground,
+        ScreenSize,
+    };
     Kind kind = Kind::Wait;
     // Screen pixels from the bottom-left, or a world point when `world` is set; ScreenSize: the
     // screen's width and height.
