@@ -2,6 +2,7 @@
 
 #include "engine/render/CameraMath.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/UiSystem.h"
 
 namespace qs {
 
@@ -20,6 +21,11 @@ float Canvas::ScaleFor(glm::vec2 screenSize) const {
 
 glm::vec2 Canvas::SizeFor(glm::vec2 screenSize) const {
     return CameraMath::CanvasSize(screenSize, data());
+}
+
+void Canvas::OnAttach() {
+    if (auto* ui = gameObject().engine().GetSystem<UiSystem>())
+        ui->AddCanvas(*this);
 }
 
 } // namespace qs
