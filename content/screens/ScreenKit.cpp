@@ -101,6 +101,10 @@ GameObject& Emblem(Engine& engine, GameObject& parent, const std::string& name, 
     return g;
 }
 
+GameObject& SafeArea(Engine& engine, GameObject& parent, const std::string& name) {
+    return UiFactory::Group(engine, parent, name, UiRect::SafeArea()).gameObject();
+}
+
 Camera& BackgroundCamera(Engine& engine, glm::vec4 color) {
     auto& object = engine.CreateGameObject("Main Camera");
     object.SetTag("MainCamera");
@@ -129,8 +133,12 @@ UiImage& Backdrop(Engine& engine, GameObject& parent, const std::string& name) {
 
 void ShowWithMotion(GameObject& panel, bool grow) {
     auto& motion = panel.AddComponent<PanelMotion>();
-    if (!grow)
+    // A screen that does not grow is the one under the others: it goes at once as a panel comes over
+    // it, and only fades back in.
+    if (!grow) {
         motion.showScaleFrom = motion.hideScaleTo = 1.f;
+        motion.hideSeconds = 0.f;
+    }
 }
 
 void Pulse(GameObject& object, float to, float speed) {

@@ -156,6 +156,38 @@ TEST_F(HeadlessRun, NoThanksOnTheWinPanelIsPressedAtItsScreenPointAsInTheWindow)
     EXPECT_EQ(scenes[1]["frame"].get<int>(), presses[1]["frame"].get<int>() + 1);
 }
 
+// The pause is a player action a script reaches by name: while the panel is open the level's clock
+// stands still, Back closes it (and does not leave the level), and the chase then ends in the same
+// kill as without the pause, only later by the frames the pauses held.
+TEST_F(HeadlessRun, APauseHoldsTheLevelAndTheChaseGoesOnAfterIt) {
+    RunResult straight =
+        Play("--frames 400 --level " + Level("test_wall.json") + " --script " + Script("win_wall.txt"), "straight.jsonl");
+    RunResult paused =
+        Play("--frames 560 --level " + Level("test_wall.json") + " --script " + Script("pause_wall.txt"));
+    ASSERT_EQ(paused.exitCode, 0) << paused.output;
+    auto pauses = paused.Events("pause");
+    ASSERT_EQ(pauses.size(), 4u);
+    const bool opens[] = {true, false, true, false};
+    for (size_t i = 0; i < pauses.size(); ++i)
+        EXPECT_EQ(pauses[i]["open"], opens[i]) << i;
+    // The first pause: open for the 120 frames of its wait, its clock standing still.
+    const int held = pauses[1]["frame"].get<int>() - pauses[0]["frame"].get<int>();
+    EXPECT_EQ(held, 121);
+    EXPECT_EQ(pauses[1]["t"], pauses[0]["t"]);
+    ASSERT_EQ(straight.Events("kill").size(), 1u);
+    ASSERT_EQ(paused.Events("kill").size(), 1u);
+    const json kill = paused.Events("kill")[0];
+    EXPECT_EQ(kill["t"], straight.Events("kill")[0]["t"]) << "the same kill, at the same game time";
+    const int heldAgain = pauses[3]["frame"].get<int>() - pauses[2]["frame"].get<int>();
+    EXPECT_EQ(kill["frame"].get<int>(), straight.Events("kill")[0]["frame"].get<int>() + held + heldAgain);
+    EXPECT_EQ(paused.Events("win")[0]["coins"], 200);
+    // The switches are the menu's sound settings.
+    int musicWrites = 0;
+    for (auto& s : paused.Events("store"))
+        musicWrites += s["key"] == "Music";
+    EXPECT_EQ(musicWrites, 2);
+}
+
 TEST_F(HeadlessRun, TheTutorialIsClearedAndTheNextStartGoesToLevelOne) {
     RunResult first = Play("--frames 700 --scene 2 --script " + Script("tutorial_clear.txt"));
     ASSERT_EQ(first.exitCode, 0) << first.output;
@@ -385,6 +417,12 @@ TEST_F(HeadlessRun, CommandLineMistakesAreRefusedWithAShortClearError) {
          "--screenshot: the headless run draws nothing"},
         {"--frames 10 --script " + (dir / "a-directory").string(), "is a directory, not a script"},
         {"--frames 10 --script /dev/zero", "script: /dev/zero: larger than 4 MiB, not a script"},
+        {"--frames 10 --screen 1080", "--screen: expected WxH, e.g. 1080x2400, not \"1080\""},
+        {"--frames 10 --screen 50x960", "--screen width: expected a whole number from 90 to 8192, not \"50\""},
+        {"--frames 10 --safe-area 10,20,30", "--safe-area: expected TOP,BOTTOM,LEFT,RIGHT in pixels"},
+        {"--frames 10 --safe-area 10,20,x,0",
+         "--safe-area left: expected a whole number from 0 to 4096, not \"x\""},
+        {"--frames 10 --dpi 0", "--dpi: expected a whole number from 50 to 1000, not \"0\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
