@@ -20,14 +20,20 @@ constexpr float kSwingEase = 8.f;
 constexpr float kLegSwingDegrees = 38.f;
 constexpr float kArmSwingDegrees = 32.f;
 
+// A shared part and its half size in its own units along x, y and z, which the outline reads.
+struct Part {
+    MeshPtr mesh;
+    glm::vec3 half;
+};
+
 struct Parts {
-    MeshPtr body = Primitives::Capsule(0.36f, 1.f, 20, 6);
-    MeshPtr limb = Primitives::Capsule(0.11f, 0.6f, 10, 3);
-    MeshPtr head = Primitives::Sphere(0.3f, 20, 12);
-    MeshPtr ball = Primitives::Sphere(0.5f, 14, 8);
-    MeshPtr box = Primitives::Box();
-    MeshPtr cylinder = Primitives::Cylinder(0.5f, 1.f, 20);
-    MeshPtr cone = Primitives::Cone(0.5f, 1.f, 10);
+    Part body{Primitives::Capsule(0.36f, 1.f, 20, 6), {0.36f, 0.5f, 0.36f}};
+    Part limb{Primitives::Capsule(0.11f, 0.6f, 10, 3), {0.11f, 0.3f, 0.11f}};
+    Part head{Primitives::Sphere(0.3f, 20, 12), glm::vec3(0.3f)};
+    Part ball{Primitives::Sphere(0.5f, 14, 8), glm::vec3(0.5f)};
+    Part box{Primitives::Box(), glm::vec3(0.5f)};
+    Part cylinder{Primitives::Cylinder(0.5f, 1.f, 20), glm::vec3(0.5f)};
+    Part cone{Primitives::Cone(0.5f, 1.f, 10), glm::vec3(0.5f)};
 };
 
 // Built on first use and shared by every character, so drawing copies no mesh.
@@ -46,16 +52,49 @@ glm::mat4 Pitched(const glm::mat4& base, glm::vec3 pivot, float degrees) {
 
 class Painter {
 public:
-    Painter(RenderFrame& frame, glm::vec4 tint, bool shadow)
-        : m_frame(frame), m_tint(tint), m_shadow(shadow) {}
-    void Add(const MeshPtr& mesh, const glm::mat4& model, glm::vec4 color, Shading shading = Shading::Lit) {
-        m_frame.meshes.push_back({mesh, model, color * m_tint, shading, m_shadow});
+    Painter(RenderFrame& frame, glm::vec4 tint, bool shadow, float outline, glm::vec4 outlineColor)
+        : m_frame(frame), m_tint(tint), m_shadow(shadow), m_outline(outline), m_outlineColor(outlineColor) {}
+
+    // A part with its outline: a copy grown by the outline width and flattened just under the part's
+    // lowest point, so from above it shows only as a dark rim where nothing else of the character lies.
+    void Add(const Part& part, const glm::mat4& model, glm::vec4 color, Shading shading = Shading::Lit) {
+        Detail(part, model, color, shading);
+        if (m_outline <= 0.f)
+            return;
+        glm::vec3 axes[3] = {glm::vec3(model[0]), glm::vec3(model[1]), glm::vec3(model[2])};
+        glm::vec3 grow(1.f);
+        float below = 0.f;
+        for (int i = 0; i < 3; ++i) {
+            float length = glm::length(axes[i]);
+            float half = part.half[i] * length;
+            grow[i] = half > 1e-4f ? 1.f + m_outline / half : 1.f;
+            below += std::abs(axes[i].y) * part.half[i] * grow[i];
+        }
+        glm::vec3 centre(model[3]);
+        float floorY = centre.y - below - 0.01f;
+        // Flattens onto the plane y = floorY; the rim needs no lighting, so the flat copy needs no normals.
+        glm::mat4 flatten(1.f);
+        flatten[1][1] = 0.f;
+        flatten[3][1] = floorY;
+        m_frame.meshes.push_back(
+            {part.mesh, flatten * glm::scale(model, grow), m_outlineColor * glm::vec4(1.f, 1.f, 1.f, m_tint.a),
+             Shading::Unlit, false});
+    }
+    // A part inside the silhouette (eyes, bands), which needs no outline of its own.
+    void Detail(const Part& part, const glm::mat4& model, glm::vec4 color, Shading shading = Shading::Lit) {
+        m_frame.meshes.push_back({part.mesh, model, color * m_tint, shading, m_shadow});
+    }
+    // A flat part facing the camera, with no shadow and no outline.
+    void Flat(const Part& part, const glm::mat4& model, glm::vec4 color) {
+        m_frame.meshes.push_back({part.mesh, model, color * m_tint, Shading::Unlit, false});
     }
 
 private:
     RenderFrame& m_frame;
     glm::vec4 m_tint;
     bool m_shadow;
+    float m_outline;
+    glm::vec4 m_outlineColor;
 };
 
 glm::vec4 Darker(glm::vec4 c, float f) {
@@ -103,7 +142,7 @@ void AddHeadwear(Painter& paint, const Parts& parts, const glm::mat4& root, cons
             glm::vec3 p{0.2f * std::sin(a), 2.1f, 0.2f * std::cos(a)};
             paint.Add(parts.cone, At(root, p, {0.1f, 0.16f, 0.1f}), c);
         }
-        paint.Add(parts.ball, At(root, {0.f, 2.0f, 0.23f}, glm::vec3(0.08f)), {0.9f, 0.1f, 0.2f, 1.f});
+        paint.Add(parts.ball, At(root, {0.f, 2.0f, 0.23f}, glm::vec3(0.08f)), {0.1f, 0.75f, 0.45f, 1.f});
         return;
     }
 }
@@ -145,6 +184,60 @@ void AddProp(Painter& paint, const Parts& parts, const glm::mat4& root, const Ch
     }
 }
 
+// The sign over a character's head, `age` seconds after it appeared.
+void AddSign(Painter& paint, const Parts& parts, const CameraData& camera, CharacterSign sign, float age,
+             glm::vec3 head, float size, glm::vec4 rim) {
+    if (sign == CharacterSign::None)
+        return;
+    // A badge that pops in: it overshoots a little and settles within a fifth of a second.
+    float t = Math::Clamp01(age / 0.2f);
+    float pop = 1.f + 0.25f * std::sin(t * 3.14159265f) * (1.f - t);
+    pop *= 0.4f + 0.6f * std::sqrt(t);
+    glm::vec3 up = camera.rotation * glm::vec3(0.f, 1.f, 0.f);
+    glm::vec3 where = head + up * size;
+    // The badge's own x and y are the camera's right and up; its -z faces the camera.
+    glm::mat4 badge = glm::scale(glm::translate(glm::mat4(1.f), where) * glm::mat4_cast(camera.rotation),
+                                 glm::vec3(0.65f * size * pop));
+    const bool alarm = sign == CharacterSign::Exclamation;
+    const glm::vec4 fill = alarm ? glm::vec4(0.93f, 0.16f, 0.12f, 1.f) : glm::vec4(1.f, 0.83f, 0.2f, 1.f);
+    const glm::vec4 ink = alarm ? glm::vec4(1.f) : glm::vec4(0.12f, 0.1f, 0.14f, 1.f);
+    // A disc in the badge's plane; the cylinder's axis is turned to face the camera.
+    auto disc = [&](float radius, float depth, glm::vec2 at = glm::vec2(0.f)) {
+        return glm::scale(glm::rotate(glm::translate(badge, {at.x, at.y, depth}), glm::radians(90.f),
+                                      glm::vec3(1.f, 0.f, 0.f)),
+                          {2.f * radius, 0.02f, 2.f * radius});
+    };
+    paint.Flat(parts.cylinder, disc(0.5f, 0.f), rim);
+    paint.Flat(parts.cylinder, disc(0.42f, -0.03f), fill);
+    // Strokes of the glyph: a bar from a to b, and a round dot.
+    auto bar = [&](glm::vec2 a, glm::vec2 b) {
+        glm::vec2 d = b - a;
+        glm::vec2 mid = (a + b) * 0.5f;
+        glm::mat4 m = glm::rotate(glm::translate(badge, {mid.x, mid.y, -0.06f}), std::atan2(d.y, d.x),
+                                  glm::vec3(0.f, 0.f, 1.f));
+        paint.Flat(parts.box, glm::scale(m, {glm::length(d) + 0.1f, 0.1f, 0.02f}), ink);
+    };
+    auto dot = [&](glm::vec2 at) { paint.Flat(parts.cylinder, disc(0.07f, -0.06f, at), ink); };
+    if (alarm) {
+        bar({0.f, 0.26f}, {0.f, -0.08f});
+        dot({0.f, -0.25f});
+        return;
+    }
+    // The hook of the question mark, over the top from the left and down into its stem.
+    glm::vec2 previous{};
+    constexpr int kSteps = 6;
+    for (int i = 0; i <= kSteps; ++i) {
+        float a = glm::radians(160.f - 230.f * static_cast<float>(i) / kSteps);
+        glm::vec2 p{0.15f * std::cos(a), 0.12f + 0.15f * std::sin(a)};
+        if (i > 0)
+            bar(previous, p);
+        previous = p;
+    }
+    bar(previous, {0.f, -0.09f});
+    dot({0.f, -0.25f});
+}
+
+
 } // namespace
 
 int CharacterModel::RequestedLook() const {
@@ -171,6 +264,12 @@ void CharacterModel::LateUpdate() {
     float target = Math::Clamp01(speed / kFullSwingSpeed);
     float t = 1.f - std::exp(-kSwingEase * Time::deltaTime());
     m_swing += (target - m_swing) * t;
+    if (sign != m_shownSign) {
+        m_shownSign = sign;
+        m_signAge = 0.f;
+    } else {
+        m_signAge += Time::unscaledDeltaTime();
+    }
 }
 
 void CharacterModel::AppendDraws(RenderFrame& frame) const {
@@ -179,28 +278,32 @@ void CharacterModel::AppendDraws(RenderFrame& frame) const {
     auto* animator = GetComponent<Animator>();
     float phase = animator ? animator->walkPhase() : 0.f;
     float stride = std::sin(phase);
-    float bob = std::abs(std::cos(phase)) * 0.06f * m_swing;
+    float bob = std::abs(std::cos(phase)) * 0.08f * m_swing;
 
-    Painter paint(frame, tint, castsShadow);
+    Painter paint(frame, tint, castsShadow, outlineWidth, outlineColor);
     glm::mat4 root = glm::scale(transform().localToWorldMatrix(), glm::vec3(scale));
-    glm::mat4 upper = glm::translate(root, {0.f, bob, 0.f});
+    // The upper body bobs twice a stride and rolls a little onto the foot that carries it.
+    glm::mat4 upper = glm::rotate(glm::translate(root, {0.f, bob, 0.f}), glm::radians(4.f * m_swing * stride),
+                                  glm::vec3(0.f, 0.f, 1.f));
 
     // Legs swing from the hips; the feet poke out in front of and behind the body seen from above.
     for (int side = -1; side <= 1; side += 2) {
         float angle = -kLegSwingDegrees * m_swing * stride * static_cast<float>(side);
         glm::mat4 leg = Pitched(root, {0.17f * side, 0.6f, 0.f}, angle);
         paint.Add(parts.limb, At(leg, {0.f, -0.28f, 0.f}), lk.legs);
-        paint.Add(parts.box, At(leg, {0.f, -0.56f, 0.07f}, {0.16f, 0.1f, 0.3f}), Darker(lk.legs, 0.7f));
+        paint.Add(parts.box, At(leg, {0.f, -0.56f, 0.1f}, {0.17f, 0.1f, 0.34f}), Darker(lk.legs, 0.7f));
     }
 
     paint.Add(parts.body, At(upper, {0.f, 0.98f, 0.f}, {1.22f, 1.f, 0.9f}), lk.body);
     // A lighter chest patch shows which way the character faces.
-    paint.Add(parts.ball, At(upper, {0.f, 1.1f, 0.22f}, {0.5f, 0.5f, 0.2f}),
-              glm::mix(lk.body, glm::vec4(1.f), 0.35f));
+    paint.Detail(parts.ball, At(upper, {0.f, 1.12f, 0.22f}, {0.5f, 0.52f, 0.22f}),
+                 glm::mix(lk.body, glm::vec4(1.f), 0.4f));
 
     for (int side = -1; side <= 1; side += 2) {
         bool holdsGun = lk.aims && side > 0;
-        float angle = holdsGun ? -80.f : kArmSwingDegrees * m_swing * stride * static_cast<float>(side);
+        // Hands held a little forward, as when sneaking, so the front reads from above.
+        float angle =
+            holdsGun ? -80.f : -18.f + kArmSwingDegrees * m_swing * stride * static_cast<float>(side);
         if (lk.aims && side < 0)
             angle = -55.f;
         glm::mat4 arm = Pitched(upper, {0.5f * side, 1.32f, 0.f}, angle);
@@ -208,12 +311,25 @@ void CharacterModel::AppendDraws(RenderFrame& frame) const {
         paint.Add(parts.ball, At(arm, {0.f, -0.56f, 0.f}, glm::vec3(0.2f)), lk.skin);
     }
 
-    paint.Add(parts.head, At(upper, {0.f, 1.74f, 0.02f}, glm::vec3(0.9f)), lk.skin);
+    paint.Add(parts.head, At(upper, {0.f, 1.74f, 0.04f}, glm::vec3(0.9f)), lk.skin);
+    // Eyes and a nose at the front of the head: from above the face marks where he looks.
     for (int side = -1; side <= 1; side += 2)
-        paint.Add(parts.ball, At(upper, {0.09f * side, 1.77f, 0.26f}, glm::vec3(0.07f)),
-                  {0.1f, 0.1f, 0.14f, 1.f});
+        paint.Detail(parts.ball, At(upper, {0.1f * side, 1.8f, 0.27f}, glm::vec3(0.09f)),
+                     {0.1f, 0.1f, 0.14f, 1.f});
+    paint.Detail(parts.ball, At(upper, {0.f, 1.7f, 0.34f}, glm::vec3(0.13f)), Darker(lk.skin, 0.85f));
+    if (showsFacing) {
+        // An arrow on the ground ahead, turning with him.
+        DrawDecal arrow;
+        arrow.model = glm::scale(glm::translate(root, {0.f, 0.01f, 1.f}), {0.55f, 1.f, 0.4f});
+        arrow.color = facingColor * glm::vec4(1.f, 1.f, 1.f, tint.a);
+        arrow.shape = DecalShape::Arrow;
+        frame.decals.push_back(arrow);
+    }
     AddHeadwear(paint, parts, upper, lk);
     AddProp(paint, parts, upper, lk, m_swing);
+    // Over the head, and above it on the screen, clear of the hat.
+    glm::vec3 head = transform().position() + glm::vec3(0.f, 2.6f * scale, 0.f);
+    AddSign(paint, parts, frame.camera, sign, m_signAge, head, scale, outlineColor);
 }
 
 } // namespace qs
