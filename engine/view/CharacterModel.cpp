@@ -178,7 +178,7 @@ void AddProp(Painter& paint, const Parts& parts, const glm::mat4& root, const Ch
         return;
     }
     case CarriedProp::Gun:
-        paint.Add(parts.box, At(root, {0.22f, 1.18f, 0.62f}, {0.13f, 0.16f, 0.62f}), c);
+        paint.Add(parts.box, At(root, {0.22f, 1.18f, 0.56f}, {0.13f, 0.16f, 0.56f}), c);
         paint.Add(parts.box, At(root, {0.22f, 1.06f, 0.46f}, {0.08f, 0.16f, 0.1f}), c);
         return;
     }
@@ -294,7 +294,7 @@ void CharacterModel::AppendDraws(RenderFrame& frame) const {
         paint.Add(parts.box, At(leg, {0.f, -0.56f, 0.1f}, {0.17f, 0.1f, 0.34f}), Darker(lk.legs, 0.7f));
     }
 
-    paint.Add(parts.body, At(upper, {0.f, 0.98f, 0.f}, {1.22f, 1.f, 0.9f}), lk.body);
+    paint.Add(parts.body, At(upper, {0.f, 0.98f, 0.f}, {1.22f, 1.f, 1.f}), lk.body);
     // A lighter chest patch shows which way the character faces.
     paint.Detail(parts.ball, At(upper, {0.f, 1.12f, 0.22f}, {0.5f, 0.52f, 0.22f}),
                  glm::mix(lk.body, glm::vec4(1.f), 0.4f));
@@ -303,7 +303,7 @@ void CharacterModel::AppendDraws(RenderFrame& frame) const {
         bool holdsGun = lk.aims && side > 0;
         // Hands held a little forward, as when sneaking, so the front reads from above.
         float angle =
-            holdsGun ? -80.f : -18.f + kArmSwingDegrees * m_swing * stride * static_cast<float>(side);
+            holdsGun ? -80.f : -25.f + kArmSwingDegrees * m_swing * stride * static_cast<float>(side);
         if (lk.aims && side < 0)
             angle = -55.f;
         glm::mat4 arm = Pitched(upper, {0.5f * side, 1.32f, 0.f}, angle);

@@ -19,8 +19,9 @@ public:
     // 0..7 playable looks, 8 the guard.
     int look = 0;
     // Model size relative to its object; at 1 a character is 2.1 units tall and 1.1 across the arms,
-    // so at 2 he is about 60 pixels across at a level's framing on a 540 x 960 screen.
-    float scale = 2.f;
+    // so at 2.1 he is about 65 pixels across and 50 from head to heel at a level's framing on a
+    // 540 x 960 screen.
+    float scale = 2.1f;
     bool castsShadow = true;
     // A dark rim around every part seen from above, in world units, so the character reads on any floor.
     float outlineWidth = 0.07f;
