@@ -27,10 +27,12 @@ public:
     float alarm() const { return m_alarm; }
 
 protected:
+    void Start() override;
     void LateUpdate() override;
 
 private:
     bool m_sees = false;
+    long long m_stagger = 0;
     float m_alarm = 0.f;
 };
 
