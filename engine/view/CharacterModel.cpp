@@ -124,10 +124,6 @@ public:
     void Detail(const Part& part, const glm::mat4& model, glm::vec4 color, Shading shading = Shading::Lit) {
         m_frame.meshes.push_back({part.mesh, model, color * m_tint, shading, false});
     }
-    // A flat part facing the camera, with no shadow and no outline.
-    void Flat(const Part& part, const glm::mat4& model, glm::vec4 color) {
-        m_frame.meshes.push_back({part.mesh, model, color * m_tint, Shading::Unlit, false});
-    }
 
 private:
     RenderFrame& m_frame;
@@ -225,59 +221,45 @@ void AddProp(Painter& paint, const Parts& parts, const glm::mat4& root, const Ch
     }
 }
 
-// The sign over a character's head, `age` seconds after it appeared.
-void AddSign(Painter& paint, const Parts& parts, const CameraData& camera, CharacterSign sign, float age,
-             glm::vec3 head, float size, glm::vec4 rim) {
+// The sign over a character's head, `age` seconds after it appeared: a badge of flat sprites facing
+// the camera, all drawn with the other sprites in one call.
+void AddSign(RenderFrame& frame, const CameraData& camera, CharacterSign sign, float age, glm::vec3 head,
+             float size, glm::vec4 rim) {
     if (sign == CharacterSign::None)
         return;
-    // A badge that pops in: it overshoots a little and settles within a fifth of a second.
+    // It pops in: overshoots a little and settles within a fifth of a second.
     float t = Math::Clamp01(age / 0.2f);
-    float pop = 1.f + 0.25f * std::sin(t * 3.14159265f) * (1.f - t);
-    pop *= 0.4f + 0.6f * std::sqrt(t);
-    glm::vec3 up = camera.rotation * glm::vec3(0.f, 1.f, 0.f);
-    glm::vec3 where = head + up * size;
-    // The badge's own x and y are the camera's right and up; its -z faces the camera.
-    glm::mat4 badge = glm::scale(glm::translate(glm::mat4(1.f), where) * glm::mat4_cast(camera.rotation),
-                                 glm::vec3(0.65f * size * pop));
+    float pop = (1.f + 0.25f * std::sin(t * 3.14159265f) * (1.f - t)) * (0.4f + 0.6f * std::sqrt(t));
+    const glm::vec3 right = camera.rotation * glm::vec3(1.f, 0.f, 0.f);
+    const glm::vec3 up = camera.rotation * glm::vec3(0.f, 1.f, 0.f);
+    const glm::vec3 toCamera = camera.rotation * glm::vec3(0.f, 0.f, -1.f);
+    const glm::vec3 centre = head + up * size;
+    const float d = 0.65f * size * pop;
     const bool alarm = sign == CharacterSign::Exclamation;
     const glm::vec4 fill = alarm ? glm::vec4(0.93f, 0.16f, 0.12f, 1.f) : glm::vec4(1.f, 0.83f, 0.2f, 1.f);
     const glm::vec4 ink = alarm ? glm::vec4(1.f) : glm::vec4(0.12f, 0.1f, 0.14f, 1.f);
-    // A disc in the badge's plane; the cylinder's axis is turned to face the camera.
-    auto disc = [&](float radius, float depth, glm::vec2 at = glm::vec2(0.f)) {
-        return glm::scale(glm::rotate(glm::translate(badge, {at.x, at.y, depth}), glm::radians(90.f),
-                                      glm::vec3(1.f, 0.f, 0.f)),
-                          {2.f * radius, 0.02f, 2.f * radius});
+    int layer = 0;
+    // A piece at (x, y) badge diameters from its centre; each lies a little nearer the camera than the last.
+    auto piece = [&](glm::vec2 at, glm::vec2 extent, SpriteShape shape, glm::vec4 color) {
+        DrawSprite sprite;
+        sprite.position = centre + right * (at.x * d) + up * (at.y * d) + toCamera * (0.02f * static_cast<float>(layer++));
+        sprite.size = extent * d;
+        sprite.color = color;
+        sprite.shape = shape;
+        frame.sprites.push_back(sprite);
     };
-    paint.Flat(parts.cylinder, disc(0.5f, 0.f), rim);
-    paint.Flat(parts.cylinder, disc(0.42f, -0.03f), fill);
-    // Strokes of the glyph: a bar from a to b, and a round dot.
-    auto bar = [&](glm::vec2 a, glm::vec2 b) {
-        glm::vec2 d = b - a;
-        glm::vec2 mid = (a + b) * 0.5f;
-        glm::mat4 m = glm::rotate(glm::translate(badge, {mid.x, mid.y, -0.06f}), std::atan2(d.y, d.x),
-                                  glm::vec3(0.f, 0.f, 1.f));
-        paint.Flat(parts.box, glm::scale(m, {glm::length(d) + 0.1f, 0.1f, 0.02f}), ink);
-    };
-    auto dot = [&](glm::vec2 at) { paint.Flat(parts.cylinder, disc(0.07f, -0.06f, at), ink); };
+    piece({0.f, 0.f}, glm::vec2(1.f), SpriteShape::Circle, rim);
+    piece({0.f, 0.f}, glm::vec2(0.84f), SpriteShape::Circle, fill);
     if (alarm) {
-        bar({0.f, 0.26f}, {0.f, -0.08f});
-        dot({0.f, -0.25f});
-        return;
+        piece({0.f, 0.08f}, {0.13f, 0.4f}, SpriteShape::Rect, ink);
+    } else {
+        // The hook: a ring with its lower left covered, running down into a short stem.
+        piece({0.f, 0.12f}, glm::vec2(0.44f), SpriteShape::Ring, ink);
+        piece({-0.13f, 0.f}, {0.26f, 0.24f}, SpriteShape::Rect, fill);
+        piece({0.f, -0.11f}, {0.09f, 0.13f}, SpriteShape::Rect, ink);
     }
-    // The hook of the question mark, over the top from the left and down into its stem.
-    glm::vec2 previous{};
-    constexpr int kSteps = 6;
-    for (int i = 0; i <= kSteps; ++i) {
-        float a = glm::radians(160.f - 230.f * static_cast<float>(i) / kSteps);
-        glm::vec2 p{0.15f * std::cos(a), 0.12f + 0.15f * std::sin(a)};
-        if (i > 0)
-            bar(previous, p);
-        previous = p;
-    }
-    bar(previous, {0.f, -0.09f});
-    dot({0.f, -0.25f});
+    piece({0.f, -0.26f}, glm::vec2(0.13f), SpriteShape::Circle, ink);
 }
-
 
 } // namespace
 
@@ -370,7 +352,7 @@ void CharacterModel::AppendDraws(RenderFrame& frame) const {
     AddProp(paint, parts, upper, lk, m_swing);
     // Over the head, and above it on the screen, clear of the hat.
     glm::vec3 head = transform().position() + glm::vec3(0.f, 2.6f * scale, 0.f);
-    AddSign(paint, parts, frame.camera, sign, m_signAge, head, scale, outlineColor);
+    AddSign(frame, frame.camera, sign, m_signAge, head, scale, outlineColor);
 }
 
 } // namespace qs
