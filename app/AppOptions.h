@@ -21,6 +21,9 @@ struct AppOptions {
     int width = 0;
     int height = 0;
     std::string screenshot;
+    // Before this frame the window's GL context is destroyed and the renderer rebuilt in a new one
+    // (--drop-gl-context-at, a debugging option); 0 never.
+    int dropGlContextAtFrame = 0;
     // A level file to play instead of the build list's first scene.
     std::string level;
     bool mute = false;

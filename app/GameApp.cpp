@@ -296,6 +296,7 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     PlatformRunOptions run;
     run.frames = options.frames;
     run.screenshot = options.screenshot;
+    run.dropGlContextAtFrame = options.dropGlContextAtFrame;
     FrameHooks runHooks = hooks;
     // A recording's frames take the times they took when it was made.
     if (!runHooks.frameSeconds && player && player->givesFrameTimes())

@@ -41,6 +41,7 @@ public:
     Letterbox letterbox() const override { return m_letterbox; }
     void SetMode(WindowMode mode) override;
     WindowMode mode() const override { return m_mode; }
+    bool ReplaceContext() override;
 
     // True when the context is GL ES, false for the desktop fallback.
     bool isGles() const { return m_gles; }
@@ -60,6 +61,7 @@ private:
     Letterbox m_letterbox;
     WindowMode m_mode = WindowMode::Windowed;
     bool m_gles = true;
+    VSync m_vsync = VSync::On;
 };
 
 } // namespace qs
