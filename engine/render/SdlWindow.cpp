@@ -20,6 +20,8 @@ int g_sdlUsers = 0;
 bool AcquireSdl() {
     if (g_sdlUsers == 0) {
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // Touches come as finger events only, never a second time as the mouse.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             Log::Error("window: cannot start the video system: {}", SDL_GetError());
             return false;
