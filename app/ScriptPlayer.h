@@ -15,7 +15,7 @@
 namespace qs {
 
 struct ScriptCommand {
-    enum class Kind { Press, Move, Release, Finger, Wait, Click, Ads, Back, FrameTimes, Clock };
+    enum class Kind { Press, Move, Release, Finger, Wait, Click, Ads, Back, FrameTimes, Clock, Background, Foreground };
     // What a `finger` command does with its finger.
     enum class Touch { Down, Move, Up, Cancel };
     Kind kind = Kind::Wait;
