@@ -61,13 +61,20 @@ Rect Scaled(const Rect& r, float scale) {
 
 UiSystem::UiSystem(Engine& engine, InputSystem* input) : m_engine(engine), m_input(input) {}
 
+void UiSystem::AddCanvas(Canvas& canvas) {
+    m_canvases.emplace_back(&canvas);
+}
+
 void UiSystem::ActiveCanvases(std::vector<Canvas*>& canvases) const {
     canvases.clear();
-    for (auto& object : m_engine.objects()) {
-        if (object->transform().parent() || !object->activeInHierarchy())
+    std::erase_if(m_canvases, [](const Ref<Canvas>& canvas) { return !canvas.get(); });
+    for (const Ref<Canvas>& ref : m_canvases) {
+        Canvas* canvas = ref.get();
+        const GameObject& object = canvas->gameObject();
+        // A root object's first canvas, as it was when every object was looked at.
+        if (object.transform().parent() || !canvas->isActiveAndEnabled() || object.GetComponent<Canvas>() != canvas)
             continue;
-        if (auto* canvas = Enabled<Canvas>(*object))
-            canvases.push_back(canvas);
+        canvases.push_back(canvas);
     }
     // A stable insertion sort: few canvases, and no buffer to allocate as std::stable_sort would.
     for (size_t i = 1; i < canvases.size(); ++i)

@@ -48,6 +48,10 @@ public:
 
     EventSystem& eventSystem() { return m_eventSystem; }
 
+    // Every canvas tells the UI of itself as it is put on its object; a frame's walk then looks at
+    // the canvases alone, not at every object. One destroyed drops out of the list.
+    void AddCanvas(Canvas& canvas);
+
     // Clicks the Button or Toggle on the active object with this name as the player would,
     // selecting it first. False, with an error line, when there is none or it is not interactable.
     bool ClickByName(std::string_view objectName);
@@ -143,6 +147,8 @@ private:
     mutable std::vector<DrawMotion> m_drawMotions;
     mutable std::vector<Node> m_hitNodes;
     mutable std::vector<Canvas*> m_collectCanvases;
+    // In the order they were put on their objects, the order of the objects that hold them.
+    mutable std::vector<Ref<Canvas>> m_canvases;
 };
 
 } // namespace qs
