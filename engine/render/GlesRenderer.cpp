@@ -91,7 +91,7 @@ constexpr GLuint kInstanceAttributeEnd = 12;
 
 struct GlesRenderer::Impl {
     bool desktop = false;
-    GlProgram mesh, patterned, shadow, effect, ui, text;
+    GlProgram mesh, patterned, shadow, effect, ui, text, area;
     // The mesh programs with fog, built the first time a frame has fog: 0 not yet, 1 built, -1 failed.
     GlProgram foggedMesh, foggedPatterned;
     int fogPrograms = 0;
@@ -124,7 +124,8 @@ struct GlesRenderer::Impl {
     bool BuildFogPrograms();
     void BatchMeshes(const RenderFrame& frame, bool shadows);
     // The shadow program for the shadow pass, else the mesh programs, plain or patterned per batch.
-    void DrawBatches(const std::vector<MeshBatch>& batches, bool shadowPass);
+    void DrawBatches(const std::vector<MeshBatch>& batches, bool shadowPass, GlProgram* only = nullptr);
+    void DrawAreas(const CameraData& camera, const glm::mat4& viewProj);
     void SetMeshUniforms(GlProgram& program, const RenderFrame& frame, const glm::mat4& viewProj);
     void DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProj);
     void DrawEffects(const EffectGeometry& geometry, const glm::mat4& viewProj);
@@ -174,7 +175,8 @@ bool GlesRenderer::Impl::MakeGpuObjects() {
         !shadow.Build(desktop, "shadow", {kShadowVertex}, {kShadowFragment}) ||
         !effect.Build(desktop, "effect", {kEffectVertex}, {kShapes, kEffectFragment}) ||
         !ui.Build(desktop, "ui", {kUiVertex}, {kShapes, kUiFragment}) ||
-        !text.Build(desktop, "text", {kTextVertex}, {kTextFragment})) {
+        !text.Build(desktop, "text", {kTextVertex}, {kTextFragment}) ||
+        !area.Build(desktop, "area", {kAreaVertex}, {kAreaFragment})) {
         return false;
     }
 
@@ -232,7 +234,8 @@ void GlesRenderer::Impl::ForgetGpuObjects() {
     glyphs = {};
     uiVao = uiVbo = atlas = instanceVbo = 0;
     instanceBytes = 0;
-    for (GlProgram* program : {&mesh, &patterned, &foggedMesh, &foggedPatterned, &shadow, &effect, &ui, &text}) {
+    for (GlProgram* program :
+         {&mesh, &patterned, &foggedMesh, &foggedPatterned, &shadow, &effect, &ui, &text, &area}) {
         program->Forget();
     }
     fogPrograms = 0;
@@ -269,13 +272,13 @@ GlesRenderer::~GlesRenderer() {
         glDeleteTextures(1, &impl.atlas);
     }
     for (GlProgram* program : {&impl.mesh, &impl.patterned, &impl.foggedMesh, &impl.foggedPatterned,
-                               &impl.shadow, &impl.effect, &impl.ui, &impl.text}) {
+                               &impl.shadow, &impl.effect, &impl.ui, &impl.text, &impl.area}) {
         program->Destroy();
     }
 }
 
 glm::ivec2 GlesRenderer::screenSize() const {
-    return m_window.letterbox().screenSize();
+    return m_window.screenSize();
 }
 
 size_t GlesRenderer::cachedMeshCount() const {
@@ -343,7 +346,7 @@ void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
-void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches, bool shadowPass) {
+void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches, bool shadowPass, GlProgram* only) {
     constexpr auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
     GlProgram* current = nullptr;
     GLint lit = -1;
@@ -352,13 +355,16 @@ void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches, bool
         if (!batch.gpu || batch.count == 0) {
             continue;
         }
-        GlProgram* program = shadowPass ? &shadow : batch.patterned ? patternedProgram : plainProgram;
+        GlProgram* program = only          ? only
+                             : shadowPass ? &shadow
+                             : batch.patterned ? patternedProgram
+                                               : plainProgram;
         if (program != current) {
             current = program;
             current->Use();
             lit = -1;
         }
-        if (!shadowPass && lit != (batch.lit ? 1 : 0)) {
+        if (!shadowPass && !only && lit != (batch.lit ? 1 : 0)) {
             lit = batch.lit ? 1 : 0;
             glUniform1i((*current)["uLit"], lit);
         }
@@ -464,6 +470,40 @@ void GlesRenderer::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& v
     }
 }
 
+void GlesRenderer::Impl::DrawAreas(const CameraData& camera, const glm::mat4& viewProj) {
+    if (batcher.areas().empty()) {
+        return;
+    }
+    // Areas lie a few hundredths of a unit above the ground; their fainter fragments move back by at
+    // most a hundredth and a half, so they never sink under it. Depth is linear in an orthographic view.
+    constexpr float kDepthSpanUnits = 0.015f;
+    float range = camera.farClip - camera.nearClip;
+    area.Use();
+    glUniformMatrix4fv(area["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1f(area["uDepthSpan"], range > 0.f ? kDepthSpanUnits / range : 0.f);
+    glDisable(GL_CULL_FACE);
+    // First the depth of the strongest area at each pixel.
+    glDisable(GL_BLEND);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    DrawBatches(batcher.areas(), false, &area);
+    // Then its colour, once per pixel: the stencil's top bit (which the shadows, counting to one,
+    // never reach) keeps two areas of equal strength from both landing there.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_EQUAL);
+    glEnable(GL_BLEND);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0x80);
+    glStencilFunc(GL_NOTEQUAL, 0x80, 0x80);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    DrawBatches(batcher.areas(), false, &area);
+    glStencilMask(0xFF);
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LEQUAL);
+}
+
 void GlesRenderer::Impl::DrawEffects(const EffectGeometry& geometry, const glm::mat4& viewProj) {
     if (geometry.empty()) {
         return;
@@ -495,12 +535,12 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
         }
     }
 
-    Letterbox box = m_window.letterbox();
+    const glm::ivec2 drawable = m_window.screenSize();
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, box.drawableSize.x, box.drawableSize.y);
+    glViewport(0, 0, drawable.x, drawable.y);
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glm::vec2 screen = box.screenSize();
+    glm::vec2 screen = drawable;
     if (screen.x <= 0.f || screen.y <= 0.f) {
         return;
     }
@@ -509,17 +549,13 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
     Rect vp = CameraMath::ViewportPixels(camera, screen);
     if (vp.x > 0.f || vp.y > 0.f || vp.width < screen.x || vp.height < screen.y) {
         // The part of the game screen the camera leaves out (a level keeps its foot for the banner)
-        // takes the camera's background, so it reads as part of the scene; only the bars beside a
-        // screen of another shape stay black.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(box.x, box.y, box.width, box.height);
+        // takes the camera's background, so it reads as part of the scene.
         glm::vec4 c = camera.clearColor;
         glClearColor(c.r, c.g, c.b, 1.f);
         glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
     }
     if (vp.width >= 1.f && vp.height >= 1.f) {
-        auto x = static_cast<GLint>(box.x + vp.x), y = static_cast<GLint>(box.y + vp.y);
+        auto x = static_cast<GLint>(vp.x), y = static_cast<GLint>(vp.y);
         auto w = static_cast<GLsizei>(vp.width), h = static_cast<GLsizei>(vp.height);
         glViewport(x, y, w, h);
         glEnable(GL_SCISSOR_TEST);
@@ -578,15 +614,16 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
         if (!impl.batcher.translucent().empty()) {
             impl.DrawBatches(impl.batcher.translucent(), false);
         }
+        impl.DrawAreas(camera, viewProj);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.f, -8.f);
         impl.DrawEffects(impl.air, viewProj);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
-    glViewport(box.x, box.y, box.width, box.height);
+    glViewport(0, 0, drawable.x, drawable.y);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(box.x, box.y, box.width, box.height);
+    glScissor(0, 0, drawable.x, drawable.y);
     impl.DrawUi(frame, screen);
     m_stats.textLayouts = impl.textLayouts.laidOut();
     impl.textLayouts.EndFrame();
@@ -692,7 +729,10 @@ void GlesRenderer::Present() {
 }
 
 bool GlesRenderer::ReadPixels(Image& image) {
-    Letterbox box = m_window.letterbox();
+    const glm::ivec2 size = m_window.screenSize();
+    const struct {
+        int x, y, width, height;
+    } box{0, 0, size.x, size.y};
     if (box.width <= 0 || box.height <= 0) {
         image = Image{};
         Log::Error("render: the game screen is empty, nothing to read");

@@ -63,7 +63,11 @@ struct FogData {
     float end = 60.f;
 };
 
-enum class Shading { Lit, Unlit, Translucent };
+// Area: a flat see-through region on the ground, such as a field of view. Overlapping areas read as one
+// region: each pixel shows only the strongest area over it, never two blended on top of each other.
+// An area's alpha falls off with the distance from its mesh's local origin and is gone at 1 / patternScale
+// local units, so a pattern scale of 0 draws nothing.
+enum class Shading { Lit, Unlit, Translucent, Area };
 
 // A pattern the mesh shader paints over the mesh's colour, so flat shapes can carry stripes
 // without image files. Pattern coordinates are the mesh's local x and y + z (a quad's own plane,
@@ -184,10 +188,21 @@ struct DrawText2D {
 
 using DrawUi = std::variant<DrawRect2D, DrawText2D>;
 
+enum class CanvasScaling {
+    // Blends matching the screen's width and its height by matchWidthOrHeight.
+    MatchWidthOrHeight,
+    // The largest scale at which the whole reference resolution fits inside `fitArea` (the screen
+    // when it is empty): the canvas grows past the reference along the screen's longer way.
+    Expand,
+};
+
 struct CanvasData {
     glm::vec2 referenceResolution{1080.f, 1920.f};
     // 0 matches the width, 1 the height, in between blends the two.
     float matchWidthOrHeight = 0.5f;
+    CanvasScaling scaling = CanvasScaling::MatchWidthOrHeight;
+    // Screen pixels the reference resolution must fit in when expanding (the screen's safe area).
+    glm::vec2 fitArea{0.f, 0.f};
 };
 
 struct RenderFrame {

@@ -109,6 +109,7 @@ TEST(ScriptPlayer, EveryCommandParsesFromItsDocumentedFormAndOnlyPointerOnesShar
         {"finger 2 move world 4 0 0", Kind::Finger, false},
         {"finger 2 up", Kind::Finger, false},
         {"finger cancel", Kind::Finger, false},
+        {"screen 1080 2400", Kind::ScreenSize, false},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -132,6 +133,8 @@ TEST(ScriptPlayer, EveryNumberIsReadWholeAndFinite) {
         {"press 1e60 5", "line 1: \"1e60\" is not a number"},
         {"press 0x10 5", "line 1: \"0x10\" is not a number"},
         {"move 10 y", "line 1: expected two numbers (screen x y)"},
+        {"screen 10 960", "line 1: expected the screen's width and height in pixels, 90 to 8192 each"},
+        {"screen 1080 2400.5", "line 1: expected the screen's width and height in pixels, 90 to 8192 each"},
         {"move 10 inf", "line 1: expected two numbers (screen x y)"},
         {"press world 1 nan 2", "line 1: expected three numbers after world"},
         {"hold 2.5", "line 1: expected a frame count of 0 or more"},

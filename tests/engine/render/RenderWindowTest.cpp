@@ -137,34 +137,29 @@ TEST_F(RenderWindow, DemoFrameShowsTheLevelInItsColours) {
     EXPECT_GT(white, 300);
 }
 
-TEST_F(RenderWindow, WideWindowLetterboxesTheScreenWithBlackBarsAndFillsWhatTheCameraLeavesOut) {
+TEST_F(RenderWindow, WideWindowIsAllGameScreenAndFillsWhatTheCameraLeavesOut) {
     Open(800, 960);
-    Letterbox box = m_window->letterbox();
-    EXPECT_EQ(box.drawableSize, glm::ivec2(800, 960));
-    EXPECT_EQ(box.x, 130);
-    EXPECT_EQ(box.width, 540);
+    EXPECT_EQ(m_window->screenSize(), glm::ivec2(800, 960));
     RenderFrame frame;
     frame.camera.clearColor = {0.2f, 0.4f, 0.8f, 1.f};
     m_renderer->Draw(frame);
-    EXPECT_EQ(m_renderer->screenSize(), glm::ivec2(540, 960));
+    EXPECT_EQ(m_renderer->screenSize(), glm::ivec2(800, 960));
     Image screen;
     ASSERT_TRUE(m_renderer->ReadPixels(screen));
-    EXPECT_EQ(screen.width, 540);
-    EXPECT_EQ(Rgb(screen.At(0, 0)), ToByte(frame.camera.clearColor));
-    std::vector<uint8_t> bar(4);
-    glReadPixels(10, 480, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bar.data());
-    EXPECT_EQ(bar[0] + bar[1] + bar[2], 0);
+    EXPECT_EQ(screen.width, 800);
+    // No bar: the edges are the camera's background like the middle.
+    for (glm::ivec2 at : {glm::ivec2(0, 0), glm::ivec2(10, 480), glm::ivec2(799, 959), glm::ivec2(400, 480)})
+        EXPECT_EQ(Rgb(screen.At(at.x, at.y)), ToByte(frame.camera.clearColor)) << at.x << "," << at.y;
     m_renderer->Present();
 
     // A camera that leaves the screen's foot free (a level keeps it for the banner): the foot takes
-    // the camera's background, and the bars beside the screen stay black.
+    // the camera's background, edge to edge.
     frame.camera.viewport = {0.f, 0.1f, 1.f, 0.9f};
     m_renderer->Draw(frame);
     ASSERT_TRUE(m_renderer->ReadPixels(screen));
-    EXPECT_EQ(Rgb(screen.At(270, 950)), ToByte(frame.camera.clearColor));
-    EXPECT_EQ(Rgb(screen.At(270, 10)), ToByte(frame.camera.clearColor));
-    glReadPixels(10, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bar.data());
-    EXPECT_EQ(bar[0] + bar[1] + bar[2], 0);
+    EXPECT_EQ(Rgb(screen.At(400, 950)), ToByte(frame.camera.clearColor));
+    EXPECT_EQ(Rgb(screen.At(10, 950)), ToByte(frame.camera.clearColor));
+    EXPECT_EQ(Rgb(screen.At(10, 10)), ToByte(frame.camera.clearColor));
     m_renderer->Present();
 }
 
@@ -367,6 +362,83 @@ TEST_F(RenderWindow, ConesDrawInFewerTrianglesAndLookTheSame) {
         EXPECT_EQ(inside, 0);
         EXPECT_LE(differing, lit / 200) << "of " << lit << " pixels in the cone";
     }
+}
+
+// Two sight areas that overlap read as one region: where both lie, a pixel shows no more of them than
+// the stronger one alone does, never the two blended on top of each other; each fades from its origin
+// out to its reach, and an area hidden under an opaque part stays hidden.
+TEST_F(RenderWindow, OverlappingAreasShowTheStrongerOneAndFadeTowardTheirReach) {
+    Open(540, 960);
+    RenderFrame frame;
+    LookDown(frame.camera);
+    const glm::vec4 background{0.3f, 0.45f, 0.3f, 1.f};
+    frame.camera.clearColor = background;
+    // A 90 degree fan of 10 units' reach.
+    auto fan = std::make_shared<MeshData>();
+    fan->positions = {glm::vec3(0.f)};
+    for (int i = 0; i <= 45; ++i) {
+        float angle = glm::radians(-45.f + 2.f * static_cast<float>(i));
+        fan->positions.push_back({std::sin(angle) * 10.f, 0.f, std::cos(angle) * 10.f});
+    }
+    fan->normals.assign(fan->positions.size(), glm::vec3(0.f, 1.f, 0.f));
+    for (uint32_t i = 1; i <= 45; ++i) {
+        fan->indices.insert(fan->indices.end(), {0u, i, i + 1});
+    }
+    fan->MarkChanged();
+    auto area = [&](glm::vec3 at, float yawDegrees, glm::vec4 color) {
+        glm::mat4 model = glm::rotate(glm::translate(glm::mat4(1.f), at), glm::radians(yawDegrees),
+                                      glm::vec3(0.f, 1.f, 0.f));
+        DrawMesh d{fan, model, color, Shading::Area};
+        d.patternScale = 1.f / 10.f;
+        return d;
+    };
+    // One calm area looking up the screen and a stronger red one crossing it from the right.
+    const DrawMesh calm = area({-2.f, 0.03f, -8.f}, 0.f, {1.f, 0.32f, 0.24f, 0.48f});
+    const DrawMesh alarmed = area({6.f, 0.03f, -2.f}, -70.f, {0.96f, 0.04f, 0.08f, 0.62f});
+    auto draw = [&](std::vector<DrawMesh> meshes) {
+        frame.meshes = std::move(meshes);
+        return Capture(frame);
+    };
+    const Image first = draw({calm});
+    const Image second = draw({alarmed});
+    const Image both = draw({calm, alarmed});
+    const Image swapped = draw({alarmed, calm});
+    const glm::ivec3 bg = ToByte(background);
+    int overlap = 0, stacked = 0, orderShows = 0;
+    for (int y = 0; y < both.height; ++y) {
+        for (int x = 0; x < both.width; ++x) {
+            int a = MaxDifference(Rgb(first.At(x, y)), bg), b = MaxDifference(Rgb(second.At(x, y)), bg);
+            if (a <= 2 || b <= 2) {
+                continue;
+            }
+            ++overlap;
+            // The pixel is one of the two areas alone, not a mix of both.
+            glm::ivec3 got = Rgb(both.At(x, y));
+            int fromFirst = MaxDifference(got, Rgb(first.At(x, y)));
+            int fromSecond = MaxDifference(got, Rgb(second.At(x, y)));
+            stacked += std::min(fromFirst, fromSecond) > 2;
+            orderShows += MaxDifference(got, Rgb(swapped.At(x, y))) > 2;
+        }
+    }
+    EXPECT_GT(overlap, 3000);
+    EXPECT_EQ(stacked, 0) << "of " << overlap << " pixels where the areas overlap";
+    // Which one is drawn first shows only along the line where both are equally strong.
+    EXPECT_LE(orderShows, overlap / 200);
+
+    // Strong near the origin, thinner toward the reach, nothing past it.
+    auto tint = [&](float reach) {
+        glm::vec3 p = glm::vec3(calm.model[3]) + glm::vec3(0.f, 0.f, reach);
+        return MaxDifference(Rgb(At(first, frame.camera, p)), bg);
+    };
+    EXPECT_GT(tint(1.f), tint(6.f) + 4);
+    EXPECT_GT(tint(6.f), tint(9.7f) + 4);
+    EXPECT_LE(tint(10.3f), 2);
+
+    // An opaque box standing in the area keeps its own colour.
+    DrawMesh box{Primitives::Box(), glm::translate(glm::mat4(1.f), {-2.f, 0.5f, -4.f}), {0.2f, 0.2f, 0.9f, 1.f},
+                 Shading::Unlit};
+    const Image covered = draw({box, calm});
+    EXPECT_LE(MaxDifference(Rgb(At(covered, frame.camera, {-2.f, 1.f, -4.f})), ToByte(box.color)), 2);
 }
 
 // What cannot be seen is not drawn, and the picture is the one drawn with everything: parts under an
@@ -631,7 +703,7 @@ SDL_Event Finger(Uint32 type, float x, float y) {
 
 class WindowEvents : public RenderWindow, public testing::WithParamInterface<EventCase> {};
 
-// The window is 800 x 960, so the game screen starts 130 pixels from the left.
+// The window is 800 x 960, all of it game screen.
 TEST_P(WindowEvents, TranslatesPlatformEvents) {
     Open(800, 960);
     m_window->PollEvents();
@@ -677,23 +749,23 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"ShownIsForeground", WindowChange(SDL_WINDOWEVENT_SHOWN), {WindowEventType::Foreground}, {}},
         EventCase{"PhoneBackIsBack", Key(SDL_SCANCODE_AC_BACK), {WindowEventType::Back}, {}},
         EventCase{"OtherKeysAreIgnored", Key(SDL_SCANCODE_A), {}, {}},
-        EventCase{"MouseDownThroughTheLetterbox",
+        EventCase{"MouseDownOnTheWideScreen",
                   Mouse(SDL_MOUSEBUTTONDOWN, 400, 480),
                   {WindowEventType::PointerDown},
-                  {270.f, 480.f}},
+                  {400.f, 480.f}},
         EventCase{"MouseUpFromTheBottom",
                   Mouse(SDL_MOUSEBUTTONUP, 130, 950),
                   {WindowEventType::PointerUp},
-                  {0.f, 10.f}},
+                  {130.f, 10.f}},
         EventCase{
-            "MouseMove", Mouse(SDL_MOUSEMOTION, 670, 0), {WindowEventType::PointerMove}, {540.f, 960.f}},
+            "MouseMove", Mouse(SDL_MOUSEMOTION, 670, 0), {WindowEventType::PointerMove}, {670.f, 960.f}},
         EventCase{"TouchMouseDownIsDropped", Mouse(SDL_MOUSEBUTTONDOWN, 400, 480, SDL_TOUCH_MOUSEID), {}, {}},
         EventCase{"TouchMouseMoveIsDropped", Mouse(SDL_MOUSEMOTION, 400, 480, SDL_TOUCH_MOUSEID), {}, {}},
         EventCase{
-            "FingerDown", Finger(SDL_FINGERDOWN, 0.5f, 0.25f), {WindowEventType::TouchDown}, {270.f, 720.f}},
+            "FingerDown", Finger(SDL_FINGERDOWN, 0.5f, 0.25f), {WindowEventType::TouchDown}, {400.f, 720.f}},
         EventCase{
-            "FingerMove", Finger(SDL_FINGERMOTION, 0.5f, 0.5f), {WindowEventType::TouchMove}, {270.f, 480.f}},
-        EventCase{"FingerUp", Finger(SDL_FINGERUP, 0.5f, 1.f), {WindowEventType::TouchUp}, {270.f, 0.f}}),
+            "FingerMove", Finger(SDL_FINGERMOTION, 0.5f, 0.5f), {WindowEventType::TouchMove}, {400.f, 480.f}},
+        EventCase{"FingerUp", Finger(SDL_FINGERUP, 0.5f, 1.f), {WindowEventType::TouchUp}, {400.f, 0.f}}),
     [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RenderWindow, FullscreenKeysToggleTheMode) {
