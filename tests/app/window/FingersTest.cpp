@@ -8,7 +8,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
-#include "engine/render/Letterbox.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/view/Camera.h"
 #include "game/level/InGameUIHandler.h"
@@ -95,8 +94,7 @@ glm::vec2 WindowFraction(glm::vec2 screen) {
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     glm::ivec2 drawable{0};
     SDL_GL_GetDrawableSize(window, &drawable.x, &drawable.y);
-    Letterbox box = Letterbox::Fit(drawable, 9.f / 16.f);
-    glm::vec2 fromTop{box.x + screen.x, float(drawable.y) - (box.y + screen.y)};
+    glm::vec2 fromTop{screen.x, float(drawable.y) - screen.y};
     return fromTop / glm::vec2(drawable);
 }
 
