@@ -35,6 +35,13 @@ public:
     void Store(uint64_t signature, glm::ivec2 size);
     void Restore() const;
     void Forget() { m_held.reset(); }
+    // A lost GL context took the texture with it: its names are dropped without a GL call.
+    void ForgetGpuObjects() {
+        m_texture = m_framebuffer = 0;
+        m_size = glm::ivec2(0);
+        m_held.reset();
+        m_previous.reset();
+    }
 
 private:
     GLuint m_texture = 0, m_framebuffer = 0;
