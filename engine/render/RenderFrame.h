@@ -65,10 +65,28 @@ struct FogData {
 
 enum class Shading { Lit, Unlit, Translucent };
 
-// A pattern the mesh shader paints over the mesh's colour, so flat shapes can carry stripes
-// without image files. Pattern coordinates are the mesh's local x and y + z (a quad's own plane,
-// or a ground plane's x and z), shifted by the texture offset and multiplied by the scale.
-enum class MeshPattern { None, DiagonalStripes };
+// A pattern the mesh shader paints over the mesh's colour, so flat shapes can carry stripes and
+// floors their tiles without image files. Stripes run along the mesh's local x + y + z (a quad's
+// own plane, or a ground plane's x and z); the floor patterns lie on the local x and z plane with
+// one cell per pattern unit. Both are shifted by the texture offset and multiplied by the scale.
+// Each floor pattern tints its cells a little apart from each other and draws its joints in the
+// second colour.
+enum class MeshPattern {
+    None,
+    DiagonalStripes,
+    // Square tiles with grout lines.
+    Tiles,
+    // Staggered boards, a quarter of a cell wide, with a faint grain.
+    Planks,
+    // Large slabs with thin joints and a soft mottle.
+    Concrete,
+    // A woven diamond lattice; the lines in the second colour.
+    Carpet,
+    // Cells alternating between the two colours, with a dark joint.
+    Checker,
+    // Steel plates with a rivet in each corner.
+    Plates,
+};
 
 struct DrawMesh {
     MeshPtr mesh;

@@ -8,8 +8,8 @@ namespace qs::GlesShaders {
 // built twice, with PATTERN defined for the batches that carry stripes: every value the vertex
 // stage reads or hands on costs the software rasteriser work on the calling thread, so plain
 // batches neither read the pattern nor pass it on. Only what the fragments read is interpolated:
-// the normal, the one coordinate the stripes run along and, with FOG defined, the depth for the
-// fog. Every interpolated value costs the rasteriser's set-up of each triangle on the calling
+// the normal, the pattern's two coordinates (the stripes use one) and, with FOG defined, the depth
+// for the fog. Every interpolated value costs the rasteriser's set-up of each triangle on the calling
 // thread, so frames without fog draw with the variants that leave the depth out.
 inline constexpr const char* kPatternDefine = "#define PATTERN 1\n";
 inline constexpr const char* kFogDefine = "#define FOG 1\n";
@@ -31,7 +31,7 @@ out float vDepth;
 #ifdef PATTERN
 layout(location = 10) in vec4 aPattern;
 layout(location = 11) in vec4 aPatternColor;
-out float vStripe;
+out vec2 vPatternUv;
 flat out vec4 vPatternColor;
 flat out int vPattern;
 #endif
@@ -45,7 +45,10 @@ void main() {
 #ifdef PATTERN
     vPattern = int(aPattern.x + 0.5);
     vPatternColor = aPatternColor;
-    vStripe = (aPosition.x + aPosition.y + aPosition.z + aPattern.y + aPattern.z) * aPattern.w;
+    if (vPattern == 1)
+        vPatternUv = vec2((aPosition.x + aPosition.y + aPosition.z + aPattern.y + aPattern.z) * aPattern.w, 0.0);
+    else
+        vPatternUv = (aPosition.xz + aPattern.yz) * aPattern.w;
 #endif
     gl_Position = uViewProj * world;
 }
@@ -60,9 +63,20 @@ uniform vec4 uFog;
 uniform vec3 uFogColor;
 #endif
 #ifdef PATTERN
-in float vStripe;
+in vec2 vPatternUv;
 flat in vec4 vPatternColor;
 flat in int vPattern;
+// One value in 0..1 per cell: a few multiplies, no loop, so a floor costs what a plain fill does.
+float cellTone(vec2 cell) {
+    return fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
+}
+// 1 on the joints of half-width w (in cell units, per axis) round a cell, 0 inside, smoothed over a
+// pixel.
+float joint(vec2 f, vec2 fw, vec2 w) {
+    vec2 d = min(f, 1.0 - f) - w;
+    vec2 inside = clamp(d / max(fw, vec2(1e-5)) + 0.5, 0.0, 1.0);
+    return 1.0 - inside.x * inside.y;
+}
 #endif
 uniform int uLit;
 uniform vec3 uToLight;
@@ -76,10 +90,55 @@ void main() {
 #ifdef PATTERN
     if (vPattern == 1) {
         // Diagonal stripes, one pair per pattern unit, with edges smoothed over a pixel.
-        float s = fract(vStripe);
+        float stripe = vPatternUv.x;
+        float s = fract(stripe);
         float d = abs(s - 0.5) - 0.25;
-        float w = max(fwidth(vStripe), 1e-5);
+        float w = max(fwidth(stripe), 1e-5);
         base = mix(vColor, vPatternColor, clamp(0.5 - d / w, 0.0, 1.0));
+    } else if (vPattern >= 2) {
+        vec2 uv = vPatternUv;
+        vec2 fw = fwidth(uv);
+        vec3 tint = vColor.rgb;
+        float seam = 0.0;
+        if (vPattern == 2) {
+            vec2 cell = floor(uv);
+            tint *= 0.92 + 0.16 * cellTone(cell);
+            seam = joint(uv - cell, fw, vec2(0.035));
+        } else if (vPattern == 3) {
+            // Four boards to a cell's height, each row shifted by its own amount.
+            float row = floor(uv.y * 4.0);
+            vec2 board = vec2(uv.x + cellTone(vec2(row, 7.0)), uv.y * 4.0);
+            vec2 cell = floor(board);
+            float tone = cellTone(cell);
+            float grain = 0.035 * sin(board.y * 19.0 + tone * 40.0 + board.x * 1.3);
+            tint *= 0.86 + 0.2 * tone + grain;
+            seam = joint(board - cell, vec2(fw.x, fw.y * 4.0), vec2(0.006, 0.05));
+        } else if (vPattern == 4) {
+            vec2 cell = floor(uv);
+            float mottle = 0.035 * sin(uv.x * 7.1 + 1.7 * sin(uv.y * 5.3)) + 0.025 * sin(uv.y * 11.3 - uv.x * 3.1);
+            tint *= 0.94 + 0.1 * cellTone(cell) + mottle;
+            seam = joint(uv - cell, fw, vec2(0.012));
+        } else if (vPattern == 5) {
+            // The lattice runs at 45 degrees: cells of the turned coordinates alternate in shade.
+            vec2 q = vec2(uv.x + uv.y, uv.x - uv.y);
+            vec2 cell = floor(q);
+            tint *= mod(cell.x + cell.y, 2.0) < 0.5 ? 1.0 : 0.84;
+            seam = 0.8 * joint(q - cell, fwidth(q), vec2(0.03));
+        } else if (vPattern == 6) {
+            vec2 cell = floor(uv);
+            tint = mod(cell.x + cell.y, 2.0) < 0.5 ? vColor.rgb : vPatternColor.rgb;
+            tint *= 0.95 + 0.08 * cellTone(cell);
+            seam = joint(uv - cell, fw, vec2(0.015));
+        } else {
+            vec2 cell = floor(uv);
+            vec2 f = uv - cell;
+            tint *= 0.92 + 0.12 * cellTone(cell);
+            seam = joint(f, fw, vec2(0.012));
+            float rivet = length(min(f, 1.0 - f) - vec2(0.06)) - 0.022;
+            tint = mix(tint, vPatternColor.rgb * 1.35, clamp(0.5 - rivet / max(fw.x, 1e-5), 0.0, 1.0));
+        }
+        vec3 jointColor = vPattern == 6 ? tint * 0.55 : vPatternColor.rgb;
+        base = vec4(mix(tint, jointColor, seam), vColor.a);
     }
 #endif
     vec3 color = base.rgb;
