@@ -36,7 +36,7 @@ struct Fnv {
 uint64_t FrameStateTrace::Checksum(const Engine& engine) {
     Fnv fnv;
     for (const auto& object : engine.objects()) {
-        if (!object)
+        if (!object || object->cosmeticInHierarchy())
             continue;
         fnv.Add(object->name().data(), object->name().size());
         const unsigned char active = object->activeInHierarchy() ? 1 : 0;
@@ -49,11 +49,20 @@ uint64_t FrameStateTrace::Checksum(const Engine& engine) {
     return fnv.hash;
 }
 
+size_t FrameStateTrace::PlayObjects(const Engine& engine) {
+    // Counted as the engine's own list is, empty slots included, less the cosmetic objects.
+    size_t count = engine.objects().size();
+    for (const auto& object : engine.objects())
+        if (object && object->cosmeticInHierarchy())
+            --count;
+    return count;
+}
+
 void FrameStateTrace::EndFrame() {
     if (!Trace::enabled())
         return;
     Trace::Emit("frame_state", {{"dt", Time::deviceDeltaTime()},
-                                {"objects", m_engine.objects().size()},
+                                {"objects", PlayObjects(m_engine)},
                                 {"state", fmt::format("{:016x}", Checksum(m_engine))}});
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/EngineSystem.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qs {
@@ -17,7 +18,9 @@ public:
     explicit FrameStateTrace(Engine& engine) : m_engine(engine) {}
     void EndFrame() override;
     // The checksum the line carries (FNV-1a, 64 bits).
+    // Both leave cosmetic objects out: only what the play reads is compared.
     static uint64_t Checksum(const Engine& engine);
+    static size_t PlayObjects(const Engine& engine);
 
 private:
     Engine& m_engine;

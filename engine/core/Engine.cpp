@@ -194,6 +194,7 @@ GameObject& Engine::CloneObject(const GameObject& source, Transform* parent, det
     GameObject& clone = CreateGameObject(source.name());
     clone.m_tag = source.m_tag;
     clone.m_layer = source.m_layer;
+    clone.m_cosmetic = source.m_cosmetic;
     clone.m_activeSelf = source.m_activeSelf;
     clone.m_transform.SetLocalPosition(source.transform().localPosition());
     clone.m_transform.SetLocalRotation(source.transform().localRotation());
@@ -215,6 +216,7 @@ GameObject& Engine::Instantiate(const GameObject& prototype, Vector3 position, Q
     GameObject& clone = CreateGameObject(prototype.name() + "(Clone)");
     clone.m_tag = prototype.m_tag;
     clone.m_layer = prototype.m_layer;
+    clone.m_cosmetic = prototype.m_cosmetic;
     clone.m_transform.SetLocalScale(prototype.transform().localScale());
     if (parent)
         clone.m_transform.SetParent(parent, false);

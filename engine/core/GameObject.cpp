@@ -31,6 +31,13 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
+bool GameObject::cosmeticInHierarchy() const {
+    for (const Transform* t = &m_transform; t; t = t->parent())
+        if (t->gameObject().m_cosmetic)
+            return true;
+    return false;
+}
+
 void GameObject::SetActive(bool active) {
     if (active == m_activeSelf)
         return;

@@ -26,6 +26,13 @@ public:
     int layer() const { return m_layer; }
     void SetLayer(int layer);
 
+    // A cosmetic object is only drawn: effects, markers, animated view pivots. The play never
+    // reads it, so the frame checksum of a recording leaves it (and its children) out, and a
+    // change to how the game looks cannot part a recording from its replay.
+    bool cosmeticSelf() const { return m_cosmetic; }
+    bool cosmeticInHierarchy() const;
+    void SetCosmetic(bool cosmetic) { m_cosmetic = cosmetic; }
+
     bool activeSelf() const { return m_activeSelf; }
     bool activeInHierarchy() const;
     void SetActive(bool active);
@@ -87,6 +94,7 @@ private:
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_pendingDestroy = false;
+    bool m_cosmetic = false;
     int m_scene = 0;
     // Union of the hooks its components override, so frame passes skip objects quickly.
     unsigned m_hooks = 0;

@@ -132,6 +132,7 @@ void InstancePool::Reset(const GameObject& prototype, GameObject& copy, bool roo
     copy.m_hooks = 0;
     copy.m_tag = prototype.m_tag;
     copy.m_layer = prototype.m_layer;
+    copy.m_cosmetic = prototype.m_cosmetic;
     Transform& t = copy.m_transform;
     if (root) {
         copy.m_name.assign(prototype.name()).append("(Clone)");
