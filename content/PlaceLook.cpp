@@ -17,7 +17,7 @@ const std::vector<PlaceLook>& Places() {
     // red or orange: that family belongs to danger.
     static const std::vector<PlaceLook> places = {
         {"courtyard",
-         {Rgb(196, 184, 158), MeshPattern::Tiles, Rgb(150, 138, 116), 1.f},
+         {Rgb(196, 184, 158), MeshPattern::Tiles, Rgb(160, 148, 126), 1.f},
          Rgb(122, 168, 96),
          Rgb(58, 96, 52),
          Rgb(226, 218, 196),
@@ -29,7 +29,7 @@ const std::vector<PlaceLook>& Places() {
          Rgb(236, 196, 60),
          {Rgb(54, 58, 64), MeshPattern::Concrete, Rgb(40, 44, 50), 0.2f}},
         {"cloister",
-         {Rgb(214, 206, 190), MeshPattern::Checker, Rgb(150, 154, 162), 2.f / 3.f},
+         {Rgb(214, 206, 190), MeshPattern::Checker, Rgb(172, 174, 180), 2.f / 3.f},
          Rgb(238, 232, 220),
          Rgb(146, 132, 118),
          Rgb(120, 108, 98),
@@ -41,7 +41,7 @@ const std::vector<PlaceLook>& Places() {
          Rgb(92, 64, 42),
          {Rgb(62, 46, 36), MeshPattern::Planks, Rgb(46, 34, 26), 0.25f}},
         {"embassy",
-         {Rgb(58, 104, 120), MeshPattern::Carpet, Rgb(212, 184, 112), 2.f / 3.f},
+         {Rgb(58, 104, 120), MeshPattern::Carpet, Rgb(184, 162, 104), 2.f / 3.f},
          Rgb(236, 226, 198),
          Rgb(150, 128, 92),
          Rgb(198, 164, 84),

@@ -102,7 +102,7 @@ void main() {
         float seam = 0.0;
         if (vPattern == 2) {
             vec2 cell = floor(uv);
-            tint *= 0.92 + 0.16 * cellTone(cell);
+            tint *= 0.95 + 0.1 * cellTone(cell);
             seam = joint(uv - cell, fw, vec2(0.035));
         } else if (vPattern == 3) {
             // Four boards to a cell's height, each row shifted by its own amount.
@@ -111,7 +111,7 @@ void main() {
             vec2 cell = floor(board);
             float tone = cellTone(cell);
             float grain = 0.035 * sin(board.y * 19.0 + tone * 40.0 + board.x * 1.3);
-            tint *= 0.86 + 0.2 * tone + grain;
+            tint *= 0.9 + 0.14 * tone + grain;
             seam = joint(board - cell, vec2(fw.x, fw.y * 4.0), vec2(0.006, 0.05));
         } else if (vPattern == 4) {
             vec2 cell = floor(uv);
@@ -123,7 +123,7 @@ void main() {
             vec2 q = vec2(uv.x + uv.y, uv.x - uv.y);
             vec2 cell = floor(q);
             tint *= mod(cell.x + cell.y, 2.0) < 0.5 ? 1.0 : 0.84;
-            seam = 0.8 * joint(q - cell, fwidth(q), vec2(0.03));
+            seam = 0.6 * joint(q - cell, fwidth(q), vec2(0.03));
         } else if (vPattern == 6) {
             vec2 cell = floor(uv);
             tint = mod(cell.x + cell.y, 2.0) < 0.5 ? vColor.rgb : vPatternColor.rgb;
