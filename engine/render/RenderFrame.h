@@ -76,9 +76,9 @@ enum class MeshPattern {
     DiagonalStripes,
     // Square tiles with grout lines.
     Tiles,
-    // Staggered boards, a quarter of a cell wide, with a faint grain.
+    // Staggered boards, a quarter of a cell wide.
     Planks,
-    // Large slabs with thin joints and a soft mottle.
+    // Slabs with thin joints (at a scale that makes them large).
     Concrete,
     // A woven diamond lattice; the lines in the second colour.
     Carpet,

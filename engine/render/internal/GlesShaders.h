@@ -34,6 +34,13 @@ layout(location = 11) in vec4 aPatternColor;
 out vec2 vPatternUv;
 flat out vec4 vPatternColor;
 flat out int vPattern;
+// The floor patterns are one recipe with settings per pattern, chosen here once a vertex: the
+// software rasteriser runs every branch of a fragment shader for every pixel, so the fragment
+// stage has only one way through. vCellColor is every other cell's colour; vCellParams holds the
+// row shift, the spread of the cells' tones, the joints' strength and the rivets' radius.
+flat out vec4 vCellColor;
+flat out vec4 vCellParams;
+flat out vec2 vJointWidth;
 #endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
@@ -45,10 +52,36 @@ void main() {
 #ifdef PATTERN
     vPattern = int(aPattern.x + 0.5);
     vPatternColor = aPatternColor;
-    if (vPattern == 1)
+    vec2 p = (aPosition.xz + aPattern.yz) * aPattern.w;
+    vPatternUv = p;
+    vCellColor = aColor;
+    vCellParams = vec4(0.0, 0.05, 1.0, 0.0);
+    vJointWidth = vec2(0.035);
+    if (vPattern == 1) {
         vPatternUv = vec2((aPosition.x + aPosition.y + aPosition.z + aPattern.y + aPattern.z) * aPattern.w, 0.0);
-    else
-        vPatternUv = (aPosition.xz + aPattern.yz) * aPattern.w;
+    } else if (vPattern == 3) {
+        // Boards a quarter of a cell wide, each row shifted by its own amount.
+        vPatternUv = vec2(p.x, p.y * 4.0);
+        vCellParams = vec4(1.0, 0.08, 1.0, 0.0);
+        vJointWidth = vec2(0.006, 0.05);
+    } else if (vPattern == 4) {
+        vCellParams.y = 0.09;
+        vJointWidth = vec2(0.012);
+    } else if (vPattern == 5) {
+        // The weave runs at 45 degrees, its cells alternating in shade.
+        vPatternUv = vec2(p.x + p.y, p.x - p.y);
+        vCellColor = vec4(aColor.rgb * 0.84, aColor.a);
+        vCellParams = vec4(0.0, 0.0, 0.6, 0.0);
+        vJointWidth = vec2(0.03);
+    } else if (vPattern == 6) {
+        vCellColor = aPatternColor;
+        vPatternColor = vec4(mix(aColor.rgb, aPatternColor.rgb, 0.5) * 0.55, 1.0);
+        vCellParams = vec4(0.0, 0.04, 1.0, 0.0);
+        vJointWidth = vec2(0.015);
+    } else if (vPattern == 7) {
+        vCellParams = vec4(0.0, 0.06, 1.0, 0.022);
+        vJointWidth = vec2(0.012);
+    }
 #endif
     gl_Position = uViewProj * world;
 }
@@ -66,16 +99,14 @@ uniform vec3 uFogColor;
 in vec2 vPatternUv;
 flat in vec4 vPatternColor;
 flat in int vPattern;
-// One value in 0..1 per cell: a few multiplies, no loop, so a floor costs what a plain fill does.
+flat in vec4 vCellColor;
+flat in vec4 vCellParams;
+flat in vec2 vJointWidth;
+// One value in 0..1 per cell from a few multiplies and adds: no sine, no loop.
 float cellTone(vec2 cell) {
-    return fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
-}
-// 1 on the joints of half-width w (in cell units, per axis) round a cell, 0 inside, smoothed over a
-// pixel.
-float joint(vec2 f, vec2 fw, vec2 w) {
-    vec2 d = min(f, 1.0 - f) - w;
-    vec2 inside = clamp(d / max(fw, vec2(1e-5)) + 0.5, 0.0, 1.0);
-    return 1.0 - inside.x * inside.y;
+    vec2 q = fract(cell * vec2(0.1031, 0.1030));
+    q += dot(q, q.yx + 33.33);
+    return fract((q.x + q.y) * q.x);
 }
 #endif
 uniform int uLit;
@@ -96,49 +127,21 @@ void main() {
         float w = max(fwidth(stripe), 1e-5);
         base = mix(vColor, vPatternColor, clamp(0.5 - d / w, 0.0, 1.0));
     } else if (vPattern >= 2) {
+        // Cells tinted apart from each other, every other one in the cell colour, joints (and
+        // rivets in the corners) in the pattern colour, smoothed over a pixel.
         vec2 uv = vPatternUv;
-        vec2 fw = fwidth(uv);
-        vec3 tint = vColor.rgb;
-        float seam = 0.0;
-        if (vPattern == 2) {
-            vec2 cell = floor(uv);
-            tint *= 0.95 + 0.1 * cellTone(cell);
-            seam = joint(uv - cell, fw, vec2(0.035));
-        } else if (vPattern == 3) {
-            // Four boards to a cell's height, each row shifted by its own amount.
-            float row = floor(uv.y * 4.0);
-            vec2 board = vec2(uv.x + cellTone(vec2(row, 7.0)), uv.y * 4.0);
-            vec2 cell = floor(board);
-            float tone = cellTone(cell);
-            float grain = 0.035 * sin(board.y * 19.0 + tone * 40.0 + board.x * 1.3);
-            tint *= 0.9 + 0.14 * tone + grain;
-            seam = joint(board - cell, vec2(fw.x, fw.y * 4.0), vec2(0.006, 0.05));
-        } else if (vPattern == 4) {
-            vec2 cell = floor(uv);
-            float mottle = 0.035 * sin(uv.x * 7.1 + 1.7 * sin(uv.y * 5.3)) + 0.025 * sin(uv.y * 11.3 - uv.x * 3.1);
-            tint *= 0.94 + 0.1 * cellTone(cell) + mottle;
-            seam = joint(uv - cell, fw, vec2(0.012));
-        } else if (vPattern == 5) {
-            // The lattice runs at 45 degrees: cells of the turned coordinates alternate in shade.
-            vec2 q = vec2(uv.x + uv.y, uv.x - uv.y);
-            vec2 cell = floor(q);
-            tint *= mod(cell.x + cell.y, 2.0) < 0.5 ? 1.0 : 0.84;
-            seam = 0.6 * joint(q - cell, fwidth(q), vec2(0.03));
-        } else if (vPattern == 6) {
-            vec2 cell = floor(uv);
-            tint = mod(cell.x + cell.y, 2.0) < 0.5 ? vColor.rgb : vPatternColor.rgb;
-            tint *= 0.95 + 0.08 * cellTone(cell);
-            seam = joint(uv - cell, fw, vec2(0.015));
-        } else {
-            vec2 cell = floor(uv);
-            vec2 f = uv - cell;
-            tint *= 0.92 + 0.12 * cellTone(cell);
-            seam = joint(f, fw, vec2(0.012));
-            float rivet = length(min(f, 1.0 - f) - vec2(0.06)) - 0.022;
-            tint = mix(tint, vPatternColor.rgb * 1.35, clamp(0.5 - rivet / max(fw.x, 1e-5), 0.0, 1.0));
-        }
-        vec3 jointColor = vPattern == 6 ? tint * 0.55 : vPatternColor.rgb;
-        base = vec4(mix(tint, jointColor, seam), vColor.a);
+        vec2 fw = max(fwidth(uv), vec2(1e-5));
+        uv.x += vCellParams.x * cellTone(vec2(floor(uv.y), 7.0));
+        vec2 cell = floor(uv);
+        vec2 edge = min(uv - cell, 1.0 - (uv - cell));
+        float odd = fract((cell.x + cell.y) * 0.5) * 2.0;
+        vec3 tint = mix(vColor.rgb, vCellColor.rgb, odd);
+        tint *= 1.0 + vCellParams.y * (2.0 * cellTone(cell) - 1.0);
+        vec2 inside = clamp((edge - vJointWidth) / fw + 0.5, 0.0, 1.0);
+        float seam = (1.0 - inside.x * inside.y) * vCellParams.z;
+        float rivet = length(edge - vec2(0.06)) - vCellParams.w;
+        seam = max(seam, vCellParams.w > 0.0 ? clamp(0.5 - rivet / fw.x, 0.0, 1.0) : 0.0);
+        base = vec4(mix(tint, vPatternColor.rgb, seam), vColor.a);
     }
 #endif
     vec3 color = base.rgb;
