@@ -2,6 +2,7 @@
 
 #include "app/DeviceClock.h"
 
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 
 #include "engine/core/DataFile.h"
@@ -182,6 +183,8 @@ constexpr Verb kVerbs[] = {
     {"back", ScriptCommand::Kind::Back, nullptr, true, false},
     {"dt", ScriptCommand::Kind::FrameTimes, ReadFrameTimes, false, false},
     {"now", ScriptCommand::Kind::Clock, ReadClockStart, false, true},
+    {"background", ScriptCommand::Kind::Background, nullptr, false, false},
+    {"foreground", ScriptCommand::Kind::Foreground, nullptr, false, false},
 };
 
 const Verb* FindVerb(std::string_view word) {
@@ -406,6 +409,8 @@ std::string ScriptPlayer::Blocker(const ScriptCommand& c, std::string& reason) c
     case ScriptCommand::Kind::Back:
     case ScriptCommand::Kind::FrameTimes:
     case ScriptCommand::Kind::Clock:
+    case ScriptCommand::Kind::Background:
+    case ScriptCommand::Kind::Foreground:
         return {};
     }
     return {};
@@ -453,6 +458,13 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const ScriptCommand& c) {
         // Takes no frame of its own: the change holds from this frame on.
         if (adsHandler)
             adsHandler(c.name);
+        return Outcome::Next;
+    case ScriptCommand::Kind::Background:
+        // As a phone sends the app behind another, between two frames: takes no frame of its own.
+        AppLifecycle::EnterBackground();
+        return Outcome::Next;
+    case ScriptCommand::Kind::Foreground:
+        AppLifecycle::EnterForeground();
         return Outcome::Next;
     case ScriptCommand::Kind::FrameTimes:
     case ScriptCommand::Kind::Clock:

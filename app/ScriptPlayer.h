@@ -15,7 +15,7 @@
 namespace qs {
 
 struct ScriptCommand {
-    enum class Kind { Press, Move, Release, Wait, Click, Ads, Back, FrameTimes, Clock };
+    enum class Kind { Press, Move, Release, Wait, Click, Ads, Back, FrameTimes, Clock, Background, Foreground };
     Kind kind = Kind::Wait;
     // Screen pixels from the bottom-left, or a world point when `world` is set.
     Vector3 point{0.f};

@@ -16,6 +16,8 @@ const char* ReasonName(HoldReason reason) {
     switch (reason) {
     case HoldReason::FullScreenAd:
         return "fullscreen_ad";
+    case HoldReason::Background:
+        return "background";
     }
     return "unknown";
 }

@@ -11,6 +11,8 @@ namespace qs {
 enum class HoldReason : unsigned {
     // A full-screen ad on screen (the ad networks' stand-ins raise it).
     FullScreenAd = 1u << 0,
+    // The app is in the background (AppLifecycle raises it).
+    Background = 1u << 1,
 };
 
 class AppHold {

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/AppHold.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 #include "engine/render/FontPreload.h"
 #include "engine/render/GlesRenderer.h"
@@ -68,6 +69,12 @@ int SdlPlatform::Run(Engine& engine, const PlatformRunOptions& options, const Fr
                 Application::SetFocused(true);
                 // Still paused when a full-screen ad holds the game.
                 AppHold::SyncAudio();
+                break;
+            case WindowEventType::Background:
+                AppLifecycle::EnterBackground();
+                break;
+            case WindowEventType::Foreground:
+                AppLifecycle::EnterForeground();
                 break;
             case WindowEventType::PointerDown:
             case WindowEventType::PointerMove:

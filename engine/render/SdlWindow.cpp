@@ -229,10 +229,10 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<WindowEvent>& out)
         out.push_back({WindowEventType::Quit});
         break;
     case SDL_APP_WILLENTERBACKGROUND:
-        out.push_back({WindowEventType::FocusLost});
+        out.push_back({WindowEventType::Background});
         break;
     case SDL_APP_DIDENTERFOREGROUND:
-        out.push_back({WindowEventType::FocusGained});
+        out.push_back({WindowEventType::Foreground});
         break;
     case SDL_KEYDOWN: {
         SDL_Scancode key = event.key.keysym.scancode;
@@ -253,6 +253,13 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<WindowEvent>& out)
             out.push_back({WindowEventType::FocusLost});
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             out.push_back({WindowEventType::FocusGained});
+        } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                   event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+            out.push_back({WindowEventType::Background});
+        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                   event.window.event == SDL_WINDOWEVENT_SHOWN) {
+            // Also heard after a maximised window is restored, where it changes nothing.
+            out.push_back({WindowEventType::Foreground});
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             UpdateLayout();
             out.push_back({WindowEventType::Resized});

@@ -16,6 +16,9 @@ enum class WindowEventType {
     Back,
     FocusLost,
     FocusGained,
+    // The app went behind others (a phone's background, a minimised or hidden window) and came back.
+    Background,
+    Foreground,
     Resized,
     PointerDown,
     PointerMove,

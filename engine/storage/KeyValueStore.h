@@ -80,6 +80,11 @@ public:
             m_writeHook(what);
     }
 
+    // Moves everything the write-ahead log holds into the store file and empties the log, so the
+    // file alone has every committed value (what a phone wants before it may kill a paused app).
+    // True for an in-memory store; false, with an error line, inside a transaction or on failure.
+    bool Checkpoint();
+
     // Empty for an in-memory store.
     const std::filesystem::path& path() const { return m_path; }
     bool inMemory() const { return m_path.empty(); }

@@ -41,6 +41,21 @@ bool KeyValueStore::StepWrite(sqlite3_stmt* statement, std::string_view what, st
     return false;
 }
 
+bool KeyValueStore::Checkpoint() {
+    if (m_db == nullptr || inMemory())
+        return true;
+    if (m_depth > 0) {
+        Log::Error("store: cannot checkpoint {} inside the transaction of {}", m_path.string(), m_action);
+        return false;
+    }
+    BeforeWrite("checkpoint");
+    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+        Log::Error("store: cannot checkpoint {}: {}", m_path.string(), LastErrorText());
+        return false;
+    }
+    return true;
+}
+
 void KeyValueStore::Begin(std::string_view what) {
     if (m_depth++ > 0) {
         return;

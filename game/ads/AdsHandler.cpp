@@ -3,6 +3,7 @@
 #include "engine/core/EngineRef.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/platform/AppLifecycle.h"
 #include "game/ads/AdUnitSettings.h"
 #include "game/ads/MemoryChecker.h"
 #include "sdk/ads/AdSdks.h"
@@ -69,6 +70,9 @@ Routine AdsHandler::StartRoutine() {
     MakeSingleton();
     if (Singleton() != this)
         co_return;
+    // The app's pause and resume reach AppLovin's pause hook, which may bring up an app-open ad on
+    // the way back.
+    AppLifecycle::OnPause.AddListener(*this, [this](bool paused) { ApplovinOnPause(paused); });
     co_await Seconds(2.f);
     // Consent comes before ads: nothing of either network starts while a question is open.
     if (!consentSettled())

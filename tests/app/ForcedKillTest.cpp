@@ -2,7 +2,9 @@
 // whole; a stop signal ends the run cleanly; SIGKILL at random moments of winning runs loses no
 // coin and leaves a store the next boot goes on from; a purchase, a claim, a spin and a win killed
 // at every write the store makes are kept whole or not at all, with analytics that agree with the
-// store after the next launch; and a win on a disk without room for it keeps none of its keys.
+// store after the next launch; a win killed while the app is in the background has its coins in the
+// store file itself, with nothing left in the write-ahead log; and a win on a disk without room for
+// it keeps none of its keys.
 
 #include "tests/app/GameRun.h"
 
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -305,6 +308,51 @@ TEST_F(ForcedKill, KillsAtRandomMomentsOfWinningRunsLoseNoCoin) {
     StoreState state = ReadStore(store);
     EXPECT_EQ(state.integrity, "ok");
     EXPECT_EQ(state.coins, expected + kWinCoins);
+}
+
+TEST_F(ForcedKill, AKillInTheBackgroundFindsTheWinInTheStoreFileItself) {
+    constexpr int kWinCoins = 200;
+    // The wall level won, then the app sent to the background for good, as a phone does before it
+    // kills an app it needs the memory of.
+    const fs::path script = dir / "win_then_background.txt";
+    {
+        std::ofstream out(script);
+        out << qs::test::ReadFile(fs::path(QS_SOURCE_DIR) / "tests/app/scripts/win_wall.txt")
+            << "background\nwait 100000\n";
+    }
+    fs::path trace = dir / "background.jsonl";
+    std::vector<std::string> args = WinningRun(trace, 100000000);
+    args[args.size() - 3] = script.string();
+    GameProcess run(args);
+    bool inBackground = false;
+    for (int i = 0; i < 4000 && !inBackground; ++i) {
+        bool whole = false;
+        for (auto& l : ReadWholeLines(trace, whole))
+            inBackground |= l["event"] == "app_hold" && l["reason"] == "background" && l["held"] == true;
+        if (!inBackground)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(inBackground);
+    // Past the hold: the checkpoint follows it in the same frame, so a few frames later it is done.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    run.Signal(SIGKILL);
+    int status = run.Wait();
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    const fs::path store = dir / "data" / "prefs.sqlite";
+    EXPECT_EQ(fs::file_size(store.string() + "-wal"), 0u);
+    // The store file alone, copied where no log lies beside it, has the win.
+    fs::create_directories(dir / "alone");
+    fs::copy_file(store, dir / "alone" / "prefs.sqlite");
+    StoreState alone = ReadStore(dir / "alone" / "prefs.sqlite");
+    EXPECT_EQ(alone.integrity, "ok");
+    EXPECT_EQ(alone.coins, kWinCoins);
+
+    // The next boot goes on from there.
+    GameProcess next(WinningRun(dir / "next.jsonl", 400));
+    status = next.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadStore(store).coins, 2 * kWinCoins);
 }
 
 // ---- Player actions stopped at every write the store makes

@@ -1,17 +1,22 @@
 // The game's window under a real window manager (openbox) on a laptop's 1366 x 768 screen: the
 // window manager frames the window only after it is shown, and the framed window must still lie
-// wholly on the screen. Everything is measured from outside, as the X server and the window
-// manager see it.
+// wholly on the screen; minimised, the game stands still and falls silent, and restored it goes on.
+// Everything is measured from outside, as the X server and the window manager see it, and the
+// sound as SDL's disk driver writes it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <spawn.h>
 #include <sstream>
@@ -204,6 +209,103 @@ TEST_F(WindowManager, TheFramedWindowLiesInsideTheScreen) {
             EXPECT_NEAR(float(content.width) / float(content.height), 9.f / 16.f, 1.f / float(content.height));
         }
     }
+}
+
+
+// The trace's text so far.
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The root-mean-square and the peak of 16-bit samples, as shares of full scale.
+struct Level {
+    double rms = 0, peak = 0;
+};
+
+Level Measure(const fs::path& raw, std::uintmax_t from, std::uintmax_t to) {
+    std::ifstream in(raw, std::ios::binary);
+    from &= ~std::uintmax_t{1};
+    in.seekg(static_cast<std::streamoff>(from));
+    std::vector<int16_t> samples((to - from) / 2);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    samples.resize(static_cast<size_t>(in.gcount()) / 2);
+    Level level;
+    double sum = 0;
+    for (int16_t v : samples) {
+        sum += double(v) * double(v);
+        level.peak = std::max(level.peak, std::abs(double(v)) / 32768.0);
+    }
+    level.rms = samples.empty() ? 0 : std::sqrt(sum / double(samples.size())) / 32768.0;
+    return level;
+}
+
+TEST_F(WindowManager, AMinimisedWindowHoldsTheGameInSilenceUntilItIsRestored) {
+    const fs::path trace = dir / "minimised.jsonl";
+    const fs::path raw = dir / "minimised.raw";
+    // The tutorial with its music playing, the player standing where nobody sees him yet.
+    pid_t game = Spawn({"env", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw.string(), QS_GAME_BINARY,
+                        "--no-ads", "--scene", "2", "--frames", "100000", "--data-dir",
+                        (dir / "data-minimised").string(), "--trace", trace.string()},
+                       dir / "game-minimised.txt");
+    ASSERT_GT(game, 0);
+    struct Reaped {
+        pid_t pid;
+        ~Reaped() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } reaped{game};
+    ASSERT_TRUE(WaitFor([&] { return ReadText(trace).find("\"scene_loaded\"") != std::string::npos; }, 60s));
+    std::string id;
+    WaitFor([&] { return !(id = Output("xdotool search --name '^Quietstep$'")).empty(); }, 10s);
+    const std::string window = id.substr(0, id.find('\n'));
+    ASSERT_FALSE(window.empty()) << "no window is named Quietstep";
+    std::this_thread::sleep_for(1500ms);
+    auto size = [&] { return fs::exists(raw) ? fs::file_size(raw) : std::uintmax_t{0}; };
+    const std::uintmax_t playing = size();
+
+    auto held = [&](bool on) {
+        return ReadText(trace).find(std::string(R"("held":)") + (on ? "true" : "false") +
+                                    R"(,"reason":"background")") != std::string::npos;
+    };
+    Output("xdotool windowminimize " + window);
+    ASSERT_TRUE(WaitFor([&] { return held(true); }, 10s)) << "the minimised game did not go to the background";
+    // What the mixer had in its buffers when it paused has been written by then.
+    std::this_thread::sleep_for(300ms);
+    const std::uintmax_t away = size();
+    std::this_thread::sleep_for(1500ms);
+    const std::uintmax_t stillAway = size();
+    Output("xdotool windowactivate " + window);
+    ASSERT_TRUE(WaitFor([&] { return held(false); }, 10s)) << "the restored game did not come back";
+    std::this_thread::sleep_for(300ms);
+    const std::uintmax_t back = size();
+    std::this_thread::sleep_for(1200ms);
+    const std::uintmax_t playingAgain = size();
+
+    // Game time stood still from the hold to its end.
+    double heldAt = -1, freedAt = -2;
+    std::istringstream lines(ReadText(trace));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(R"("reason":"background")") == std::string::npos)
+            continue;
+        std::smatch m;
+        if (std::regex_search(line, m, std::regex(R"("t":([0-9.]+))")))
+            (line.find(R"("held":true)") != std::string::npos ? heldAt : freedAt) = std::stod(m[1]);
+    }
+    EXPECT_EQ(heldAt, freedAt);
+
+    // Music before, silence away (the device keeps writing, as a phone's would keep its stream),
+    // and music again once restored.
+    ASSERT_GT(stillAway, away) << "the audio device stopped writing";
+    const Level before = Measure(raw, playing > 200000 ? playing - 200000 : 0, playing);
+    const Level silent = Measure(raw, away, stillAway);
+    const Level after = Measure(raw, back, playingAgain);
+    std::cout << "rms before " << before.rms << ", away " << silent.rms << " (peak " << silent.peak
+              << "), after " << after.rms << std::endl;
+    EXPECT_GT(before.rms, 0.005);
+    EXPECT_EQ(silent.peak, 0.0);
+    EXPECT_GT(after.rms, 0.005);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <ostream>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -606,6 +607,19 @@ SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
     return e;
 }
 
+SDL_Event AppEvent(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+SDL_Event WindowChange(Uint8 change) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = change;
+    return e;
+}
+
 SDL_Event Finger(Uint32 type, float x, float y) {
     SDL_Event e{};
     e.type = type;
@@ -624,9 +638,13 @@ TEST_P(WindowEvents, TranslatesPlatformEvents) {
     SDL_Event event = GetParam().event;
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     std::vector<WindowEvent> events = m_window->PollEvents();
+    // The window manager may show or focus the window at any moment; those count only where asked for.
+    auto life = [](WindowEventType t) { return t == WindowEventType::Background || t == WindowEventType::Foreground; };
+    const bool asksLife = std::ranges::any_of(GetParam().expected, life);
     std::vector<WindowEventType> types;
     for (const WindowEvent& e : events) {
-        if (e.type != WindowEventType::FocusGained && e.type != WindowEventType::FocusLost) {
+        if (e.type != WindowEventType::FocusGained && e.type != WindowEventType::FocusLost &&
+            (asksLife || !life(e.type))) {
             types.push_back(e.type);
         }
     }
@@ -651,6 +669,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {WindowEventType::Quit},
                   {}},
         EventCase{"EscapeIsBack", Key(SDL_SCANCODE_ESCAPE), {WindowEventType::Back}, {}},
+        EventCase{"PhoneBackgroundIsBackground", AppEvent(SDL_APP_WILLENTERBACKGROUND), {WindowEventType::Background}, {}},
+        EventCase{"PhoneForegroundIsForeground", AppEvent(SDL_APP_DIDENTERFOREGROUND), {WindowEventType::Foreground}, {}},
+        EventCase{"MinimisedIsBackground", WindowChange(SDL_WINDOWEVENT_MINIMIZED), {WindowEventType::Background}, {}},
+        EventCase{"HiddenIsBackground", WindowChange(SDL_WINDOWEVENT_HIDDEN), {WindowEventType::Background}, {}},
+        EventCase{"RestoredIsForeground", WindowChange(SDL_WINDOWEVENT_RESTORED), {WindowEventType::Foreground}, {}},
+        EventCase{"ShownIsForeground", WindowChange(SDL_WINDOWEVENT_SHOWN), {WindowEventType::Foreground}, {}},
         EventCase{"PhoneBackIsBack", Key(SDL_SCANCODE_AC_BACK), {WindowEventType::Back}, {}},
         EventCase{"OtherKeysAreIgnored", Key(SDL_SCANCODE_A), {}, {}},
         EventCase{"MouseDownThroughTheLetterbox",
