@@ -49,12 +49,9 @@ GameObject& Piece(Engine& engine, const std::string& name, Transform* parent, co
     return o;
 }
 
-// Floors and the backdrop face straight up under a light that does not move, so they are drawn
-// unlit in the colours the place gives: what the palette says is what the screen shows, and the
-// pixels that cover most of the screen skip the lighting.
 void Paint(GameObject& o, const SurfaceLook& look) {
     auto& m = o.GetComponent<MeshRenderer>()->material;
-    m.shading = Shading::Unlit;
+    m.shading = look.shading;
     m.color = look.color;
     m.pattern = look.pattern;
     m.patternColor = look.patternColor;

@@ -64,8 +64,16 @@ const PlaceLook* FindPlace(const std::string& name) {
 }
 
 const PlaceLook& PlaceOf(const std::string& name) {
+    static const PlaceLook plain = {
+        "",
+        {{0.56f, 0.66f, 0.52f, 1.f}, MeshPattern::None, {1.f, 1.f, 1.f, 1.f}, 1.f, Shading::Lit},
+        {0.93f, 0.89f, 0.80f, 1.f},
+        {0.6f, 0.57f, 0.5f, 1.f},
+        {0.8f, 0.78f, 0.7f, 1.f},
+        {{0.16f, 0.2f, 0.26f, 1.f}, MeshPattern::None, {1.f, 1.f, 1.f, 1.f}, 1.f},
+    };
     const PlaceLook* place = FindPlace(name);
-    return place ? *place : Places().front();
+    return place ? *place : plain;
 }
 
 std::string PlaceNames() {

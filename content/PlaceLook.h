@@ -16,6 +16,10 @@ struct SurfaceLook {
     glm::vec4 patternColor{1.f};
     // Pattern cells per metre.
     float patternScale = 1.f;
+    // Floors face straight up under a light that does not move, so they are drawn unlit in the
+    // colours given: what the palette says is what the screen shows, and the pixels that cover most
+    // of the screen skip the lighting.
+    Shading shading = Shading::Unlit;
 };
 
 struct PlaceLook {
@@ -34,7 +38,8 @@ struct PlaceLook {
 const std::vector<PlaceLook>& Places();
 // The place of this name, or null.
 const PlaceLook* FindPlace(const std::string& name);
-// The place a level is set in: its own, or the first for a level that names none.
+// The place a level is set in: its own, or a plain one for a level that names none (a level made
+// for a test or tried from the command line): a flat lit green floor and beige walls.
 const PlaceLook& PlaceOf(const std::string& name);
 // The names, comma-separated, for messages.
 std::string PlaceNames();
