@@ -4,8 +4,11 @@
 //   app_bench window [frames]     the window loop (needs a display: run it under xvfb-run), then
 //                                 start-up to the first frame against a bare window's first frame
 //   app_bench headless [frames]   the headless loop: resident memory after warm-up and at the end
+//   app_bench day [rounds]        the recorded first day in a window, a row per phase (DaySeries.h)
 
 #include "app/GameApp.h"
+#include "bench/app/DaySeries.h"
+#include "content/LevelData.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/EngineSetup.h"
@@ -17,6 +20,7 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/view/Camera.h"
 #include "engine/view/ViewSystem.h"
+#include "tools/levels/LevelCheckCommand.h"
 
 #include <epoxy/gl.h>
 #include <spawn.h>
@@ -44,10 +48,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Level 3 has the most guards; build index 2 + n.
-constexpr int kLevel3Scene = 5;
-// The scene played: level 3 unless the command line names another build index.
-int g_levelScene = kLevel3Scene;
+// Level 30 is the heaviest (fifteen guards and the most walls); build index 2 + n.
+constexpr int kLevel30Scene = 32;
+// The scene played: level 30 unless the command line names another build index.
+int g_levelScene = kLevel30Scene;
 
 double ThreadSeconds() {
     timespec ts{};
@@ -105,17 +109,32 @@ void Print(const char* what, const Summary& s) {
                 s.p95 * 1e3, s.max * 1e3);
 }
 
+// Where the played level's guards start, at most five of them, as script world points.
+std::vector<std::string> GuardTaps() {
+    std::vector<std::string> taps;
+    auto files = qs::LevelCheckCommand::BuildListFiles(fs::path(QS_SOURCE_DIR) / "assets");
+    std::string error;
+    if (g_levelScene >= 2 && size_t(g_levelScene - 2) < files.size())
+        if (auto level = qs::ReadLevelFile(files[size_t(g_levelScene - 2)], error))
+            for (const qs::GuardData& guard : level->guards)
+                if (taps.size() < 5)
+                    taps.push_back(std::to_string(guard.position.x) + " 1 " + std::to_string(guard.position.z));
+    if (taps.empty())
+        taps.push_back("0 1 0");
+    return taps;
+}
+
 // Rounds of play for the whole run: tap where each guard starts (walks, chases, kills, and the
 // guards shooting back). A player shot down is left to the revive panel's countdown; whatever scene
-// comes after a level, LevelKeeper builds level 3 afresh.
+// comes after a level, LevelKeeper builds the level afresh.
 fs::path WritePlayScript(const fs::path& dir, int frames) {
-    const char* taps[] = {"5 1 -9", "-4 1 3", "5 1 4", "-7 1 7", "0 1 13"};
+    const std::vector<std::string> taps = GuardTaps();
     fs::path path = dir / "play.txt";
     std::ofstream out(path);
     for (int frame = 0; frame < frames;) {
         out << "wait 30\n";
         frame += 30;
-        for (const char* tap : taps) {
+        for (const std::string& tap : taps) {
             out << "press world " << tap << "\nrelease\nwait 120\n";
             frame += 122;
         }
@@ -123,8 +142,8 @@ fs::path WritePlayScript(const fs::path& dir, int frames) {
     return path;
 }
 
-// Keeps the run on level 3: when another scene loads (the menu after the revive countdown, the next
-// level after a win), level 3 is loaded again at the start of the next frame. A script cannot say
+// Keeps the run on its level: when another scene loads (the menu after the revive countdown, the next
+// level after a win), the level is loaded again at the start of the next frame. A script cannot say
 // "give up if shot down", and a click on a button that is not there fails the run.
 class LevelKeeper {
 public:
@@ -265,7 +284,7 @@ int RunHeadless(const fs::path& dataDir, int frames) {
     int code = qs::RunGame(LevelOptions(dataDir, frames, true), hooks);
     if (code != 0)
         return code;
-    std::printf("headless: %d frames; scenes loaded:%s; level 3 built again %d times\n", frames,
+    std::printf("headless: %d frames; scenes loaded:%s; the level built again %d times\n", frames,
                 scenes.c_str(), keeper.reloads);
     std::printf("resident every 1000 frames (kB)   %s\n", samples.c_str());
     std::printf("resident at frame %d               %.1f MB\n", warm, warmKb / 1024.0);
@@ -452,14 +471,20 @@ int main(int argc, char** argv) {
         g_levelScene = std::atoi(argv[3]);
         return LaunchGame(argv[2]);
     }
-    if (mode != "window" && mode != "headless" && mode != "startup") {
+    if (mode == "day-round" && argc > 2)
+        return qs::bench::RunDayRound(argv[2]);
+    if (mode == "floor" && argc > 3)
+        return qs::bench::RunBareFloor(argv[2], std::atoi(argv[3]));
+    if (mode != "window" && mode != "headless" && mode != "startup" && mode != "day") {
         std::fprintf(stderr,
-                     "usage: %s window|headless [frames [build index]] | startup [rounds [build index]]\n",
+                     "usage: %s window|headless [frames [build index]] | startup [rounds [build index]] | day "
+                     "[rounds]\n",
                      argv[0]);
         return 2;
     }
     // For `startup` the number is the rounds of launches.
-    int frames = argc > 2 ? std::atoi(argv[2]) : (mode == "window" ? 1200 : mode == "startup" ? 11 : 10000);
+    int frames = argc > 2 ? std::atoi(argv[2])
+                          : (mode == "window" ? 1200 : mode == "startup" ? 11 : mode == "day" ? 3 : 10000);
     if (frames < 1) {
         std::fprintf(stderr, "app_bench: the count must be at least 1, not '%s'\n", argv[2]);
         return 2;
@@ -471,6 +496,11 @@ int main(int argc, char** argv) {
     if (!mkdtemp(pattern.data()))
         return 1;
     fs::path dataDir = pattern;
+    if (mode == "day") {
+        int code = qs::bench::RunDaySeries(dataDir, frames);
+        fs::remove_all(dataDir);
+        return code;
+    }
     if (mode == "startup") {
         int code = RunStartup(dataDir, frames);
         fs::remove_all(dataDir);

@@ -107,6 +107,25 @@ void BM_HeadlessFrameHeaviestLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrameHeaviestLevel)->Unit(benchmark::kMicrosecond);
 
+// One guard among as many walls as a level may hold (a 16 x 16 grid of pillars 5 apart): what a
+// frame costs for its objects alone, with next to no guard work.
+void BM_HeadlessFrameOneGuardManyWalls(benchmark::State& state) {
+    LevelData level;
+    level.name = "pillars";
+    level.groundSize = {90.f, 90.f};
+    constexpr int kSide = 16;
+    static_assert(kSide * kSide == LevelLimits::kMaxWalls);
+    for (int i = 0; i < kSide * kSide; ++i)
+        level.walls.push_back({{-37.5f + 5.f * float(i % kSide), 1.f, -37.5f + 5.f * float(i / kSide)},
+                               {0.8f, 2.f, 0.8f},
+                               0.f});
+    level.guards.push_back({{0.f, 0.f, 42.f}, 180.f, {}});
+    level.playerStart = {0.f, 0.f, -42.f};
+    RunFrames(state, &level);
+    state.counters["walls"] = static_cast<double>(level.walls.size());
+}
+BENCHMARK(BM_HeadlessFrameOneGuardManyWalls)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 } // namespace qs
 

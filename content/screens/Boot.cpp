@@ -22,29 +22,30 @@ void BuildPrivacyPanel(Engine& engine) {
     GameObject& canvas = UiFactory::Canvas(engine, "PrivacyCanvas").gameObject();
     auto& panel = Backdrop(engine, canvas, "PrivacyPolicyPanel");
     GameObject& p = panel.gameObject();
-    Title(engine, p, "GameTitle", UiRect::At({0.5f, 1.f}, {0.f, -260.f}, {1000.f, 180.f}), "QUIETSTEP", 150.f,
-          kGold)
+    Title(engine, p, "GameTitle", UiRect::At({0.5f, 1.f}, {0.f, -kTitleFromTop}, kTitleBox), "QUIETSTEP",
+          kTitleFontSize, kGold)
         .outlineWidth = 6.f;
-    Emblem(engine, p, "Emblem", {0.f, 430.f}, 420.f);
+    Emblem(engine, p, "Emblem", {0.f, kEmblemAboveCentre}, kEmblemSize);
 
-    auto& card = Card(engine, p, "PrivacyCard", UiRect::At({0.5f, 0.5f}, {0.f, -330.f}, {920.f, 900.f}));
+    // The card sits under the emblem, which stays where the loading screen and the menu show it.
+    auto& card = Card(engine, p, "PrivacyCard", UiRect::At({0.5f, 0.f}, {0.f, 450.f}, {920.f, 800.f}));
     GameObject& c = card.gameObject();
-    UiFactory::Image(engine, c, "ShieldIcon", UiRect::At({0.5f, 1.f}, {0.f, -110.f}, {120.f, 120.f}), kBlue,
+    UiFactory::Image(engine, c, "ShieldIcon", UiRect::At({0.5f, 1.f}, {-330.f, -90.f}, {80.f, 80.f}), kBlue,
                      SpriteShape::Diamond);
-    Title(engine, c, "PrivacyTitle", UiRect::At({0.5f, 1.f}, {0.f, -250.f}, {860.f, 110.f}), "Privacy Policy",
+    Title(engine, c, "PrivacyTitle", UiRect::At({0.5f, 1.f}, {0.f, -90.f}, {860.f, 110.f}), "Privacy Policy",
           78.f, kInk);
     Text& body =
-        UiFactory::Label(engine, c, "PrivacyText", UiRect::At({0.5f, 1.f}, {0.f, -430.f}, {780.f, 240.f}),
+        UiFactory::Label(engine, c, "PrivacyText", UiRect::At({0.5f, 1.f}, {0.f, -270.f}, {780.f, 240.f}),
                          kPolicyText, 40.f, kMuted);
     body.wrap = true;
     auto& init = p.AddComponent<GameInitializer>();
     Ref<GameInitializer> ref(&init);
-    RoundButton(engine, c, "Accept", UiRect::At({0.5f, 0.f}, {0.f, 250.f}, {640.f, 150.f}), kGreen, "ACCEPT")
+    RoundButton(engine, c, "Accept", UiRect::At({0.5f, 0.f}, {0.f, 235.f}, {640.f, 150.f}), kGreen, "ACCEPT")
         .onClick.AddPersistentListener([ref] {
             if (GameInitializer* i = ref.get())
                 i->Accept();
         });
-    RoundButton(engine, c, "Decline", UiRect::At({0.5f, 0.f}, {0.f, 90.f}, {640.f, 110.f}), kGrey, "DECLINE",
+    RoundButton(engine, c, "Decline", UiRect::At({0.5f, 0.f}, {0.f, 85.f}, {640.f, 110.f}), kGrey, "DECLINE",
                 48.f)
         .onClick.AddPersistentListener([ref] {
             if (GameInitializer* i = ref.get())
@@ -57,12 +58,12 @@ void BuildLoader(Engine& engine) {
     GameObject& root = canvas.gameObject();
     auto& panel = Backdrop(engine, root, "LoadingPanel");
     GameObject& p = panel.gameObject();
-    Title(engine, p, "LoadingTitle", UiRect::At({0.5f, 1.f}, {0.f, -360.f}, {1000.f, 180.f}), "QUIETSTEP",
-          150.f, kGold)
+    Title(engine, p, "LoadingTitle", UiRect::At({0.5f, 1.f}, {0.f, -kTitleFromTop}, kTitleBox), "QUIETSTEP",
+          kTitleFontSize, kGold)
         .outlineWidth = 6.f;
-    UiFactory::Label(engine, p, "LoadingTagline", UiRect::At({0.5f, 1.f}, {0.f, -490.f}, {1000.f, 80.f}),
-                     "Stay in the shadows", 52.f, glm::vec4(1.f, 1.f, 1.f, 0.7f));
-    Emblem(engine, p, "LoadingEmblem", {0.f, 120.f}, 520.f);
+    UiFactory::Label(engine, p, "LoadingTagline", UiRect::At({0.5f, 1.f}, {0.f, -kTaglineFromTop}, {1000.f, 80.f}),
+                     "Stay in the shadows", 50.f, glm::vec4(1.f, 1.f, 1.f, 0.7f));
+    Emblem(engine, p, "LoadingEmblem", {0.f, kEmblemAboveCentre}, kEmblemSize);
 
     auto& bar =
         UiFactory::Group(engine, p, "LoadingBar", UiRect::At({0.5f, 0.f}, {0.f, 420.f}, {860.f, 220.f}));
@@ -77,6 +78,7 @@ void BuildLoader(Engine& engine) {
         UiFactory::Label(engine, bar.gameObject(), "PersentageText",
                          UiRect::At({0.5f, 0.5f}, {0.f, -60.f}, {600.f, 90.f}), "0 %", 60.f, kWhite);
     percentage.bold = true;
+    percentage.display = true;
 
     auto& tap = RoundButton(engine, p, "TapToContinue", UiRect::At({0.5f, 0.f}, {0.f, 440.f}, {760.f, 170.f}),
                             kGreen, "TAP TO CONTINUE", 60.f);

@@ -40,6 +40,7 @@ GameObject& SidePanel(Engine& engine, GameObject& canvas, MenuButtons& buttons, 
                       GameObject*& content) {
     auto& panel = UiFactory::Panel(engine, canvas, name, UiRect::Stretch(), kDim);
     GameObject& p = panel.gameObject();
+    ShowWithMotion(p);
     auto& card = Card(engine, p, name + "Card", UiRect::At({0.5f, 0.5f}, {0.f, -40.f}, kPanelCard));
     GameObject& c = card.gameObject();
     auto& band = UiFactory::Image(engine, c, name + "Band",
@@ -101,6 +102,7 @@ void AdBadge(Engine& engine, GameObject& button, const std::string& name) {
     Text& mark =
         UiFactory::Label(engine, tab.gameObject(), name + "Text", UiRect::Stretch(), "AD", 34.f, kWhite);
     mark.bold = true;
+    mark.display = true;
 }
 
 // A round meta button with a picture over its caption; without a shape the caller draws the picture.
@@ -115,6 +117,7 @@ Button& MenuButton(Engine& engine, GameObject& parent, MenuButtons& buttons, con
         UiFactory::Label(engine, button.gameObject(), name + "Label",
                          UiRect::At({0.5f, 0.f}, {0.f, 40.f}, {220.f, 60.f}), label, 40.f, kWhite);
     caption.bold = true;
+    caption.display = true;
     return button;
 }
 
@@ -165,6 +168,8 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
     // The main panel: title, emblem, Play and the row of meta buttons.
     auto& main = UiFactory::Group(engine, canvas, "MainMenuPanel", UiRect::Stretch(0.f, 0.f, 0.f, 220.f));
     GameObject& m = main.gameObject();
+    // The title and emblem stand where the loading screen left them, so the main panel only fades.
+    ShowWithMotion(m, false);
     Title(engine, m, "GameTitle", UiRect::At({0.5f, 1.f}, {0.f, -110.f}, {1040.f, 200.f}), "QUIETSTEP", 160.f,
           kGold)
         .outlineWidth = 6.f;
@@ -202,6 +207,7 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
     Text& shown = UiFactory::Label(engine, badge.gameObject(), "LevelCaptionText", UiRect::Stretch(),
                                    "Tutorial", 46.f, kWhite);
     shown.bold = true;
+    shown.display = true;
     auto& caption = badge.gameObject().AddComponent<LevelCaption>();
     caption.source = &level;
     caption.caption = &shown;
@@ -243,11 +249,13 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
     if (Button* close = BuildMissionsPanel(engine, missions).closeButton)
         buttons.Add(*close).onClick.AddPersistentListener(back);
     menu.AllPanels.emplace_back(&missions);
+    for (GameObject* panel : {&spin, &shop, &missions})
+        ShowWithMotion(*panel);
 
     // The coins, drawn over every panel's dimming in the room the cards leave at the top, so the
     // balance stays bright while the wheel pays or the shop takes.
     Text& coins =
-        CoinCounter(engine, canvas, "CoinCounter", UiRect::At({1.f, 1.f}, {-200.f, -120.f}, {340.f, 120.f}));
+        CoinCounter(engine, canvas, "CoinCounter", UiRect::At({1.f, 1.f}, {-240.f, -120.f}, {420.f, 120.f}));
     menu.TotalCoins->emplace_back(&coins);
 
     auto open = [ref](Ref<GameObject> panel) {

@@ -40,6 +40,7 @@ Button& BigButton(Engine& engine, GameObject& parent, const std::string& name, c
         if (auto* text = t->gameObject().GetComponent<Text>()) {
             text->fontSize = fontSize;
             text->bold = true;
+            text->display = true;
             text->outlineWidth = 3.f;
             text->outlineColor = glm::vec4(glm::vec3(color) * 0.5f, 1.f);
         }
@@ -58,6 +59,7 @@ void AdBadge(Engine& engine, GameObject& button) {
     Text& ad = UiFactory::Label(engine, badge.gameObject(), "AdText",
                                 UiRect::At({0.5f, 0.5f}, {14.f, 0.f}, {60.f, 50.f}), "AD", 34.f, kInk);
     ad.bold = true;
+    ad.display = true;
 }
 
 Button& TextButton(Engine& engine, GameObject& parent, const std::string& name, const UiRect& rect,
@@ -82,6 +84,7 @@ Button& CloseButton(Engine& engine, GameObject& card) {
     if (Transform* t = close.transform().Find("Text"))
         if (auto* text = t->gameObject().GetComponent<Text>()) {
             text->bold = true;
+            text->display = true;
             text->fontSize = 60.f;
         }
     return close;
@@ -97,6 +100,7 @@ UiImage& Ribbon(Engine& engine, GameObject& card, const std::string& name, const
     Text& text =
         UiFactory::Label(engine, ribbon.gameObject(), "Title", UiRect::Stretch(), title, 80.f, kWhite);
     text.bold = true;
+    text.display = true;
     text.outlineWidth = 4.f;
     text.outlineColor = glm::vec4(glm::vec3(color) * 0.55f, 1.f);
     return ribbon;

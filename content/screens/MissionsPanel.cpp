@@ -34,6 +34,7 @@ MissionRow Row(Engine& engine, GameObject& card, const std::string& name, float 
                                   UiRect::At({0.f, 1.f}, {530.f, -80.f}, {610.f, 110.f}), "", 52.f, kInk);
     task.bold = true;
     task.wrap = true;
+    task.shrinkToFit = true;
     task.alignment = TextAlignment::Left;
     // The reward.
     Coin(engine, row.gameObject(), "RewardCoin", {90.f, 90.f}, 80.f, {0.f, 0.f});
@@ -41,7 +42,9 @@ MissionRow Row(Engine& engine, GameObject& card, const std::string& name, float 
                                     UiRect::At({0.f, 0.f}, {230.f, 90.f}, {180.f, 90.f}),
                                     std::to_string(prize), 60.f, kGoldDark);
     reward.bold = true;
+    reward.display = true;
     reward.alignment = TextAlignment::Left;
+    reward.shrinkToFit = true;
     auto& claim = BigButton(engine, row.gameObject(), "Claim",
                             UiRect::At({1.f, 0.f}, {-200.f, 90.f}, {330.f, 130.f}), kGreen, "CLAIM", 58.f);
     claim.disabledColor = glm::vec4(0.75f, 0.75f, 0.75f, 0.55f);
@@ -79,6 +82,8 @@ MissionsPanelParts BuildMissionsPanel(Engine& engine, GameObject& panel) {
     Text& count = UiFactory::Label(engine, pill.gameObject(), "Mission1KillCountText", UiRect::Stretch(),
                                    "0/5", 46.f, kInk);
     count.bold = true;
+    count.shrinkToFit = true;
+    count.display = true;
 
     MissionRow levels = Row(engine, c, "Mission2", -860.f, kBlue, SpriteShape::Star, Missions::Mission2Prize);
     levels.claim->gameObject().SetName("Mission2ClaimButton");

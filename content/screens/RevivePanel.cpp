@@ -12,6 +12,7 @@ using namespace MetaLook;
 
 GameObject& BuildRevivePanel(Engine& engine, GameObject& canvas) {
     auto& panel = UiFactory::Panel(engine, canvas, "RevivePanel", UiRect::Stretch(), kDim);
+    screens::ShowWithMotion(panel.gameObject());
     auto& card = Card(engine, panel.gameObject(), "ReviveCard", {880.f, 1180.f}, {0.f, 20.f});
     GameObject& c = card.gameObject();
 
@@ -19,6 +20,7 @@ GameObject& BuildRevivePanel(Engine& engine, GameObject& canvas) {
         UiFactory::Label(engine, c, "ReviveTitle", UiRect::At({0.5f, 1.f}, {0.f, -130.f}, {800.f, 140.f}),
                          "SPOTTED!", 104.f, kRed);
     title.bold = true;
+    title.display = true;
     UiFactory::Label(engine, c, "ReviveHint", UiRect::At({0.5f, 1.f}, {0.f, -240.f}, {780.f, 80.f}),
                      "Keep going from where you fell", 48.f, kMuted);
 
@@ -37,6 +39,7 @@ GameObject& BuildRevivePanel(Engine& engine, GameObject& canvas) {
     Text& counter = UiFactory::Label(engine, face.gameObject(), "ReviveCounterText", UiRect::Stretch(), "10",
                                      180.f, kInk);
     counter.bold = true;
+    counter.display = true;
 
     auto& revive = BigButton(engine, c, "ReviveButton", UiRect::At({0.5f, 0.f}, {0.f, 330.f}, {620.f, 180.f}),
                              kGreen, "REVIVE", 80.f);

@@ -1,5 +1,6 @@
 #include "content/screens/ScreenKit.h"
 
+#include "engine/ui/PanelMotion.h"
 #include "engine/view/Camera.h"
 #include "game/shell/TovikAnimator.h"
 
@@ -24,6 +25,7 @@ Button& RoundButton(Engine& engine, GameObject& parent, const std::string& name,
         Text& text =
             UiFactory::Label(engine, button.gameObject(), "Text", UiRect::Stretch(), label, fontSize);
         text.bold = true;
+        text.display = true;
         text.outlineWidth = 3.f;
         text.outlineColor = glm::vec4(glm::vec3(color) * 0.45f, 1.f);
     }
@@ -45,6 +47,7 @@ Text& Title(Engine& engine, GameObject& parent, const std::string& name, const U
             const std::string& text, float fontSize, glm::vec4 color) {
     Text& title = UiFactory::Label(engine, parent, name, rect, text, fontSize, color);
     title.bold = true;
+    title.display = true;
     return title;
 }
 
@@ -66,6 +69,9 @@ Text& CoinCounter(Engine& engine, GameObject& parent, const std::string& name, c
         UiFactory::Label(engine, pill.gameObject(), "CoinText", UiRect::Stretch(rect.size.y, 0.f, 24.f, 0.f),
                          "0", rect.size.y * 0.55f, kGold);
     text.bold = true;
+    text.display = true;
+    // Starts right of the coin, and a balance of ten digits is drawn smaller rather than under it.
+    text.shrinkToFit = true;
     return text;
 }
 
@@ -119,6 +125,12 @@ UiImage& Backdrop(Engine& engine, GameObject& parent, const std::string& name) {
                          SpriteShape::Star);
     }
     return back;
+}
+
+void ShowWithMotion(GameObject& panel, bool grow) {
+    auto& motion = panel.AddComponent<PanelMotion>();
+    if (!grow)
+        motion.showScaleFrom = motion.hideScaleTo = 1.f;
 }
 
 void Pulse(GameObject& object, float to, float speed) {

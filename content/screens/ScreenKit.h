@@ -26,6 +26,16 @@ inline constexpr glm::vec4 kPurple{0.6f, 0.38f, 0.92f, 1.f};
 inline constexpr glm::vec4 kGrey{0.6f, 0.63f, 0.68f, 1.f};
 inline constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
 
+// Where the boot screens put the game's title, its tagline and the emblem, from the screen's top and
+// centre, the same points at which the menu's main panel has them: from the privacy question to the
+// loading screen to the menu they stay where they are.
+inline constexpr float kTitleFromTop = 330.f;
+inline constexpr glm::vec2 kTitleBox{1040.f, 200.f};
+inline constexpr float kTitleFontSize = 160.f;
+inline constexpr float kTaglineFromTop = 460.f;
+inline constexpr float kEmblemAboveCentre = 150.f;
+inline constexpr float kEmblemSize = 500.f;
+
 // Canvas sort orders: the persistent overlays sit above every scene's own canvas.
 inline constexpr int kQuitCanvas = 80;
 inline constexpr int kLoaderCanvas = 90;
@@ -51,6 +61,8 @@ GameObject& Emblem(Engine& engine, GameObject& parent, const std::string& name, 
 Camera& BackgroundCamera(Engine& engine, glm::vec4 color);
 // The full-screen backdrop with soft shapes behind a screen's content.
 UiImage& Backdrop(Engine& engine, GameObject& parent, const std::string& name);
+// Shows the panel with a short fade and growth, and fades it out when it is hidden (drawn only).
+void ShowWithMotion(GameObject& panel, bool grow = true);
 // Scales the object up and down forever, like a button asking to be pressed.
 void Pulse(GameObject& object, float to = 1.06f, float speed = 1.2f);
 

@@ -83,6 +83,7 @@ ShopPanelParts BuildShopPanel(Engine& engine, GameObject& panel, GameObject* not
                                        UiRect::At({0.5f, 0.f}, {0.f, 36.f}, {190.f, 50.f}), "", 40.f,
                                        offer.speciality == PlayerSpeciality::Health ? kRed : kBlue);
         value.bold = true;
+        value.display = true;
         auto& lockMark = button.gameObject().AddComponent<SpriteMark>();
         lockMark.source = &face;
         lockMark.sprite = kLooks.Lock.name;
@@ -130,19 +131,25 @@ ShopPanelParts BuildShopPanel(Engine& engine, GameObject& panel, GameObject* not
     Text& remaining = UiFactory::Label(engine, track.gameObject(), "RemainingPriceText", UiRect::Stretch(),
                                        "0/500", 44.f, kInk);
     remaining.bold = true;
+    remaining.display = true;
+    remaining.shrinkToFit = true;
     Coin(engine, track.gameObject(), "BarCoin", {0.f, 0.f}, 90.f, {0.f, 0.5f});
+    // "UNLOCK", the coin and a price of five digits side by side, inside the button's rounded ends.
     auto& buy =
-        BigButton(engine, p, "BuyButton", UiRect::At({0.5f, 0.f}, {0.f, 90.f}, {560.f, 160.f}), kGreen, "");
+        BigButton(engine, p, "BuyButton", UiRect::At({0.5f, 0.f}, {0.f, 90.f}, {640.f, 160.f}), kGreen, "");
     Text& unlock =
         UiFactory::Label(engine, buy.gameObject(), "BuyText",
-                         UiRect::At({0.f, 0.5f}, {175.f, 0.f}, {250.f, 120.f}), "UNLOCK", 58.f, kWhite);
+                         UiRect::At({0.f, 0.5f}, {190.f, 0.f}, {250.f, 120.f}), "UNLOCK", 58.f, kWhite);
     unlock.bold = true;
-    Coin(engine, buy.gameObject(), "BuyCoin", {360.f, 0.f}, 64.f, {0.f, 0.5f});
+    unlock.display = true;
+    Coin(engine, buy.gameObject(), "BuyCoin", {362.f, 0.f}, 64.f, {0.f, 0.5f});
     Text& priceText =
         UiFactory::Label(engine, buy.gameObject(), "PriceText",
-                         UiRect::At({0.f, 0.5f}, {480.f, 0.f}, {150.f, 120.f}), "500", 56.f, kWhite);
+                         UiRect::At({0.f, 0.5f}, {495.f, 0.f}, {170.f, 120.f}), "500", 56.f, kWhite);
     priceText.bold = true;
+    priceText.display = true;
     priceText.alignment = TextAlignment::Left;
+    priceText.shrinkToFit = true;
 
     shop.priceText = &priceText;
     shop.PriceObject = &p;

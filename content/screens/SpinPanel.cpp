@@ -40,6 +40,7 @@ SpinPanelParts BuildSpinPanel(Engine& engine, GameObject& panel) {
         UiFactory::Label(engine, c, "WinPrizeTab", UiRect::At({0.5f, 1.f}, {0.f, -150.f}, {860.f, 80.f}),
                          "You won!", 60.f, kGreen);
     winTab.bold = true;
+    winTab.display = true;
 
     // The rim with its bulbs, then the turning face, then the hub and the pointer over it all.
     glm::vec2 centre{0.f, 80.f};
@@ -88,6 +89,8 @@ SpinPanelParts BuildSpinPanel(Engine& engine, GameObject& panel) {
             UiFactory::Label(engine, label.gameObject(), "PrizeText",
                              UiRect::At({0.5f, 0.5f}, {0.f, -30.f}, {190.f, 60.f}), "", 46.f, kWhite);
         prize.bold = true;
+        prize.display = true;
+        prize.shrinkToFit = true;
         prize.outlineWidth = 4.f;
         prize.outlineColor = glm::vec4(0.f, 0.f, 0.f, 0.5f);
         face.labels.push_back(&label);
@@ -121,6 +124,8 @@ SpinPanelParts BuildSpinPanel(Engine& engine, GameObject& panel) {
         UiFactory::Label(engine, board.gameObject(), "WinPrizeText",
                          UiRect::At({0.5f, 0.5f}, {40.f, 0.f}, {400.f, 110.f}), "", 72.f, kGold);
     prizeText.bold = true;
+    prizeText.display = true;
+    prizeText.shrinkToFit = true;
     board.gameObject().SetActive(false);
 
     // Under the buttons, seen only while the wheel turns and they are away.
@@ -128,6 +133,7 @@ SpinPanelParts BuildSpinPanel(Engine& engine, GameObject& panel) {
         UiFactory::Label(engine, c, "GoodLuckText", UiRect::At({0.5f, 0.f}, {0.f, 150.f}, {560.f, 120.f}),
                          "Good luck!", 64.f, kMuted);
     luck.bold = true;
+    luck.display = true;
 
     // The two spin buttons: free once a day, otherwise after an ad.
     auto& holder =

@@ -2,6 +2,8 @@
 
 #include "content/CharacterLooks.h"
 #include "content/screens/MetaLook.h"
+#include "engine/ui/CountUp.h"
+#include "engine/ui/UiBurst.h"
 #include "game/ads/AdsCallingInter.h"
 #include "game/analytics/ProgressionAnalytics.h"
 #include "game/meta/CharacterPortrait.h"
@@ -35,6 +37,7 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     WinPanelParts parts;
     auto& win = UiFactory::Panel(engine, canvas, "WinPanel", UiRect::Stretch(), kDim);
     parts.panel = &win.gameObject();
+    screens::ShowWithMotion(win.gameObject());
     // Reports the won level the first time the panel shows.
     win.gameObject().AddComponent<ProgressionAnalytics>().levelProgress =
         ProgressionAnalytics::LevelProgress::LevelWon;
@@ -50,16 +53,24 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     Text& title = UiFactory::Label(engine, ribbon.gameObject(), "WinTitle", UiRect::Stretch(),
                                    "LEVEL CLEARED", 70.f, kWhite);
     title.bold = true;
+    title.display = true;
     title.outlineWidth = 4.f;
     title.outlineColor = kGoldDark;
+    // Confetti thrown from behind the title as the panel lands.
+    auto& confetti = ribbon.gameObject().AddComponent<UiBurst>();
+    confetti.delaySeconds = 0.12f;
 
     // The coins already paid for the win.
     Coin(engine, c, "WinCoinIcon", {-150.f, -200.f}, 110.f, {0.5f, 1.f});
     Text& coins = UiFactory::Label(engine, c, "WinCoins",
-                                   UiRect::At({0.5f, 1.f}, {60.f, -200.f}, {320.f, 140.f}), "0", 112.f, kInk);
+                                   UiRect::At({0.5f, 1.f}, {80.f, -200.f}, {320.f, 140.f}), "0", 112.f, kInk);
     coins.bold = true;
+    coins.display = true;
     coins.alignment = TextAlignment::Left;
+    coins.shrinkToFit = true;
     parts.winCoins = &coins;
+    // The coins count up from 0 once the card has landed, and up again to a multiplied reward.
+    coins.gameObject().AddComponent<CountUp>().delaySeconds = 0.25f;
 
     // The gauge: five zones and a needle that sweeps over them.
     auto& gauge = UiFactory::Group(engine, c, "BonusGauge",
@@ -82,6 +93,7 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
         Text& label = UiFactory::Label(engine, zone.gameObject(), "ZoneText", UiRect::Stretch(),
                                        zones[i].label, i == 2 ? 64.f : 54.f, kWhite);
         label.bold = true;
+        label.display = true;
         label.outlineWidth = 3.f;
         label.outlineColor = glm::vec4(0.f, 0.f, 0.f, 0.45f);
     }
@@ -119,13 +131,16 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
         UiFactory::Label(engine, bonus.gameObject(), "ShowMultiplyerText",
                          UiRect::At({0.f, 0.5f}, {300.f, 0.f}, {270.f, 150.f}), "0", 84.f, kWhite);
     multiplied.bold = true;
+    multiplied.display = true;
     multiplied.alignment = TextAlignment::Left;
+    multiplied.shrinkToFit = true;
     multiplied.outlineWidth = 3.f;
     multiplied.outlineColor = glm::vec4(0.1f, 0.35f, 0.18f, 1.f);
     Text& claim =
         UiFactory::Label(engine, bonus.gameObject(), "ClaimText",
                          UiRect::At({1.f, 0.5f}, {-150.f, 0.f}, {220.f, 150.f}), "CLAIM", 62.f, kWhite);
     claim.bold = true;
+    claim.display = true;
     AdBadge(engine, bonus.gameObject());
     Pulse(bonus.gameObject(), 1.05f, 1.4f);
 

@@ -7,7 +7,8 @@
 namespace qs {
 
 Component::Component(const Component& other)
-    : Object(other), m_hooks(other.m_hooks), m_enabled(other.m_enabled), m_invokables(other.m_invokables) {}
+    : Object(other), m_hooks(other.m_hooks), m_systemKind(other.m_systemKind), m_enabled(other.m_enabled),
+      m_invokables(other.m_invokables) {}
 
 Component::~Component() {
     MarkDead();

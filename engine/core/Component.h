@@ -25,6 +25,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,6 +85,9 @@ public:
     virtual void ResetFrom(const Component& prototype) {}
 
     unsigned hooks() const { return m_hooks; }
+    // A small number a system gives its own component types (the view: what it draws), set once by
+    // the type's constructor and read each frame without a cast or a lookup; 0 for the others.
+    std::uint8_t systemKind() const { return m_systemKind; }
 
 protected:
     // Copies what a copy takes from its template (the enabled flag); identity, object and lifecycle stay.
@@ -92,6 +96,8 @@ protected:
         m_enabled = other.m_enabled;
         return *this;
     }
+
+    void SetSystemKind(std::uint8_t kind) { m_systemKind = kind; }
 
     // When the component is put on its object, before anything else, Awake included.
     virtual void OnAttach() {}
@@ -119,6 +125,7 @@ private:
 
     GameObject* m_gameObject = nullptr;
     unsigned m_hooks = 0;
+    std::uint8_t m_systemKind = 0;
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_started = false;

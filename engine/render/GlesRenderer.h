@@ -12,6 +12,8 @@ namespace qs {
 struct GlesRendererOptions {
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // Titles and numbers; when it cannot be read they fall back to the bold face, with one error line.
+    std::string displayFont = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
     // Where the baked font atlas is kept between launches; empty bakes it every time.
     std::string fontCache;
 };

@@ -10,12 +10,13 @@ public:
     explicit NullRenderer(glm::ivec2 screenSize = {540, 960}) : m_screenSize(screenSize) {}
 
     void Draw(const RenderFrame& frame) override;
+    bool drawsFrames() const override { return false; }
     void Present() override {}
     bool ReadPixels(Image& image) override;
     glm::ivec2 screenSize() const override { return m_screenSize; }
     int frameCount() const override { return m_frameCount; }
 
-    // Draw items of the last frame, so headless tests can see what the game asked for.
+    // Draw items of the last frame it was handed (the view hands it empty ones).
     size_t lastDrawCount() const { return m_lastDrawCount; }
 
 private:

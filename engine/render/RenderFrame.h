@@ -188,8 +188,12 @@ struct DrawText2D {
     glm::vec4 color{1.f};
     TextAlignment alignment = TextAlignment::Center;
     bool bold = false;
+    // The display face of titles and numbers; wins over `bold`.
+    bool display = false;
     // Breaks lines at spaces to stay inside the rectangle's width.
     bool wrap = false;
+    // A line wider than the rectangle (or a block taller) is drawn smaller, so it stays inside.
+    bool shrinkToFit = false;
     float outlineWidth = 0.f;
     glm::vec4 outlineColor{0.f, 0.f, 0.f, 1.f};
 };

@@ -15,6 +15,9 @@ public:
     virtual ~Renderer() = default;
 
     virtual void Draw(const RenderFrame& frame) = 0;
+    // False for a renderer that draws nothing: the view then builds no draw list and hands it an
+    // empty frame, so headless runs do not pay for what nobody sees.
+    virtual bool drawsFrames() const { return true; }
     virtual void Present() = 0;
     // Reads the game screen as last drawn; false (with an error line) when there are no pixels.
     virtual bool ReadPixels(Image& image) = 0;

@@ -1,5 +1,7 @@
 #pragma once
-// A clickable button; it tints its target image while pressed or disabled.
+// A clickable button; it tints its target image while pressed or disabled, and is drawn squashed
+// while held, springing back once let go. The squash is only drawn: the button's rectangle, its
+// transform and what a press hits stay where they are.
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderFrame.h"
@@ -43,12 +45,25 @@ public:
     // True while the pointer that went down on this button is held over it.
     bool isPressed() const { return m_pressed; }
     // Set by the UI system as the pointer goes down, moves and goes up.
-    void SetPressed(bool pressed) { m_pressed = pressed; }
+    void SetPressed(bool pressed);
+
+    // The drawn scale at the deepest point of a press; 1 draws no squash.
+    float squashScale = 0.9f;
+    static constexpr float kSquashSeconds = 0.06f;
+    static constexpr float kSpringSeconds = 0.24f;
+    // The drawn scale at this real time (Time::unscaledTime): going down while held, springing back
+    // with a small overshoot after, and exactly 1 once the spring has run.
+    float SquashAt(float now) const;
     // The target image's look with the state's tint or swap applied.
     ButtonLook Resolve(const UiImage& graphic) const;
 
 private:
     bool m_pressed = false;
+    // Real times of the last press and release; the spring starts from the depth the press reached.
+    float m_pressedAt = -1e9f;
+    float m_releasedAt = -1e9f;
+    float m_releaseDepth = 0.f;
+    float DepthAt(float now) const;
 };
 
 } // namespace qs

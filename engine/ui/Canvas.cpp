@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/render/CameraMath.h"
+#include "engine/ui/UiSystem.h"
 
 namespace qs {
 
@@ -10,6 +11,11 @@ float Canvas::ScaleFor(glm::vec2 screenSize) const {
 
 glm::vec2 Canvas::SizeFor(glm::vec2 screenSize) const {
     return CameraMath::CanvasSize(screenSize, data());
+}
+
+void Canvas::OnAttach() {
+    if (auto* ui = gameObject().engine().GetSystem<UiSystem>())
+        ui->AddCanvas(*this);
 }
 
 } // namespace qs

@@ -20,6 +20,10 @@ public:
     float ScaleFor(glm::vec2 screenSize) const;
     // The canvas's size in canvas units on a screen of this size.
     glm::vec2 SizeFor(glm::vec2 screenSize) const;
+
+protected:
+    // Tells the engine's UI of the canvas, so a frame's walk visits the canvases alone.
+    void OnAttach() override;
 };
 
 } // namespace qs

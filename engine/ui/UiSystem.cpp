@@ -1,10 +1,12 @@
 #include "engine/ui/UiSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputAction.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/PanelMotion.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -59,13 +61,20 @@ Rect Scaled(const Rect& r, float scale) {
 
 UiSystem::UiSystem(Engine& engine, InputSystem* input) : m_engine(engine), m_input(input) {}
 
+void UiSystem::AddCanvas(Canvas& canvas) {
+    m_canvases.emplace_back(&canvas);
+}
+
 void UiSystem::ActiveCanvases(std::vector<Canvas*>& canvases) const {
     canvases.clear();
-    for (auto& object : m_engine.objects()) {
-        if (object->transform().parent() || !object->activeInHierarchy())
+    std::erase_if(m_canvases, [](const Ref<Canvas>& canvas) { return !canvas.get(); });
+    for (const Ref<Canvas>& ref : m_canvases) {
+        Canvas* canvas = ref.get();
+        const GameObject& object = canvas->gameObject();
+        // A root object's first canvas, as it was when every object was looked at.
+        if (object.transform().parent() || !canvas->isActiveAndEnabled() || object.GetComponent<Canvas>() != canvas)
             continue;
-        if (auto* canvas = Enabled<Canvas>(*object))
-            canvases.push_back(canvas);
+        canvases.push_back(canvas);
     }
     // A stable insertion sort: few canvases, and no buffer to allocate as std::stable_sort would.
     for (size_t i = 1; i < canvases.size(); ++i)
@@ -73,29 +82,36 @@ void UiSystem::ActiveCanvases(std::vector<Canvas*>& canvases) const {
             std::swap(canvases[j - 1], canvases[j]);
 }
 
-void UiSystem::Collect(std::vector<Node>& nodes) const {
+void UiSystem::Collect(std::vector<Node>& nodes, bool withGhosts) const {
     nodes.clear();
     ActiveCanvases(m_collectCanvases);
     for (Canvas* canvas : m_collectCanvases) {
         glm::vec2 size = canvas->SizeFor(screenSize());
         float scale = canvas->ScaleFor(screenSize());
         Rect canvasRect{0.f, 0.f, size.x, size.y};
-        nodes.push_back({&canvas->gameObject(), Scaled(canvasRect, scale), scale});
+        nodes.push_back({&canvas->gameObject(), Scaled(canvasRect, scale), scale, 0, false});
         for (Transform* child : canvas->transform().children())
-            CollectFrom(child->gameObject(), canvasRect, scale, nodes);
+            CollectFrom(child->gameObject(), canvasRect, scale, 1, false, withGhosts, nodes);
     }
 }
 
-void UiSystem::CollectFrom(GameObject& object, const Rect& parentCanvasRect, float scale,
-                           std::vector<Node>& out) const {
-    if (!object.activeSelf())
-        return;
+void UiSystem::CollectFrom(GameObject& object, const Rect& parentCanvasRect, float scale, int depth, bool ghost,
+                           bool withGhosts, std::vector<Node>& out) const {
+    if (!object.activeSelf()) {
+        // Only a hidden panel's own root fades out; what is hidden inside a shown panel just goes.
+        if (!withGhosts || ghost)
+            return;
+        auto* motion = object.GetComponent<PanelMotion>();
+        if (!motion || !motion->enabled() || !motion->FadingOut(Time::unscaledTime()))
+            return;
+        ghost = true;
+    }
     Rect rect = parentCanvasRect;
     if (auto* layout = object.GetComponent<RectTransform>())
         rect = layout->ResolveIn(parentCanvasRect);
-    out.push_back({&object, Scaled(rect, scale), scale});
+    out.push_back({&object, Scaled(rect, scale), scale, depth, ghost});
     for (Transform* child : object.transform().children())
-        CollectFrom(child->gameObject(), rect, scale, out);
+        CollectFrom(child->gameObject(), rect, scale, depth + 1, ghost, withGhosts, out);
 }
 
 const UiSystem::Node* UiSystem::TopmostAt(const std::vector<Node>& nodes, glm::vec2 screenPoint) const {

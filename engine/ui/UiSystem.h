@@ -48,6 +48,10 @@ public:
 
     EventSystem& eventSystem() { return m_eventSystem; }
 
+    // Every canvas tells the UI of itself as it is put on its object; a frame's walk then looks at
+    // the canvases alone, not at every object. One destroyed drops out of the list.
+    void AddCanvas(Canvas& canvas);
+
     // Clicks the Button or Toggle on the active object with this name as the player would,
     // selecting it first. False, with an error line, when there is none or it is not interactable.
     bool ClickByName(std::string_view objectName);
@@ -67,6 +71,15 @@ public:
     void BeginFrame() override;
     void Render() override;
 
+    // A drawn-only motion of a subtree (frame units): points move as p * scale + offset, colours fade.
+    struct DrawMotion {
+        float scale = 1.f;
+        glm::vec2 offset{0.f};
+        float alpha = 1.f;
+        // The depth of the node it starts at; it covers the nodes deeper than that after it.
+        int depth = 0;
+    };
+
 private:
     struct Node {
         GameObject* object;
@@ -74,13 +87,18 @@ private:
         Rect rect;
         // Screen pixels per canvas unit of the node's canvas.
         float scale;
+        // Steps below its canvas, which is 0.
+        int depth = 0;
+        // Drawn as a panel fading out after it was hidden: never hit, never pressed.
+        bool ghost = false;
     };
 
     // Both fill a list the caller keeps, so a frame's UI walk allocates nothing once the lists have grown.
     void ActiveCanvases(std::vector<Canvas*>& out) const;
-    void Collect(std::vector<Node>& out) const;
-    void CollectFrom(GameObject& object, const Rect& parentCanvasRect, float scale,
-                     std::vector<Node>& out) const;
+    // With ghosts, hidden panels still fading out are walked too, for drawing only.
+    void Collect(std::vector<Node>& out, bool withGhosts = false) const;
+    void CollectFrom(GameObject& object, const Rect& parentCanvasRect, float scale, int depth, bool ghost,
+                     bool withGhosts, std::vector<Node>& out) const;
     GameObject* HitAt(const std::vector<Node>& nodes, glm::vec2 screenPoint) const;
     // The top-most raycast target under the point, whatever takes the press from it.
     const Node* TopmostAt(const std::vector<Node>& nodes, glm::vec2 screenPoint) const;
@@ -119,8 +137,12 @@ private:
     mutable std::vector<Canvas*> m_drawCanvases;
     mutable std::vector<Node> m_drawNodes;
     mutable std::vector<std::pair<const UiImage*, const Button*>> m_tinted;
+    // The drawn-only motions (a panel showing or fading, a button squashed) the drawing walk is inside.
+    mutable std::vector<DrawMotion> m_drawMotions;
     mutable std::vector<Node> m_hitNodes;
     mutable std::vector<Canvas*> m_collectCanvases;
+    // In the order they were put on their objects, the order of the objects that hold them.
+    mutable std::vector<Ref<Canvas>> m_canvases;
 };
 
 } // namespace qs

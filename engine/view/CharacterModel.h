@@ -7,12 +7,14 @@
 #include "engine/core/Engine.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/view/CharacterLook.h"
+#include "engine/view/ViewKind.h"
 
 namespace qs {
 
 class CharacterModel : public Behaviour<CharacterModel> {
     QS_COMPONENT(CharacterModel)
 public:
+    CharacterModel() { SetSystemKind(static_cast<std::uint8_t>(ViewKind::Character)); }
     // 0..7 playable looks, 8 the guard.
     int look = 0;
     // Model size relative to its object; at 1 a character is 2.1 units tall.

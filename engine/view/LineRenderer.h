@@ -2,6 +2,7 @@
 // A polyline through world-space points, drawn as a flat ribbon.
 
 #include "engine/core/Engine.h"
+#include "engine/view/ViewKind.h"
 
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace qs {
 class LineRenderer : public Behaviour<LineRenderer> {
     QS_COMPONENT(LineRenderer)
 public:
+    LineRenderer() { SetSystemKind(static_cast<std::uint8_t>(ViewKind::LineRenderer)); }
     float width = 0.25f;
     glm::vec4 color{1.f};
     // Points are in world space; when false they are in the object's local space.

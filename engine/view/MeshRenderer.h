@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/view/ViewKind.h"
 
 namespace qs {
 
@@ -21,6 +22,7 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
     QS_COMPONENT(MeshRenderer)
     QS_REUSABLE(MeshRenderer)
 public:
+    MeshRenderer() { SetSystemKind(static_cast<std::uint8_t>(ViewKind::MeshRenderer)); }
     Material material;
     bool castsShadow = false;
 };

@@ -2,6 +2,7 @@
 // Bursts of short-lived particles: muzzle sparks, kill puffs.
 
 #include "engine/core/Engine.h"
+#include "engine/view/ViewKind.h"
 
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace qs {
 class ParticleSystem : public Behaviour<ParticleSystem> {
     QS_COMPONENT(ParticleSystem)
 public:
+    ParticleSystem() { SetSystemKind(static_cast<std::uint8_t>(ViewKind::ParticleSystem)); }
     float startLifetime = 0.25f;
     float startSpeed = 6.f;
     float startSize = 0.18f;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/view/ViewKind.h"
 
 #include <optional>
 
@@ -13,6 +14,7 @@ class SpriteRenderer : public Behaviour<SpriteRenderer> {
     QS_COMPONENT(SpriteRenderer)
     QS_REUSABLE(SpriteRenderer)
 public:
+    SpriteRenderer() { SetSystemKind(static_cast<std::uint8_t>(ViewKind::SpriteRenderer)); }
     Color color{1, 1, 1, 1};
     SpriteShape shape = SpriteShape::Circle;
     // Size in world units.

@@ -2,6 +2,7 @@
 // A fading streak behind a moving object: it records the object's positions over `time` seconds.
 
 #include "engine/core/Engine.h"
+#include "engine/view/ViewKind.h"
 
 #include <vector>
 
@@ -11,6 +12,7 @@ class TrailRenderer : public Behaviour<TrailRenderer> {
     QS_COMPONENT(TrailRenderer)
     QS_REUSABLE(TrailRenderer)
 public:
+    TrailRenderer() { SetSystemKind(static_cast<std::uint8_t>(ViewKind::TrailRenderer)); }
     float time = 0.25f;
     float width = 0.15f;
     glm::vec4 color{1.f, 0.9f, 0.5f, 1.f};

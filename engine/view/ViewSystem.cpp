@@ -18,28 +18,6 @@ namespace qs {
 
 ViewSystem::ViewSystem(Engine& engine) : m_engine(engine) {}
 
-ViewSystem::Kind ViewSystem::KindOf(const Component& component) {
-    auto key = std::type_index(typeid(component));
-    if (auto it = m_kinds.find(key); it != m_kinds.end())
-        return it->second;
-    // Resolved once per concrete type, so components derived from the view types draw too.
-    Kind kind = Kind::None;
-    if (dynamic_cast<const MeshRenderer*>(&component))
-        kind = Kind::MeshRenderer;
-    else if (dynamic_cast<const LineRenderer*>(&component))
-        kind = Kind::LineRenderer;
-    else if (dynamic_cast<const TrailRenderer*>(&component))
-        kind = Kind::TrailRenderer;
-    else if (dynamic_cast<const ParticleSystem*>(&component))
-        kind = Kind::ParticleSystem;
-    else if (dynamic_cast<const SpriteRenderer*>(&component))
-        kind = Kind::SpriteRenderer;
-    else if (dynamic_cast<const CharacterModel*>(&component))
-        kind = Kind::Character;
-    m_kinds.emplace(key, kind);
-    return kind;
-}
-
 DrawLine& ViewSystem::NextLine() {
     if (m_lineCount == m_frame.lines.size())
         m_frame.lines.emplace_back();
@@ -56,10 +34,10 @@ DrawTrail& ViewSystem::NextTrail() {
     return trail;
 }
 
-void ViewSystem::AppendComponent(Kind kind, const Component& component) {
+void ViewSystem::AppendComponent(ViewKind kind, const Component& component) {
     const Transform& transform = component.transform();
     switch (kind) {
-    case Kind::MeshRenderer: {
+    case ViewKind::MeshRenderer: {
         auto& renderer = static_cast<const MeshRenderer&>(component);
         auto* filter = component.GetComponent<MeshFilter>();
         if (!filter || !filter->mesh)
@@ -70,7 +48,7 @@ void ViewSystem::AppendComponent(Kind kind, const Component& component) {
                                   material.patternColor, material.mainTextureOffset, material.patternScale});
         return;
     }
-    case Kind::LineRenderer: {
+    case ViewKind::LineRenderer: {
         auto& renderer = static_cast<const LineRenderer&>(component);
         if (renderer.positionCount() < 2)
             return;
@@ -86,7 +64,7 @@ void ViewSystem::AppendComponent(Kind kind, const Component& component) {
         }
         return;
     }
-    case Kind::TrailRenderer: {
+    case ViewKind::TrailRenderer: {
         auto& renderer = static_cast<const TrailRenderer&>(component);
         const auto& points = renderer.points();
         Vector3 head = transform.position();
@@ -102,7 +80,7 @@ void ViewSystem::AppendComponent(Kind kind, const Component& component) {
             trail.points.push_back(head);
         return;
     }
-    case Kind::ParticleSystem: {
+    case ViewKind::ParticleSystem: {
         auto& system = static_cast<const ParticleSystem&>(component);
         float life = system.startLifetime > 0.f ? system.startLifetime : 1.f;
         for (const auto& p : system.particles()) {
@@ -114,7 +92,7 @@ void ViewSystem::AppendComponent(Kind kind, const Component& component) {
         }
         return;
     }
-    case Kind::SpriteRenderer: {
+    case ViewKind::SpriteRenderer: {
         auto& sprite = static_cast<const SpriteRenderer&>(component);
         bool decalShape = sprite.shape == SpriteShape::Circle || sprite.shape == SpriteShape::Ring;
         if (sprite.decal || (sprite.onGround && decalShape)) {
@@ -147,10 +125,10 @@ void ViewSystem::AppendComponent(Kind kind, const Component& component) {
         m_frame.sprites.push_back(draw);
         return;
     }
-    case Kind::Character:
+    case ViewKind::Character:
         static_cast<const CharacterModel&>(component).AppendDraws(m_frame);
         return;
-    case Kind::None:
+    case ViewKind::None:
         return;
     }
 }
@@ -175,6 +153,13 @@ void ViewSystem::Render() {
     m_shake.Advance(m_engine.timeState().unscaledDeltaTime);
     m_frame.light = m_light;
     m_frame.fog = m_fog;
+    if (!renderer().drawsFrames()) {
+        // Nobody sees this frame: only the camera's shake above has to go on.
+        m_frame.lines.clear();
+        m_frame.trails.clear();
+        renderer().Draw(m_frame);
+        return;
+    }
 
     for (const auto& object : m_engine.objects()) {
         if (!object || !object->activeInHierarchy())
@@ -182,8 +167,8 @@ void ViewSystem::Render() {
         for (const auto& component : object->components()) {
             if (!component->enabled())
                 continue;
-            Kind kind = KindOf(*component);
-            if (kind != Kind::None && component->isActiveAndEnabled())
+            auto kind = static_cast<ViewKind>(component->systemKind());
+            if (kind != ViewKind::None && component->isActiveAndEnabled())
                 AppendComponent(kind, *component);
         }
     }

@@ -2,16 +2,16 @@
 // Builds the frame's draw list from the active view components in the render phase and
 // hands it to a renderer: the main camera (with its shake), meshes, lines, trails,
 // particles, sprites and decals, characters, then whatever the UI appends.
-// Draw is called every frame; presenting is the window loop's job (it may read pixels first).
+// Draw is called every frame; presenting is the window loop's job (it may read pixels first). A
+// renderer that draws nothing (headless) is handed an empty frame: no draw list is built for it.
 
 #include "engine/core/EngineSystem.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/view/CameraShake.h"
+#include "engine/view/ViewKind.h"
 
 #include <functional>
-#include <typeindex>
-#include <unordered_map>
 
 namespace qs {
 
@@ -38,18 +38,7 @@ public:
     void Render() override;
 
 private:
-    enum class Kind {
-        None,
-        MeshRenderer,
-        LineRenderer,
-        TrailRenderer,
-        ParticleSystem,
-        SpriteRenderer,
-        Character
-    };
-
-    Kind KindOf(const Component& component);
-    void AppendComponent(Kind kind, const Component& component);
+    void AppendComponent(ViewKind kind, const Component& component);
     DrawLine& NextLine();
     DrawTrail& NextTrail();
 
@@ -64,7 +53,6 @@ private:
     // Lines and trails are reused in place so their point vectors keep their storage.
     size_t m_lineCount = 0;
     size_t m_trailCount = 0;
-    std::unordered_map<std::type_index, Kind> m_kinds;
 };
 
 } // namespace qs

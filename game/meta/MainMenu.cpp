@@ -1,6 +1,7 @@
 #include "game/meta/MainMenu.h"
 
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/Prefs.h"
 #include "game/ads/AdManager.h"
@@ -82,8 +83,11 @@ bool MainMenu::BackFromPanel() {
 
 void MainMenu::OpenPanel(const Ref<GameObject>& SelectedPanel) {
     OffAllPanel();
-    if (GameObject* panel = SelectedPanel.get())
+    if (GameObject* panel = SelectedPanel.get()) {
         panel->SetActive(true);
+        if (Trace::enabled())
+            Trace::Emit("panel", {{"name", panel->name()}});
+    }
 }
 
 void MainMenu::OffAllPanel() {

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/storage/StoreTransaction.h"
 #include "game/meta/TovikDailyReward.h"
 #include "game/progress/GameCurrency.h"
@@ -90,6 +91,8 @@ void SpinWheel::Spin() {
 Routine SpinWheel::SpinTheWheel(float time, float maxAngle) {
     Show(ButtonsHolder, false);
     m_spinning = true;
+    if (Trace::enabled())
+        Trace::Emit("wheel", {{"turning", true}});
     float elapsed = 0.f;
     float start = currentAngle();
     float delta = maxAngle - start;
@@ -108,6 +111,8 @@ Routine SpinWheel::SpinTheWheel(float time, float maxAngle) {
         t->text = GroupedDigits(SpinValues[m_itemNumber].prize);
     Show(WinBoardObject, true);
     m_spinning = false;
+    if (Trace::enabled())
+        Trace::Emit("wheel", {{"turning", false}});
     Show(ButtonsHolder, true);
     Show(SpinToWin, false);
     Show(WinPrizeTab, true);

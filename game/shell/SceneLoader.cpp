@@ -1,6 +1,7 @@
 #include "game/shell/SceneLoader.h"
 
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "game/shell/SoundManager.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ void SceneLoader::ShowPanel(bool hideTap) {
     if (hideTap)
         if (Button* tap = TapToContinue.get())
             tap->gameObject().SetActive(false);
-    SetActive(LoadingPanel, true);
+    ShowLoadingPanel(true);
 }
 
 void SceneLoader::LoadSceneNo(int i) {
@@ -84,6 +85,15 @@ void SceneLoader::LoadSceneNo(const std::string& name) {
 void SceneLoader::ReloadScene() {
     ShowPanel(false);
     StartCoroutine(LoadAsyncSceneWithContinue(gameObject().engine().scenes().GetActiveScene().name));
+}
+
+void SceneLoader::ShowLoadingPanel(bool shown) {
+    GameObject* panel = LoadingPanel.get();
+    if (!panel)
+        return;
+    if (panel->activeSelf() != shown && Trace::enabled())
+        Trace::Emit("loading_screen", {{"shown", shown}});
+    panel->SetActive(shown);
 }
 
 void SceneLoader::ShowProgress(float value) {
@@ -127,7 +137,7 @@ Routine SceneLoader::LoadAsync(int buildIndex, std::string name, bool waitForTap
     _asyncOp = waitForTap ? scenes.LoadSceneAsync(name) : scenes.LoadSceneAsync(buildIndex);
     // A scene that is not in the build list: the scene manager has said so; take the panel down.
     if (!_asyncOp) {
-        SetActive(LoadingPanel, false);
+        ShowLoadingPanel(false);
         co_return;
     }
     _asyncOp->allowSceneActivation = false;
@@ -144,7 +154,7 @@ Routine SceneLoader::LoadAsync(int buildIndex, std::string name, bool waitForTap
     while (true) {
         if (_asyncOp->isDone()) {
             if (!waitForTap) {
-                SetActive(LoadingPanel, false);
+                ShowLoadingPanel(false);
                 co_return;
             }
             break;
@@ -172,7 +182,7 @@ Routine SceneLoader::LoadAsync(int buildIndex, std::string name, bool waitForTap
         co_await NextFrame();
     co_await EndOfFrame();
     _asyncOp->allowSceneActivation = true;
-    SetActive(LoadingPanel, false);
+    ShowLoadingPanel(false);
     if (SoundManager* sound = SoundManager::instance.get())
         sound->PlaySound("Click");
 }

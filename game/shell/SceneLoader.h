@@ -51,6 +51,8 @@ private:
     // Both loads: by build index straight on, or by name waiting for the tap once it is ready.
     Routine LoadAsync(int buildIndex, std::string name, bool waitForTap);
     void ShowPanel(bool hideTap);
+    // Puts the loading panel up or down; the trace tells when it changes.
+    void ShowLoadingPanel(bool shown);
     void ShowProgress(float value);
     // The bar at "0 %" as a load starts, and full at "100 %" once the scene waits to be activated.
     void ShowStart();

@@ -163,6 +163,23 @@ TEST_F(MetaRun, AFirstDayFromAFreshInstallAndTheNextDaysFreeSpin) {
     // The services take every event of the day but the "first_open" they log themselves.
     EXPECT_EQ(qs::test::UnexpectedRefusals(day), std::vector<json>{});
 
+    // The trace tells the day's screens apart by frame: the menu's panels as it switches to them,
+    // the loading screen up and down again for every load, the wheel's one turn start and end.
+    std::vector<std::string> panels;
+    for (const json& line : day.Events("panel"))
+        if (line["name"] != "MainMenuPanel")
+            panels.push_back(line["name"]);
+    EXPECT_EQ(panels, (std::vector<std::string>{"CharacterSelectionPanel", "MissionsPanel", "SpinPanel"}));
+    std::vector<bool> loading, wheel;
+    for (const json& line : day.Events("loading_screen"))
+        loading.push_back(line["shown"]);
+    for (const json& line : day.Events("wheel"))
+        wheel.push_back(line["turning"]);
+    ASSERT_GE(loading.size(), 8u);
+    for (size_t i = 0; i < loading.size(); ++i)
+        EXPECT_EQ(loading[i], i % 2 == 0) << "loading_screen line " << i;
+    EXPECT_EQ(wheel, (std::vector<bool>{true, false}));
+
     // The store: the wallet is what the reports add up to; the character bought and selected,
     // the kill mission at its next tier with its count started again.
     auto store = ReadStore(data / "prefs.sqlite");

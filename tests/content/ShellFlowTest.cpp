@@ -302,6 +302,23 @@ TEST_F(ShellFixture, BackLeavesALevelForTheMenuAndAsksOnTheMenu) {
 namespace qs::test {
 namespace {
 
+// Asks for the draw list, as a window's renderer does, so the frame it is handed can be looked at;
+// the headless renderer gets none. Set on the view for the object's lifetime.
+class ListRenderer final : public Renderer {
+public:
+    explicit ListRenderer(ViewSystem& view) : m_view(view) { m_view.SetRenderer(this); }
+    ~ListRenderer() override { m_view.SetRenderer(nullptr); }
+    void Draw(const RenderFrame&) override { ++m_frames; }
+    void Present() override {}
+    bool ReadPixels(Image&) override { return false; }
+    glm::ivec2 screenSize() const override { return {540, 960}; }
+    int frameCount() const override { return m_frames; }
+
+private:
+    ViewSystem& m_view;
+    int m_frames = 0;
+};
+
 // The stripes behind the meta buttons slide and the sunbursts behind the emblem turn, in game
 // time, and what the renderer is handed carries the ribbon's current texture offset.
 TEST_F(ShellFixture, TheMenuRibbonScrollsAndItsSunburstsTurn) {
@@ -328,6 +345,7 @@ TEST_F(ShellFixture, TheMenuRibbonScrollsAndItsSunburstsTurn) {
         s.start = o->transform().rotation();
     }
     float offset = renderer->material.mainTextureOffset.x;
+    ListRenderer listing(*engine->GetSystem<ViewSystem>());
     Seconds(2.f);
 
     EXPECT_NEAR(renderer->material.mainTextureOffset.x, offset - 2.f * scroll->speed, 0.02f);

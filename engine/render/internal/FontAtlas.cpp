@@ -81,40 +81,62 @@ std::vector<uint32_t> FontAtlas::DecodeUtf8(std::string_view text) {
 
 bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath, int bakeThreads,
                      const std::filesystem::path& cacheFile) {
+    return Load(regularPath, boldPath, std::string(), bakeThreads, cacheFile);
+}
+
+bool FontAtlas::ReadFace(const std::string& path, Face& face, bool required) const {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    auto bytes = in ? static_cast<std::streamoff>(in.tellg()) : std::streamoff{-1};
+    face.file.resize(bytes > 0 ? static_cast<size_t>(bytes) : 0);
+    in.seekg(0);
+    if (!face.file.empty() &&
+        !in.read(reinterpret_cast<char*>(face.file.data()), static_cast<std::streamsize>(bytes))) {
+        face.file.clear();
+    }
+    if (face.file.empty()) {
+        if (required)
+            Log::Error("render: cannot read the font {}", path);
+        else
+            Log::Error("render: cannot read the display font {}; titles and numbers use the bold face "
+                       "(scripts/deps installs fonts-quicksand)",
+                       path);
+        return false;
+    }
+    // stb_truetype trusts its input, so anything without a font signature is turned away first.
+    int offset = stbtt_GetFontOffsetForIndex(face.file.data(), 0);
+    if (face.file.size() < 12 || offset < 0 || !stbtt_InitFont(&face.info, face.file.data(), offset)) {
+        if (required)
+            Log::Error("render: {} is not a TrueType font", path);
+        else
+            Log::Error("render: the display font {} is not a TrueType or OpenType font; titles and numbers "
+                       "use the bold face",
+                       path);
+        face.file.clear();
+        return false;
+    }
+    face.scale = stbtt_ScaleForMappingEmToPixels(&face.info, kBakeSize);
+    int ascent = 0, descent = 0, lineGap = 0;
+    stbtt_GetFontVMetrics(&face.info, &ascent, &descent, &lineGap);
+    face.ascent = ascent * face.scale;
+    face.descent = descent * face.scale;
+    face.lineGap = lineGap * face.scale;
+    return true;
+}
+
+bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath,
+                     const std::string& displayPath, int bakeThreads, const std::filesystem::path& cacheFile) {
     m_loaded = false;
     m_fromCache = false;
     m_faces.clear();
-    m_faces.resize(2);
+    m_faces.resize(kFontFaces);
     const std::string paths[2] = {regularPath, boldPath};
     for (int f = 0; f < 2; ++f) {
-        std::ifstream in(paths[f], std::ios::binary | std::ios::ate);
-        auto bytes = in ? static_cast<std::streamoff>(in.tellg()) : std::streamoff{-1};
-        m_faces[f].file.resize(bytes > 0 ? static_cast<size_t>(bytes) : 0);
-        in.seekg(0);
-        if (!m_faces[f].file.empty() &&
-            !in.read(reinterpret_cast<char*>(m_faces[f].file.data()), static_cast<std::streamsize>(bytes))) {
-            m_faces[f].file.clear();
-        }
-        if (m_faces[f].file.empty()) {
-            Log::Error("render: cannot read the font {}", paths[f]);
+        if (!ReadFace(paths[f], m_faces[f], true)) {
             m_faces.clear();
             return false;
         }
-        Face& face = m_faces[f];
-        // stb_truetype trusts its input, so anything without a font signature is turned away first.
-        int offset = stbtt_GetFontOffsetForIndex(face.file.data(), 0);
-        if (face.file.size() < 12 || offset < 0 || !stbtt_InitFont(&face.info, face.file.data(), offset)) {
-            Log::Error("render: {} is not a TrueType font", paths[f]);
-            m_faces.clear();
-            return false;
-        }
-        face.scale = stbtt_ScaleForMappingEmToPixels(&face.info, kBakeSize);
-        int ascent = 0, descent = 0, lineGap = 0;
-        stbtt_GetFontVMetrics(&face.info, &ascent, &descent, &lineGap);
-        face.ascent = ascent * face.scale;
-        face.descent = descent * face.scale;
-        face.lineGap = lineGap * face.scale;
     }
+    m_displayFace = !displayPath.empty() && ReadFace(displayPath, m_faces[2], false) ? 2 : 1;
 
     uint64_t key = cacheFile.empty() ? 0 : CacheKey();
     if (!cacheFile.empty()) {
@@ -156,6 +178,7 @@ uint64_t FontAtlas::CacheKey() const {
     std::vector<uint32_t> codepoints = BakedCodepoints();
     key = FontAtlasCache::Hash(codepoints.data(), codepoints.size() * sizeof(uint32_t), key);
     for (const Face& face : m_faces) {
+        // A face that is not there hashes as an empty file, so adding a display font bakes anew.
         uint64_t bytes = face.file.size();
         key = FontAtlasCache::Hash(&bytes, sizeof bytes, key);
         key = FontAtlasCache::Hash(face.file.data(), face.file.size(), key);
@@ -174,7 +197,10 @@ FontAtlasImage FontAtlas::Bake(int bakeThreads) const {
     };
     std::vector<Baked> baked;
     std::vector<uint32_t> codepoints = BakedCodepoints();
-    for (int f = 0; f < 2; ++f) {
+    for (int f = 0; f < kFontFaces; ++f) {
+        if (m_faces[f].file.empty()) {
+            continue;
+        }
         for (uint32_t c : codepoints) {
             if (c != ' ' && stbtt_FindGlyphIndex(&m_faces[f].info, static_cast<int>(c)) == 0) {
                 continue;
@@ -241,7 +267,7 @@ FontAtlasImage FontAtlas::Bake(int bakeThreads) const {
 void FontAtlas::Apply(FontAtlasImage image) {
     m_size = image.size;
     m_pixels = std::move(image.pixels);
-    for (int f = 0; f < 2; ++f) {
+    for (int f = 0; f < kFontFaces; ++f) {
         m_faces[f].glyphs.clear();
         for (const auto& [codepoint, glyph] : image.glyphs[f]) {
             m_faces[f].glyphs[codepoint] = glyph;
@@ -249,8 +275,8 @@ void FontAtlas::Apply(FontAtlasImage image) {
     }
 }
 
-const FontAtlas::Glyph* FontAtlas::Find(bool bold, uint32_t codepoint) const {
-    const Face& face = m_faces[bold ? 1 : 0];
+const FontAtlas::Glyph* FontAtlas::Find(int faceIndex, uint32_t codepoint) const {
+    const Face& face = m_faces[faceIndex];
     auto it = face.glyphs.find(codepoint);
     if (it == face.glyphs.end()) {
         it = face.glyphs.find('?');
@@ -262,14 +288,14 @@ float FontAtlas::FieldPerUnit(float fontSize) {
     return fontSize > 0.f ? kFieldScale / 255.f * kBakeSize / fontSize : 0.f;
 }
 
-float FontAtlas::LineWidth(const std::vector<uint32_t>& line, bool bold) const {
+float FontAtlas::LineWidth(const std::vector<uint32_t>& line, int faceIndex) const {
     float width = 0.f;
     for (size_t i = 0; i < line.size(); ++i) {
-        if (const Glyph* g = Find(bold, line[i])) {
+        if (const Glyph* g = Find(faceIndex, line[i])) {
             width += g->advance;
         }
         if (i + 1 < line.size()) {
-            const Face& face = m_faces[bold ? 1 : 0];
+            const Face& face = m_faces[faceIndex];
             width += face.scale * stbtt_GetCodepointKernAdvance(&face.info, static_cast<int>(line[i]),
                                                                 static_cast<int>(line[i + 1]));
         }
@@ -301,7 +327,7 @@ std::vector<std::vector<uint32_t>> FontAtlas::SplitLines(const DrawText2D& text)
                 candidate.push_back(' ');
             }
             candidate.insert(candidate.end(), line.begin() + start, line.begin() + end);
-            if (!current.empty() && LineWidth(candidate, text.bold) > limit) {
+            if (!current.empty() && LineWidth(candidate, FaceOf(text.bold, text.display)) > limit) {
                 wrapped.push_back(current);
                 current.assign(line.begin() + start, line.begin() + end);
             } else {
@@ -314,7 +340,7 @@ std::vector<std::vector<uint32_t>> FontAtlas::SplitLines(const DrawText2D& text)
     return wrapped;
 }
 
-glm::vec2 FontAtlas::Measure(std::string_view text, float fontSize, bool bold) const {
+glm::vec2 FontAtlas::Measure(std::string_view text, float fontSize, bool bold, bool display) const {
     if (!m_loaded) {
         return {0.f, 0.f};
     }
@@ -322,12 +348,14 @@ glm::vec2 FontAtlas::Measure(std::string_view text, float fontSize, bool bold) c
     draw.text = std::string(text);
     draw.fontSize = fontSize;
     draw.bold = bold;
+    draw.display = display;
     auto lines = SplitLines(draw);
+    int faceIndex = FaceOf(bold, display);
     float widest = 0.f;
     for (const auto& line : lines) {
-        widest = std::max(widest, LineWidth(line, bold));
+        widest = std::max(widest, LineWidth(line, faceIndex));
     }
-    const Face& face = m_faces[bold ? 1 : 0];
+    const Face& face = m_faces[faceIndex];
     float lineHeight = face.ascent - face.descent + face.lineGap;
     float unit = fontSize / kBakeSize;
     return {widest * unit,
@@ -338,12 +366,25 @@ void FontAtlas::Layout(const DrawText2D& text, std::vector<GlyphQuad>& out) cons
     if (!m_loaded || text.fontSize <= 0.f) {
         return;
     }
-    const Face& face = m_faces[text.bold ? 1 : 0];
+    int faceIndex = FaceOf(text.bold, text.display);
+    const Face& face = m_faces[faceIndex];
     float unit = text.fontSize / kBakeSize;
     float lineHeight = (face.ascent - face.descent + face.lineGap) * unit;
     auto lines = SplitLines(text);
     float blockHeight =
         lineHeight * static_cast<float>(lines.size() - 1) + (face.ascent - face.descent) * unit;
+    if (text.shrinkToFit) {
+        float widest = 0.f;
+        for (const auto& line : lines)
+            widest = std::max(widest, LineWidth(line, faceIndex) * unit);
+        float fit = std::min(widest > text.rect.width ? text.rect.width / widest : 1.f,
+                             blockHeight > text.rect.height ? text.rect.height / blockHeight : 1.f);
+        if (fit < 1.f && fit > 0.f) {
+            unit *= fit;
+            lineHeight *= fit;
+            blockHeight *= fit;
+        }
+    }
 
     int column = static_cast<int>(text.alignment) % 3;
     int row = static_cast<int>(text.alignment) / 3;
@@ -355,7 +396,7 @@ void FontAtlas::Layout(const DrawText2D& text, std::vector<GlyphQuad>& out) cons
     }
     float baseline = top - face.ascent * unit;
     for (const auto& line : lines) {
-        float width = LineWidth(line, text.bold) * unit;
+        float width = LineWidth(line, faceIndex) * unit;
         float x = text.rect.x;
         if (column == 1) {
             x += (text.rect.width - width) * 0.5f;
@@ -363,7 +404,7 @@ void FontAtlas::Layout(const DrawText2D& text, std::vector<GlyphQuad>& out) cons
             x += text.rect.width - width;
         }
         for (size_t i = 0; i < line.size(); ++i) {
-            const Glyph* g = Find(text.bold, line[i]);
+            const Glyph* g = Find(faceIndex, line[i]);
             if (!g) {
                 continue;
             }

@@ -1,6 +1,6 @@
 #pragma once
-// Glyphs of the regular and bold faces baked once into a single-channel signed-distance atlas,
-// and the layout of a text block into quads. No GL here, so it runs headless and in tests.
+// Glyphs of the regular, bold and display faces baked once into a single-channel signed-distance
+// atlas, and the layout of a text block into quads. No GL here, so it runs headless and in tests.
 
 #include "engine/render/RenderFrame.h"
 #include "engine/render/internal/FontAtlasCache.h"
@@ -41,6 +41,12 @@ public:
     // fresh bake is kept there for the next time; a damaged file is reported and baked over.
     bool Load(const std::string& regularPath, const std::string& boldPath, int bakeThreads = 0,
               const std::filesystem::path& cacheFile = {});
+    // The same with a display face for titles and numbers. A display font that cannot be read is
+    // reported with one "render: ..." line and drawn in the bold face; it never fails the load.
+    bool Load(const std::string& regularPath, const std::string& boldPath, const std::string& displayPath,
+              int bakeThreads = 0, const std::filesystem::path& cacheFile = {});
+    // Whether the display face is its own font, not the bold face standing in for it.
+    bool hasDisplayFace() const { return m_displayFace == 2; }
     // Whether the last Load read its atlas from the cache file.
     bool fromCache() const { return m_fromCache; }
     bool loaded() const { return m_loaded; }
@@ -49,7 +55,7 @@ public:
     const std::vector<uint8_t>& pixels() const { return m_pixels; }
 
     // Width of the widest line and height of all lines, in canvas units.
-    glm::vec2 Measure(std::string_view text, float fontSize, bool bold) const;
+    glm::vec2 Measure(std::string_view text, float fontSize, bool bold, bool display = false) const;
     // Appends one quad per visible glyph; characters the fonts lack show as '?'.
     void Layout(const DrawText2D& text, std::vector<GlyphQuad>& out) const;
     // Distance-field value per canvas unit at this font size, for outline widths.
@@ -66,13 +72,17 @@ private:
     // Names the fonts' bytes and every bake setting, so a cache made from anything else is not used.
     uint64_t CacheKey() const;
 
-    const Glyph* Find(bool bold, uint32_t codepoint) const;
-    float LineWidth(const std::vector<uint32_t>& line, bool bold) const;
+    // The face a text is drawn in.
+    int FaceOf(bool bold, bool display) const { return display ? m_displayFace : (bold ? 1 : 0); }
+    bool ReadFace(const std::string& path, Face& face, bool required) const;
+    const Glyph* Find(int face, uint32_t codepoint) const;
+    float LineWidth(const std::vector<uint32_t>& line, int face) const;
     std::vector<std::vector<uint32_t>> SplitLines(const DrawText2D& text) const;
 
     std::vector<Face> m_faces;
     glm::ivec2 m_size{0, 0};
     std::vector<uint8_t> m_pixels;
+    int m_displayFace = 1;
     bool m_loaded = false;
     bool m_fromCache = false;
 };

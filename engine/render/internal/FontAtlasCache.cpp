@@ -11,9 +11,11 @@ namespace qs {
 
 namespace {
 
-constexpr char kMagic[8] = {'Q', 'S', 'F', 'O', 'N', 'T', 'A', '1'};
-// Magic, key, width, height and the two glyph counts.
-constexpr size_t kHeaderBytes = 8 + 8 + 4 * 4;
+constexpr char kMagic[8] = {'Q', 'S', 'F', 'O', 'N', 'T', 'A', '2'};
+// The file of the atlas before the display face: made from other fonts, so baked over quietly.
+constexpr char kTwoFaceMagic[8] = {'Q', 'S', 'F', 'O', 'N', 'T', 'A', '1'};
+// Magic, key, width, height and a glyph count per face.
+constexpr size_t kHeaderBytes = 8 + 8 + 4 * (2 + kFontFaces);
 // Codepoint and nine floats.
 constexpr size_t kGlyphBytes = 4 + 9 * 4;
 constexpr size_t kChecksumBytes = 8;
@@ -60,7 +62,7 @@ uint64_t FontAtlasCache::Hash(const void* data, size_t bytes, uint64_t seed) {
 FontCacheRead FontAtlasCache::Read(const std::filesystem::path& path, uint64_t key, int width,
                                    FontAtlasImage& image, std::string& error) {
     constexpr size_t kMostBytes =
-        kHeaderBytes + 2 * kMaxGlyphs * kGlyphBytes + size_t{1024} * 8 * kMaxHeight + kChecksumBytes;
+        kHeaderBytes + kFontFaces * kMaxGlyphs * kGlyphBytes + size_t{1024} * 8 * kMaxHeight + kChecksumBytes;
     FileResult file = DataFile::Read(path, kMostBytes, FileScope::DataDirectory);
     if (file.status == FileStatus::Missing) {
         return FontCacheRead::Missing;
@@ -70,6 +72,9 @@ FontCacheRead FontAtlasCache::Read(const std::filesystem::path& path, uint64_t k
         return FontCacheRead::Damaged;
     }
     const std::vector<uint8_t> data(file.bytes.begin(), file.bytes.end());
+    if (data.size() >= sizeof kTwoFaceMagic && std::memcmp(data.data(), kTwoFaceMagic, sizeof kTwoFaceMagic) == 0) {
+        return FontCacheRead::OtherFonts;
+    }
     if (data.size() < kHeaderBytes + kChecksumBytes || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) {
         error = "not a font cache";
         return FontCacheRead::Damaged;
@@ -78,11 +83,16 @@ FontCacheRead FontAtlasCache::Read(const std::filesystem::path& path, uint64_t k
     auto storedKey = Take<uint64_t>(data, at);
     auto w = Take<uint32_t>(data, at);
     auto h = Take<uint32_t>(data, at);
-    uint32_t counts[2] = {Take<uint32_t>(data, at), Take<uint32_t>(data, at)};
-    if (w == 0 || w > 8192 || h == 0 || h > static_cast<uint32_t>(kMaxHeight) || counts[0] > kMaxGlyphs ||
-        counts[1] > kMaxGlyphs ||
-        data.size() !=
-            kHeaderBytes + (size_t{counts[0]} + counts[1]) * kGlyphBytes + size_t{w} * h + kChecksumBytes) {
+    uint32_t counts[kFontFaces];
+    size_t glyphCount = 0;
+    bool countsFit = true;
+    for (uint32_t& count : counts) {
+        count = Take<uint32_t>(data, at);
+        countsFit = countsFit && count <= kMaxGlyphs;
+        glyphCount += count;
+    }
+    if (w == 0 || w > 8192 || h == 0 || h > static_cast<uint32_t>(kMaxHeight) || !countsFit ||
+        data.size() != kHeaderBytes + glyphCount * kGlyphBytes + size_t{w} * h + kChecksumBytes) {
         error = "its size does not match its contents";
         return FontCacheRead::Damaged;
     }
@@ -97,7 +107,7 @@ FontCacheRead FontAtlasCache::Read(const std::filesystem::path& path, uint64_t k
     }
     FontAtlasImage loaded;
     loaded.size = {static_cast<int>(w), static_cast<int>(h)};
-    for (int face = 0; face < 2; ++face) {
+    for (int face = 0; face < kFontFaces; ++face) {
         loaded.glyphs[face].reserve(counts[face]);
         for (uint32_t i = 0; i < counts[face]; ++i) {
             auto codepoint = Take<uint32_t>(data, at);

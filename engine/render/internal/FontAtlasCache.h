@@ -22,11 +22,15 @@ struct FontGlyph {
     float advance = 0.f;
 };
 
-// What baking makes: the atlas pixels and, per face (regular, bold), each codepoint's glyph.
+// The faces an atlas holds: regular, bold and the display face of titles and numbers.
+inline constexpr int kFontFaces = 3;
+
+// What baking makes: the atlas pixels and, per face, each codepoint's glyph (none for a face that
+// was not there to bake).
 struct FontAtlasImage {
     glm::ivec2 size{0, 0};
     std::vector<uint8_t> pixels;
-    std::array<std::vector<std::pair<uint32_t, FontGlyph>>, 2> glyphs;
+    std::array<std::vector<std::pair<uint32_t, FontGlyph>>, kFontFaces> glyphs;
 };
 
 enum class FontCacheRead { Loaded, Missing, OtherFonts, Damaged };

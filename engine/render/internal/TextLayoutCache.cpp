@@ -32,7 +32,9 @@ const TextLayoutCache::Layout& TextLayoutCache::Get(const FontAtlas& font, const
     Append(m_key, box);
     Append(m_key, text.alignment);
     Append(m_key, text.bold);
+    Append(m_key, text.display);
     Append(m_key, text.wrap);
+    Append(m_key, text.shrinkToFit);
     auto it = m_entries.find(m_key);
     if (it == m_entries.end()) {
         it = m_entries.emplace(m_key, Entry{}).first;
@@ -44,7 +46,9 @@ const TextLayoutCache::Layout& TextLayoutCache::Get(const FontAtlas& font, const
         unit.fontSize = 1.f;
         unit.alignment = text.alignment;
         unit.bold = text.bold;
+        unit.display = text.display;
         unit.wrap = text.wrap;
+        unit.shrinkToFit = text.shrinkToFit;
         font.Layout(unit, m_quads);
         layout.vertices.reserve(m_quads.size() * 16);
         layout.indices.reserve(m_quads.size() * 6);

@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kDisplay = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
 
 class FontAtlasTest : public testing::Test {
 protected:
@@ -203,6 +204,42 @@ TEST(FontAtlasLoad, AFileThatIsNotAFontIsRejected) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "is not a TrueType font"));
 }
 
+// Titles and numbers have a face of their own; without it they are drawn in the bold face, said once.
+TEST(FontAtlasLoad, TheDisplayFaceIsItsOwnOrTheBoldFaceStandsIn) {
+    struct Case {
+        const char* display;
+        bool own;
+        const char* error;
+    } cases[] = {
+        {kDisplay, true, nullptr},
+        {"/nonexistent/display.otf", false, "render: cannot read the display font /nonexistent/display.otf"},
+        {QS_SOURCE_DIR "/CMakeLists.txt", false, "is not a TrueType or OpenType font"},
+        {"", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        LogCapture log;
+        FontAtlas atlas;
+        ASSERT_TRUE(atlas.Load(kRegular, kBold, c.display));
+        EXPECT_EQ(atlas.hasDisplayFace(), c.own);
+        EXPECT_EQ(log.Count(LogLevel::Error, "render:"), c.error ? 1 : 0);
+        if (c.error) {
+            EXPECT_TRUE(log.Contains(LogLevel::Error, c.error));
+        }
+        glm::vec2 display = atlas.Measure("2147483647 LEVEL CLEARED", 100.f, true, true);
+        glm::vec2 bold = atlas.Measure("2147483647 LEVEL CLEARED", 100.f, true);
+        EXPECT_GT(display.x, 0.f);
+        EXPECT_EQ(display == bold, !c.own);
+        DrawText2D text;
+        text.text = "12000";
+        text.rect = {0.f, 0.f, 400.f, 100.f};
+        text.display = true;
+        std::vector<GlyphQuad> quads;
+        atlas.Layout(text, quads);
+        EXPECT_EQ(quads.size(), 5u);
+    }
+}
+
 // The baked atlas kept between launches: a later load reads the same atlas back, and a cache file
 // that is damaged, for other fonts or cannot be written is reported (or not) and baked over.
 class FontAtlasCacheTest : public testing::Test {
@@ -325,6 +362,26 @@ TEST_F(FontAtlasCacheTest, ACacheOfOtherFontsIsBakedOverQuietly) {
     ASSERT_TRUE(again.Load(kRegular, kBold, 0, file));
     EXPECT_TRUE(again.fromCache());
     EXPECT_TRUE(again.pixels() == atlas.pixels());
+}
+
+TEST_F(FontAtlasCacheTest, TheDisplayFaceIsKeptAndACacheFromBeforeItIsBakedOverQuietly) {
+    FontAtlas first;
+    ASSERT_TRUE(first.Load(kRegular, kBold, kDisplay, 0, file));
+    ASSERT_TRUE(first.hasDisplayFace());
+    FontAtlas read;
+    ASSERT_TRUE(read.Load(kRegular, kBold, kDisplay, 0, file));
+    EXPECT_TRUE(read.fromCache());
+    EXPECT_EQ(read.Measure("1,500", 80.f, true, true), first.Measure("1,500", 80.f, true, true));
+    // A file of the two-face atlas that came before reads as made from other fonts.
+    std::vector<char> bytes = Bytes();
+    bytes[7] = '1';
+    Overwrite(bytes);
+    LogCapture log;
+    FontAtlas again;
+    ASSERT_TRUE(again.Load(kRegular, kBold, kDisplay, 0, file));
+    EXPECT_FALSE(again.fromCache());
+    EXPECT_TRUE(again.pixels() == first.pixels());
+    EXPECT_EQ(log.Count(LogLevel::Error, "render:"), 0);
 }
 
 TEST_F(FontAtlasCacheTest, ACacheThatCannotBeWrittenStillGivesTheAtlas) {

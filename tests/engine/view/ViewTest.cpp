@@ -89,6 +89,29 @@ TEST_F(ViewTest, MeshObjectIsDrawnWithItsModelMatrixColourAndSharedMesh) {
     EXPECT_EQ(view.frame().meshes.size(), 1u);
 }
 
+// The headless renderer draws nothing, so no draw list is built for it; the camera's shake still
+// runs on, and a renderer that draws gets the whole list again.
+TEST_F(ViewTest, TheHeadlessRendererIsHandedAnEmptyFrame) {
+    GameObject& go = engine.CreateGameObject("crate");
+    go.AddComponent<MeshFilter>().mesh = Primitives::Box();
+    go.AddComponent<MeshRenderer>();
+    go.AddComponent<LineRenderer>().SetPositions({{0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}});
+    NullRenderer headless;
+    view.SetRenderer(&headless);
+    view.shake().Add(1.f, 0.5f);
+    engine.RunFrames(2);
+    EXPECT_EQ(headless.frameCount(), 2);
+    EXPECT_EQ(headless.lastDrawCount(), 0u);
+    EXPECT_TRUE(view.frame().meshes.empty());
+    EXPECT_TRUE(view.frame().lines.empty());
+    EXPECT_NE(camera->shakeOffset, glm::vec2(0.f));
+
+    view.SetRenderer(&recorder);
+    engine.RunFrames(1);
+    EXPECT_EQ(frame().meshes.size(), 1u);
+    EXPECT_EQ(frame().lines.size(), 1u);
+}
+
 TEST_F(ViewTest, InactiveOrDisabledThingsDrawNothing) {
     struct Case {
         const char* name;
