@@ -29,6 +29,7 @@
 #include "game/level/InGameUIHandler.h"
 #include "game/level/Tutorial.h"
 #include "game/player/Player.h"
+#include "game/shell/MusicMix.h"
 #include "game/shell/SoundManager.h"
 
 #include <algorithm>
@@ -178,16 +179,19 @@ const SoundBank& GameSounds() {
     return SoundBank::Shared();
 }
 
-SoundManager& BuildSoundManager(Engine& engine) {
+SoundManager& BuildSoundManager(Engine& engine, std::string_view music) {
     auto& o = engine.CreateGameObject("SoundManager");
     auto& sound = o.AddComponent<SoundManager>();
     const SoundBank& bank = GameSounds();
     sound.WillLoop = true;
-    sound.Musics = {MusicList{bank.Get(SoundBank::kMusic), true}};
+    sound.Musics = {MusicList{bank.Get(music), true}};
     sound.VictorySound = bank.Get(SoundBank::kVictory);
     sound.FailedSound = bank.Get(SoundBank::kFailed);
     sound.VFXs = {SoundList{"Click", bank.Get(SoundBank::kClick), 1.f}};
     sound.audioMixer = GameMixer();
+    // Shots (each one a hit on the player) and takedowns stand out of the music.
+    auto& mix = o.AddComponent<MusicMix>();
+    mix.duckedBy = {bank.Get(SoundBank::kGunShot), bank.Get(SoundBank::kKill)};
     return sound;
 }
 
@@ -227,7 +231,7 @@ LevelScene BuildLevelScene(Engine& engine, const LevelData& checkedLevel, const 
     engine.Prewarm(*templates.bloodSplat, Player::kFullHealth / 10 + 2);
 
     // The end-of-level jingles: the victory on a win, the failed one on a loss.
-    Ref<SoundManager> sound = &BuildSoundManager(engine);
+    Ref<SoundManager> sound = &BuildSoundManager(engine, SoundBank::kLevelMusic);
     manager.LevelWon.AddPersistentListener([sound] {
         if (SoundManager* s = sound.get())
             s->GameEnd(true);

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 
 #include <memory>
+#include <string_view>
 
 namespace qs {
 
@@ -26,7 +27,7 @@ const SoundBank& GameSounds();
 // The one audio mixer all scenes share.
 std::shared_ptr<class AudioMixer> GameMixer();
 // The scene's sound manager: the game's music, the win and fail jingles and the button click.
-class SoundManager& BuildSoundManager(Engine& engine);
+class SoundManager& BuildSoundManager(Engine& engine, std::string_view music);
 
 // Builds the level into the engine's current scene. Call inside a scene builder (or a batch).
 // A level that fails its checks (LevelDataCheck) is refused with one error line naming

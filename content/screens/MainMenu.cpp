@@ -10,6 +10,7 @@
 #include "game/meta/LevelCaption.h"
 #include "game/meta/MainMenu.h"
 #include "game/shell/LightAnimation.h"
+#include "content/sounds/SoundBank.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/TovikToggle.h"
 
@@ -290,7 +291,7 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
     menu.SettingPanel = &settings;
     menu.NotEnoughCoinsPanel = &poor;
 
-    SoundManager& sound = BuildSoundManager(engine);
+    SoundManager& sound = BuildSoundManager(engine, SoundBank::kMusic);
     sound.MusicToggle = &music;
     sound.VFXToggle = &effects;
     sound.buttonAddListeners = {ButtonAddListeners{"Click", buttons.all}};

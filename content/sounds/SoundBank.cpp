@@ -1,5 +1,6 @@
 #include "content/sounds/SoundBank.h"
 
+#include "content/sounds/NightPatrol.h"
 #include "content/sounds/StealthGroove.h"
 #include "engine/audio/AudioSynth.h"
 #include "engine/core/Log.h"
@@ -210,8 +211,9 @@ const SoundBank& SoundBank::Shared() {
 
 SoundBank::SoundBank() {
     auto begin = std::chrono::steady_clock::now();
-    // The music is by far the longest clip, so it renders on a worker while the effects render here.
+    // The music tracks are by far the longest clips, so they render on workers while the effects render here.
     std::future<std::vector<float>> music = std::async(std::launch::async, StealthGroove::Render);
+    std::future<std::vector<float>> levelMusic = std::async(std::launch::async, NightPatrol::Render);
     auto add = [&](std::string_view name, const std::vector<float>& samples) {
         if (auto clip = AudioClip::FromSamples(std::string(name), samples)) {
             m_clips.push_back(std::move(clip));
@@ -224,6 +226,7 @@ SoundBank::SoundBank() {
     add(kVictory, Victory());
     add(kFailed, Failed());
     add(kMusic, music.get());
+    add(kLevelMusic, levelMusic.get());
     m_milliseconds =
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - begin).count();
     Log::Debug("sounds: synthesised {} clips in {:.1f} ms", m_clips.size(), m_milliseconds);

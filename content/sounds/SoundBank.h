@@ -16,8 +16,9 @@ public:
     static constexpr std::string_view kClick = "Click";
     static constexpr std::string_view kVictory = "Victory";
     static constexpr std::string_view kFailed = "Failed";
-    // Loops seamlessly.
+    // The menu's music and the levels' own; both loop seamlessly.
     static constexpr std::string_view kMusic = "Music";
+    static constexpr std::string_view kLevelMusic = "LevelMusic";
 
     // Synthesises every clip.
     SoundBank();

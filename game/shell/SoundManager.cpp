@@ -76,6 +76,7 @@ void SoundManager::PlaySound(const AudioClipPtr& audioClip, float VolumeMultipli
     // Sounds asked for before the set-up made the sources have nowhere to play.
     if (!VFX)
         return;
+    onEffect.Invoke(audioClip);
     VFX->PlayOneShot(audioClip, VolumeMultiplier);
     if (Trace::enabled())
         Trace::Emit("sound", {{"clip", audioClip->name()}, {"source", "VFX"}});

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineRef.h"
+#include "engine/core/Event.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 
@@ -50,6 +51,8 @@ public:
     std::vector<SoundList> VFXs;
     AudioMixerPtr audioMixer;
     std::vector<ButtonAddListeners> buttonAddListeners;
+    // Heard just before each effect plays on the effects source (the music's mix listens).
+    Event<const AudioClipPtr&> onEffect;
 
     void PlaySound(const AudioClipPtr& audioClip, float VolumeMultiplier = 1.f);
     void PlaySound(const std::string& name);

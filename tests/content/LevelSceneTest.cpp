@@ -22,6 +22,8 @@
 #include "game/level/InGameManager.h"
 #include "game/level/InGameUIHandler.h"
 #include "game/player/Player.h"
+#include "content/sounds/SoundBank.h"
+#include "game/shell/MusicMix.h"
 #include "game/shell/SoundManager.h"
 
 #include "engine/platform/EngineSetup.h"
@@ -180,6 +182,20 @@ TEST(LevelSceneTutorial, TheTipSitsInTheLevelViewClearOfTheBannerThePlayerAndThe
     EXPECT_LT(r.y + r.height, player.y - 0.02f * screen.y) << "over the player's start";
     Rect counters = ui->ScreenRect(*engine.Find("TargetTab"));
     EXPECT_LT(r.y + r.height, counters.y);
+}
+
+// The level plays music of its own, not the menu's, at the bed level under the effects.
+TEST_F(LevelSceneFixture, TheLevelPlaysItsOwnMusicUnderTheEffects) {
+    ASSERT_TRUE(SoundManager::instance);
+    const SoundManager& sound = *SoundManager::instance;
+    ASSERT_TRUE(sound.Music);
+    ASSERT_NE(sound.Music->clip, nullptr);
+    EXPECT_EQ(sound.Music->clip->name(), SoundBank::kLevelMusic);
+    EXPECT_TRUE(sound.Music->isPlaying());
+    const auto* mix = sound.gameObject().GetComponent<MusicMix>();
+    ASSERT_NE(mix, nullptr);
+    EXPECT_FLOAT_EQ(sound.Music->volume(), mix->bedVolume);
+    EXPECT_LT(mix->bedVolume, 0.5f);
 }
 
 // Every button of the level clicks as it is pressed, through the sound manager's "Click" effect.

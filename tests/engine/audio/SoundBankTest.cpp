@@ -1,3 +1,4 @@
+#include "content/sounds/NightPatrol.h"
 #include "content/sounds/SoundBank.h"
 #include "content/sounds/StealthGroove.h"
 #include "engine/core/Log.h"
@@ -32,7 +33,7 @@ TEST_F(SoundBankTest, EveryClipHasItsLengthAndIsAudibleWithoutClipping) {
         {SoundBank::kKill, 0.2f, 0.6f, 0.05f},    {SoundBank::kGunShot, 0.15f, 0.6f, 0.05f},
         {SoundBank::kDiamond, 0.3f, 0.8f, 0.05f}, {SoundBank::kClick, 0.01f, 0.08f, 0.05f},
         {SoundBank::kVictory, 1.5f, 2.5f, 0.05f}, {SoundBank::kFailed, 1.5f, 2.5f, 0.05f},
-        {SoundBank::kMusic, 16.f, 30.f, 0.05f},
+        {SoundBank::kMusic, 16.f, 30.f, 0.05f},    {SoundBank::kLevelMusic, 16.f, 30.f, 0.05f},
     };
     EXPECT_EQ(s_bank->clips().size(), std::size(cases));
     for (const Case& c : cases) {
@@ -73,6 +74,28 @@ TEST_F(SoundBankTest, MusicLoopsWithoutAClick) {
     }
     int seam = std::abs(pcm.front() - pcm.back());
     EXPECT_LT(seam, largestStep / 4);
+}
+
+TEST_F(SoundBankTest, TheLevelsHaveMusicOfTheirOwnThatLoopsAndCarriesEveryBar) {
+    AudioClipPtr level = s_bank->Get(SoundBank::kLevelMusic);
+    AudioClipPtr menu = s_bank->Get(SoundBank::kMusic);
+    ASSERT_NE(level, nullptr);
+    EXPECT_NEAR(level->length(), NightPatrol::kLengthSeconds, 1e-3f);
+    // Another tempo, so another length: not the menu's track again.
+    EXPECT_GT(std::abs(level->length() - menu->length()), 1.f);
+    const auto& pcm = level->pcm();
+    const int barSamples = static_cast<int>(pcm.size()) / NightPatrol::kBars;
+    for (int bar = 0; bar < NightPatrol::kBars; ++bar) {
+        SCOPED_TRACE(bar);
+        double sum = 0.0;
+        for (int i = bar * barSamples; i < (bar + 1) * barSamples; ++i)
+            sum += (pcm[i] / 32768.0) * (pcm[i] / 32768.0);
+        EXPECT_GT(std::sqrt(sum / barSamples), 0.05);
+    }
+    int largestStep = 0;
+    for (std::size_t i = 1; i < pcm.size(); ++i)
+        largestStep = std::max(largestStep, std::abs(pcm[i] - pcm[i - 1]));
+    EXPECT_LT(std::abs(pcm.front() - pcm.back()), largestStep / 4);
 }
 
 TEST_F(SoundBankTest, UnknownNameLogsAnError) {
