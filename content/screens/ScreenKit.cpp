@@ -129,8 +129,12 @@ UiImage& Backdrop(Engine& engine, GameObject& parent, const std::string& name) {
 
 void ShowWithMotion(GameObject& panel, bool grow) {
     auto& motion = panel.AddComponent<PanelMotion>();
-    if (!grow)
+    // A screen that does not grow is the one under the others: it goes at once as a panel comes over
+    // it, and only fades back in.
+    if (!grow) {
         motion.showScaleFrom = motion.hideScaleTo = 1.f;
+        motion.hideSeconds = 0.f;
+    }
 }
 
 void Pulse(GameObject& object, float to, float speed) {

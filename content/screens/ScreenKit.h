@@ -61,7 +61,8 @@ GameObject& Emblem(Engine& engine, GameObject& parent, const std::string& name, 
 Camera& BackgroundCamera(Engine& engine, glm::vec4 color);
 // The full-screen backdrop with soft shapes behind a screen's content.
 UiImage& Backdrop(Engine& engine, GameObject& parent, const std::string& name);
-// Shows the panel with a short fade and growth, and fades it out when it is hidden (drawn only).
+// Shows the panel with a short fade and growth, and fades it out when it is hidden (drawn only);
+// without growth it only fades in, and goes at once.
 void ShowWithMotion(GameObject& panel, bool grow = true);
 // Scales the object up and down forever, like a button asking to be pressed.
 void Pulse(GameObject& object, float to = 1.06f, float speed = 1.2f);
