@@ -15,6 +15,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/ui/Text.h"
 #include "engine/view/Camera.h"
+#include "engine/view/CharacterModel.h"
 #include "engine/view/MeshFilter.h"
 #include "engine/view/MeshRenderer.h"
 #include "engine/view/SpriteRenderer.h"
@@ -24,9 +25,11 @@
 #include "game/enemies/Bullet.h"
 #include "game/enemies/Diamond.h"
 #include "game/enemies/EnemyAI.h"
+#include "game/enemies/MuzzleFlash.h"
 #include "game/level/CameraPost.h"
 #include "game/level/InGameManager.h"
 #include "game/level/InGameUIHandler.h"
+#include "game/level/KillFeedback.h"
 #include "game/level/Tutorial.h"
 #include "game/player/Player.h"
 #include "game/shell/MusicMix.h"
@@ -167,6 +170,61 @@ EnemyAI& BuildLevelGuard(Engine& engine, const GuardData& g, int index, const Te
     return BuildGuard(engine, def);
 }
 
+// The drawn side of a kill: slashes, falling bodies and the gems that fly to the coin total, all
+// made now and used in turn, so a kill creates nothing.
+void BuildKillFeedback(Engine& engine, const LevelScene& scene, const LevelHud& hud) {
+    auto& root = engine.CreateGameObject("KillFeedback");
+    root.SetCosmetic(true);
+    auto& feedback = root.AddComponent<KillFeedback>();
+    feedback.player = scene.player;
+    for (EnemyAI* ai : scene.guards)
+        feedback.Guards.emplace_back(&ai->gameObject());
+    constexpr int kAtOnce = 3;
+    for (int i = 0; i < kAtOnce; ++i) {
+        auto& slash = engine.CreateGameObject("KillSlash");
+        slash.transform().SetParent(&root.transform(), false);
+        auto& sprite = slash.AddComponent<SpriteRenderer>();
+        sprite.shape = SpriteShape::Rect;
+        sprite.color = Color{1.f, 0.98f, 0.92f, 0.95f};
+        slash.SetActive(false);
+        feedback.Slashes.emplace_back(&sprite);
+
+        auto& body = engine.CreateGameObject("FallingGuard");
+        body.transform().SetParent(&root.transform(), false);
+        feedback.Falls.emplace_back(&body.AddComponent<CharacterModel>());
+        body.SetActive(false);
+    }
+    feedback.Pickups = hud.pickups;
+    feedback.Counter = hud.coinIcon;
+    feedback.CounterPop = hud.coinPop;
+}
+
+// The flashes at the guards' guns: a few, each a star over a glow, shown where a shot is fired.
+void BuildMuzzleFlashes(Engine& engine, const LevelScene& scene) {
+    auto& root = engine.CreateGameObject("MuzzleFlash");
+    root.SetCosmetic(true);
+    auto& flash = root.AddComponent<MuzzleFlash>();
+    for (EnemyAI* ai : scene.guards)
+        flash.sparks.emplace_back(ai->MuzzleSparkParticle.get());
+    auto sprite = [&](const char* name, SpriteShape shape, Color color) {
+        auto& o = engine.CreateGameObject(name);
+        o.transform().SetParent(&root.transform(), false);
+        auto& s = o.AddComponent<SpriteRenderer>();
+        s.shape = shape;
+        s.onGround = false;
+        s.color = color;
+        o.SetActive(false);
+        return &s;
+    };
+    // Enough for the guards that can fire within one flash of each other.
+    constexpr int kAtOnce = 4;
+    for (int i = 0; i < kAtOnce; ++i) {
+        // The glow first, so the star paints over it.
+        flash.Glows.emplace_back(sprite("MuzzleGlow", SpriteShape::Circle, Color{1.f, 0.62f, 0.2f, 0.6f}));
+        flash.Stars.emplace_back(sprite("MuzzleStar", SpriteShape::Star, Color{1.f, 0.96f, 0.7f, 1.f}));
+    }
+}
+
 } // namespace
 
 AudioMixerPtr GameMixer() {
@@ -240,9 +298,13 @@ LevelScene BuildLevelScene(Engine& engine, const LevelData& checkedLevel, const 
         if (SoundManager* s = sound.get())
             s->GameEnd(false);
     });
-    LevelHud hud = BuildLevelHud(engine, level);
+    LevelHud hud = BuildLevelHud(engine, level, player);
     manager.tutorial = hud.tutorial;
     sound->buttonAddListeners = {ButtonAddListeners{"Click", hud.buttons}};
+    sound->MusicToggle = hud.musicToggle;
+    sound->VFXToggle = hud.effectsToggle;
+    BuildKillFeedback(engine, scene, hud);
+    BuildMuzzleFlashes(engine, scene);
     engine.EndBatch();
     return scene;
 }

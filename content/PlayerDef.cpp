@@ -8,6 +8,7 @@
 #include "engine/view/LineRenderer.h"
 #include "engine/view/SpriteRenderer.h"
 #include "game/player/LineRendererSmooth.h"
+#include "game/player/PathMarkers.h"
 #include "game/player/Player.h"
 
 namespace qs {
@@ -37,7 +38,34 @@ LookParts AddLook(Engine& engine, GameObject& o, const PlayerLook& look) {
     auto& line = pathObject.AddComponent<LineRenderer>();
     line.width = look.pathWidth;
     line.color = look.pathColor;
+    line.roundJoins = true;
     return {&sprite, &pathObject.AddComponent<LineRendererSmooth>()};
+}
+
+// The ring where the path ends and the mark on a chased guard: ground decals, drawn only.
+void AddPathMarkers(Engine& engine, Player& player, const PlayerLook& look) {
+    auto& root = engine.CreateGameObject("PathMarkers");
+    root.SetCosmetic(true);
+    auto& markers = root.AddComponent<PathMarkers>();
+    markers.player = &player;
+    markers.line = player.lineRendererSmooth ? player.lineRendererSmooth->GetComponent<LineRenderer>() : nullptr;
+    auto decal = [&](const char* name, SpriteShape shape, std::optional<DecalShape> over, glm::vec4 color) {
+        auto& o = engine.CreateGameObject(name);
+        o.transform().SetParent(&root.transform(), false);
+        o.transform().SetRotation(Math::Euler(90.f, 0.f, 0.f));
+        auto& sprite = o.AddComponent<SpriteRenderer>();
+        sprite.shape = shape;
+        sprite.decal = over;
+        sprite.color = Color{color.r, color.g, color.b, color.a};
+        o.SetActive(false);
+        return &sprite;
+    };
+    const glm::vec4 path = look.pathColor;
+    markers.EndRing = decal("PathEndRing", SpriteShape::Ring, std::nullopt, {path.r, path.g, path.b, 1.f});
+    markers.EndHalo = decal("PathEndHalo", SpriteShape::Ring, std::nullopt, {path.r, path.g, path.b, 0.5f});
+    markers.TargetRing = decal("TargetRing", SpriteShape::Ring, std::nullopt, look.targetColor);
+    for (int i = 0; i < 3; ++i)
+        markers.Chevrons.emplace_back(decal("TargetChevron", SpriteShape::Rect, DecalShape::Arrow, look.targetColor));
 }
 
 } // namespace
@@ -86,6 +114,8 @@ Player& BuildPlayer(Engine& engine, const PlayerDef& def) {
     player.DiamondPrefab = def.diamond;
     player.BloodSplat = def.bloodSplat;
     player.lineRendererSmooth = look.path;
+    if (def.look)
+        AddPathMarkers(engine, player, *def.look);
     return player;
 }
 

@@ -13,16 +13,19 @@ namespace qs {
 
 class Player;
 
-// How the player shows in a drawn level: its character model, the health ring under it and the line
-// of the path it walks.
+// How the player shows in a drawn level: its character model, the health ring under it, the line
+// of the path it walks with the ring where it ends, and the mark on a guard it chases.
 struct PlayerLook {
     int character = CharacterLooks::kPlayerLook;
     // The ring's colour at full health and at death; hits blend between them.
     Color fullHealth{1.f, 1.f, 1.f, 1.f};
     Color death{1.f, 0.f, 0.f, 1.f};
     float ringSize = 1.7f;
-    float pathWidth = 0.22f;
-    glm::vec4 pathColor{1.f, 1.f, 1.f, 0.75f};
+    // Wide enough to read under a finger, with round corners and ends.
+    float pathWidth = 0.5f;
+    glm::vec4 pathColor{1.f, 1.f, 1.f, 0.9f};
+    // The ring and chevrons on a guard being chased.
+    glm::vec4 targetColor{1.f, 0.27f, 0.2f, 0.95f};
 };
 
 struct PlayerDef {

@@ -18,6 +18,8 @@ const char* ReasonName(HoldReason reason) {
         return "fullscreen_ad";
     case HoldReason::Background:
         return "background";
+    case HoldReason::PauseMenu:
+        return "pause_menu";
     }
     return "unknown";
 }
@@ -50,6 +52,10 @@ bool AppHold::held() {
 
 bool AppHold::heldFor(HoldReason reason) {
     return (*s_reasons & static_cast<unsigned>(reason)) != 0;
+}
+
+bool AppHold::heldOnlyFor(HoldReason reason) {
+    return *s_reasons == static_cast<unsigned>(reason);
 }
 
 void AppHold::SyncAudio() {

@@ -13,6 +13,8 @@ enum class HoldReason : unsigned {
     FullScreenAd = 1u << 0,
     // The app is in the background (AppLifecycle raises it).
     Background = 1u << 1,
+    // The player's own pause panel: Back still reaches the game, which closes the panel.
+    PauseMenu = 1u << 2,
 };
 
 class AppHold {
@@ -21,6 +23,8 @@ public:
     static void Lower(HoldReason reason);
     static bool held();
     static bool heldFor(HoldReason reason);
+    // Held, and for nothing but this reason.
+    static bool heldOnlyFor(HoldReason reason);
     // Pauses the audio while the game is held or the window has lost focus, and resumes it when
     // neither holds; the window calls it when its focus changes.
     static void SyncAudio();

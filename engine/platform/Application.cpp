@@ -58,8 +58,8 @@ void Application::SetReachabilityProvider(std::function<NetworkReachability()> p
 
 void Application::PressBack() {
     ++S().backPresses;
-    // Back goes to what covers a held game, not to the game.
-    if (AppHold::held())
+    // Back goes to what covers a held game, not to the game; the game's own pause panel is the game's.
+    if (AppHold::held() && !AppHold::heldOnlyFor(HoldReason::PauseMenu))
         return;
     // A copy: the handler may replace itself.
     if (auto handler = S().back) {
@@ -73,6 +73,9 @@ long long Application::backPresses() {
 }
 void Application::SetBackHandler(std::function<void()> handler) {
     S().back = std::move(handler);
+}
+std::function<void()> Application::backHandler() {
+    return S().back;
 }
 bool Application::hasBackHandler() {
     return static_cast<bool>(S().back);

@@ -32,13 +32,15 @@ public:
     static void SetReachabilityProvider(std::function<NetworkReachability()> provider);
 
     // Back (Escape, a phone's back button): runs the game's handler, or quits when there is none;
-    // while the game is held (AppHold) it does neither.
+    // while the game is held (AppHold) it does neither, unless only the game's pause panel holds it.
     static void PressBack();
     // How often Back was pressed in this engine, so a recorder can write it down.
     static long long backPresses();
     // An empty handler removes the current one.
     static void SetBackHandler(std::function<void()> handler);
     static bool hasBackHandler();
+    // The handler now set (empty when none), so a screen that takes Back for a while can give it back.
+    static std::function<void()> backHandler();
     // Ends the run after the current frame.
     static void Quit();
     static bool quitRequested();

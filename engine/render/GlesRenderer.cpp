@@ -505,7 +505,11 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
         impl.air.Clear();
         glm::vec3 right = CameraMath::Right(camera), up = CameraMath::Up(camera);
         for (const DrawLine& line : frame.lines) {
-            impl.air.AddRibbon(line.points, line.width, line.color, false, forward);
+            if (line.roundJoins) {
+                impl.air.AddRoundRibbon(line.points, line.width, line.color, forward, right, up);
+            } else {
+                impl.air.AddRibbon(line.points, line.width, line.color, false, forward);
+            }
         }
         for (const DrawTrail& trail : frame.trails) {
             impl.air.AddRibbon(trail.points, trail.width, trail.color, true, forward);

@@ -109,6 +109,8 @@ struct DrawLine {
     std::vector<glm::vec3> points;
     float width = 0.2f;
     glm::vec4 color{1.f};
+    // Round corners and ends: each segment a plain band, each point a disc of the line's width.
+    bool roundJoins = false;
 };
 
 // A ribbon whose alpha and width fade to zero at points.front(); points.back() is the newest.

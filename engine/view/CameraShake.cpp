@@ -32,7 +32,8 @@ glm::vec2 CameraShake::offset() const {
         sum.x += i.amplitude * envelope * std::sin(kTwoPi * kFrequencyX * i.age + i.phase);
         sum.y += i.amplitude * envelope * std::sin(kTwoPi * kFrequencyY * i.age + i.phase + 1.3f);
     }
-    return sum;
+    const float length = std::sqrt(sum.x * sum.x + sum.y * sum.y);
+    return length > kMaxOffset ? sum * (kMaxOffset / length) : sum;
 }
 
 void CameraShake::Advance(float dt) {

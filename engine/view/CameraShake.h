@@ -12,8 +12,11 @@ class CameraShake {
 public:
     // Peak offset in world units; duration in seconds [Limit: > 0].
     void Add(float amplitude, float duration);
-    // The summed offset of the live impulses at their current ages.
+    // The summed offset of the live impulses at their current ages, never longer than kMaxOffset.
     glm::vec2 offset() const;
+    // However many impulses come at once (a volley from every guard), the camera moves at most
+    // this far, in world units: a shake must shake the view, not throw it.
+    static constexpr float kMaxOffset = 0.5f;
     // Ages the impulses by `dt` real seconds and drops the finished ones.
     void Advance(float dt);
     int activeCount() const { return static_cast<int>(m_impulses.size()); }

@@ -16,6 +16,9 @@ public:
     glm::vec4 color{1.f};
     // Points are in world space; when false they are in the object's local space.
     bool useWorldSpace = true;
+    // Rounds every corner and both ends with a disc as wide as the line, instead of mitred corners
+    // and square ends.
+    bool roundJoins = false;
 
     int positionCount() const { return static_cast<int>(m_positions.size()); }
     // Growing keeps the old points and adds zeros; shrinking drops from the end.

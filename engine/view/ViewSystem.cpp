@@ -55,6 +55,7 @@ void ViewSystem::AppendComponent(ViewKind kind, const Component& component) {
         DrawLine& line = NextLine();
         line.width = renderer.width;
         line.color = renderer.color;
+        line.roundJoins = renderer.roundJoins;
         if (renderer.useWorldSpace) {
             line.points.assign(renderer.positions().begin(), renderer.positions().end());
         } else {

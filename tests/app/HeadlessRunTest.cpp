@@ -156,6 +156,38 @@ TEST_F(HeadlessRun, NoThanksOnTheWinPanelIsPressedAtItsScreenPointAsInTheWindow)
     EXPECT_EQ(scenes[1]["frame"].get<int>(), presses[1]["frame"].get<int>() + 1);
 }
 
+// The pause is a player action a script reaches by name: while the panel is open the level's clock
+// stands still, Back closes it (and does not leave the level), and the chase then ends in the same
+// kill as without the pause, only later by the frames the pauses held.
+TEST_F(HeadlessRun, APauseHoldsTheLevelAndTheChaseGoesOnAfterIt) {
+    RunResult straight =
+        Play("--frames 400 --level " + Level("test_wall.json") + " --script " + Script("win_wall.txt"), "straight.jsonl");
+    RunResult paused =
+        Play("--frames 560 --level " + Level("test_wall.json") + " --script " + Script("pause_wall.txt"));
+    ASSERT_EQ(paused.exitCode, 0) << paused.output;
+    auto pauses = paused.Events("pause");
+    ASSERT_EQ(pauses.size(), 4u);
+    const bool opens[] = {true, false, true, false};
+    for (size_t i = 0; i < pauses.size(); ++i)
+        EXPECT_EQ(pauses[i]["open"], opens[i]) << i;
+    // The first pause: open for the 120 frames of its wait, its clock standing still.
+    const int held = pauses[1]["frame"].get<int>() - pauses[0]["frame"].get<int>();
+    EXPECT_EQ(held, 121);
+    EXPECT_EQ(pauses[1]["t"], pauses[0]["t"]);
+    ASSERT_EQ(straight.Events("kill").size(), 1u);
+    ASSERT_EQ(paused.Events("kill").size(), 1u);
+    const json kill = paused.Events("kill")[0];
+    EXPECT_EQ(kill["t"], straight.Events("kill")[0]["t"]) << "the same kill, at the same game time";
+    const int heldAgain = pauses[3]["frame"].get<int>() - pauses[2]["frame"].get<int>();
+    EXPECT_EQ(kill["frame"].get<int>(), straight.Events("kill")[0]["frame"].get<int>() + held + heldAgain);
+    EXPECT_EQ(paused.Events("win")[0]["coins"], 200);
+    // The switches are the menu's sound settings.
+    int musicWrites = 0;
+    for (auto& s : paused.Events("store"))
+        musicWrites += s["key"] == "Music";
+    EXPECT_EQ(musicWrites, 2);
+}
+
 TEST_F(HeadlessRun, TheTutorialIsClearedAndTheNextStartGoesToLevelOne) {
     RunResult first = Play("--frames 700 --scene 2 --script " + Script("tutorial_clear.txt"));
     ASSERT_EQ(first.exitCode, 0) << first.output;

@@ -174,5 +174,18 @@ TEST_F(ScreenTextsFit, TheWinPanelAtItsLongestValues) {
     });
 }
 
+// The level's own HUD: the coin total as it is drawn (counted up), the health, the level's number at
+// the counter's longest, and the kill counter.
+TEST_F(ScreenTextsFit, TheLevelHudAtItsLongestValues) {
+    Launch(3);
+    Frames(5);
+    Check({
+        {"Wallet", "CoinShownText", "2147483647", "CoinIcon"},
+        {"HealthMeter", "HealthText", "100"},
+        {"Canvas", "LevelText", "LEVEL 2147483647"},
+        {"TargetTab", "TargetLeftText", "99/99"},
+    });
+}
+
 } // namespace
 } // namespace qs::test

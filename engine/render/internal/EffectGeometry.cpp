@@ -65,6 +65,34 @@ bool EffectGeometry::AddRibbon(const std::vector<glm::vec3>& points, float width
     return true;
 }
 
+bool EffectGeometry::AddRoundRibbon(const std::vector<glm::vec3>& points, float width, glm::vec4 color,
+                                    glm::vec3 viewDir, glm::vec3 right, glm::vec3 up) {
+    m_scratch.clear();
+    for (const glm::vec3& p : points) {
+        if (m_scratch.empty() || glm::distance(m_scratch.back(), p) > 1e-4f) {
+            m_scratch.push_back(p);
+        }
+    }
+    if (m_scratch.size() < 2 || width <= 0.f) {
+        return false;
+    }
+    const glm::vec2 band{static_cast<float>(EffectKind::Ribbon), 0.f};
+    for (size_t i = 0; i + 1 < m_scratch.size(); ++i) {
+        glm::vec3 a = m_scratch[i], b = m_scratch[i + 1];
+        glm::vec3 side = glm::cross(b - a, viewDir);
+        float length = glm::length(side);
+        side = length > 1e-6f ? side * (width * 0.5f / length) : glm::vec3(width * 0.5f, 0.f, 0.f);
+        AddQuad({a - side, {0.f, -1.f}, color, band}, {a + side, {0.f, 1.f}, color, band},
+                {b + side, {0.f, 1.f}, color, band}, {b - side, {0.f, -1.f}, color, band});
+    }
+    // The discs close the wedge a bend leaves open on its outer side and round both ends.
+    const float disc = static_cast<float>(EffectKind::Sprite) + static_cast<float>(SpriteShape::Circle);
+    for (const glm::vec3& p : m_scratch) {
+        AddBillboard(p, glm::vec2(width), 0.f, right, up, color, disc);
+    }
+    return true;
+}
+
 void EffectGeometry::AddBillboard(glm::vec3 center, glm::vec2 size, float rotationDegrees, glm::vec3 right,
                                   glm::vec3 up, glm::vec4 color, float kind) {
     float angle = glm::radians(rotationDegrees);

@@ -27,6 +27,10 @@ public:
     // points.front(). Returns false when fewer than two distinct points remain.
     bool AddRibbon(const std::vector<glm::vec3>& points, float width, glm::vec4 color, bool fade,
                    glm::vec3 viewDir);
+    // The same ribbon with round corners and ends: a band per segment and a disc of the width at every
+    // point, facing the camera (right, up). Returns false when fewer than two distinct points remain.
+    bool AddRoundRibbon(const std::vector<glm::vec3>& points, float width, glm::vec4 color, glm::vec3 viewDir,
+                        glm::vec3 right, glm::vec3 up);
     // A quad facing the camera, centred at the position; kind and shape pick the pattern.
     void AddBillboard(glm::vec3 center, glm::vec2 size, float rotationDegrees, glm::vec3 right, glm::vec3 up,
                       glm::vec4 color, float kind);

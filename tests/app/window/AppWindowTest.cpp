@@ -197,6 +197,33 @@ TEST_F(AppWindow, TheScreenshotShowsTheLevelWhereTheCameraPutsIt) {
     }
 }
 
+// The path reads under a finger: a band well wider than a pencil line, and a ring, hollow in the
+// middle, where it ends.
+TEST_F(AppWindow, ThePathIsAWideLineWithARingWhereItEnds) {
+    fs::path shot = dir / "screenshot.png";
+    const std::string script = (fs::path(QS_SOURCE_DIR) / "tests/app/window/walk_up.txt").string();
+    RunResult run = Play("--frames 12 --mute --script " + script + " --screenshot " + shot.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Png png;
+    ASSERT_TRUE(png.Load(shot)) << shot;
+    auto white = [](Rgb c) { return std::min({c.r, c.g, c.b}) > 215; };
+
+    // Across the line halfway up, where it runs from the player (4, -8) to its end (3, 2).
+    const glm::ivec2 left = WindowPixel({2.f, 0.f, -2.f}), right = WindowPixel({5.f, 0.f, -2.f});
+    int across = 0;
+    for (int x = left.x; x <= right.x; ++x)
+        across += white(png.At({x, left.y}));
+    EXPECT_GE(across, 12) << "pixels of the line across row " << left.y;
+    EXPECT_LE(across, 20);
+
+    // The ring reaches out beside the line's end, past the line's own half width, and no further.
+    const glm::vec3 end{3.f, 0.f, 2.f};
+    EXPECT_GE(png.Count(end, 0.7f, white), 40) << "the ring at the path's end";
+    for (float side : {-0.48f, 0.48f})
+        EXPECT_TRUE(white(png.At(WindowPixel(end + glm::vec3(side, 0.f, 0.f))))) << side;
+    EXPECT_FALSE(white(png.At(WindowPixel(end + glm::vec3(0.f, 0.f, 0.9f))))) << "past the ring";
+}
+
 TEST_F(AppWindow, PressingOnAGuardInTheWindowWalksThePlayerUpToTakeHimDown) {
     constexpr int kPressFrame = 30;
     const glm::vec3 guard = GuardPosition(0);

@@ -227,6 +227,22 @@ TEST_F(ViewTest, ImpulseShakesTheMainCameraAndSettlesToZero) {
     EXPECT_EQ(source.impulseCount(), 1);
 }
 
+// A volley (a guard's shot landing every frame, a kill among them) shakes the view noticeably,
+// never further than the bound, and is over a moment after the last impulse.
+TEST_F(ViewTest, AVolleyOfImpulsesShakesNoFurtherThanTheBoundAndSettles) {
+    float largest = 0.f;
+    for (int frame = 0; frame < 12; ++frame) {
+        view.shake().Add(frame == 0 ? 0.3f : 0.15f, 0.25f);
+        engine.Frame(1.f / 60);
+        largest = std::max(largest, glm::length(camera->shakeOffset));
+    }
+    EXPECT_GT(largest, 0.3f);
+    EXPECT_LE(largest, CameraShake::kMaxOffset + 1e-6f);
+    engine.RunFrames(16);
+    EXPECT_EQ(view.shake().activeCount(), 0);
+    EXPECT_EQ(camera->shakeOffset, glm::vec2(0.f));
+}
+
 TEST_F(ViewTest, EmittedParticlesLeaveAlongTheConeAndDieAfterTheirLifetime) {
     GameObject& go = engine.CreateGameObject("sparks");
     go.transform().SetEulerAngles({0.f, 90.f, 0.f}); // forward is +x
