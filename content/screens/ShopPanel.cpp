@@ -126,6 +126,8 @@ ShopPanelParts BuildShopPanel(Engine& engine, GameObject& panel, GameObject* not
     auto& fill = UiFactory::Image(engine, track.gameObject(), "BarFillForRemainingPrice",
                                   UiRect::Stretch(6, 6, 6, 6), kGold);
     fill.fillMethod = FillMethod::Horizontal;
+    // Once the balance covers the price the bar is full and turns green, however far past it the text goes.
+    fill.fullColor = kGreen;
     fill.cornerRadius = 29.f;
     fill.raycastTarget = false;
     Text& remaining = UiFactory::Label(engine, track.gameObject(), "RemainingPriceText", UiRect::Stretch(),

@@ -21,6 +21,9 @@ public:
     FillMethod fillMethod = FillMethod::None;
     // A radial fill shows only past this fraction of the turn: a wedge from fillStart to fillAmount.
     float fillStart = 0.f;
+    // A filled bar that has reached its goal (fill amount 1 or more) is drawn in this colour instead;
+    // with alpha 0 it keeps its own.
+    glm::vec4 fullColor{0.f};
     // Canvas units, clamped to half the shorter side when drawn.
     float cornerRadius = 0.f;
     float outlineWidth = 0.f;

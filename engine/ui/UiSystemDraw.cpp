@@ -69,6 +69,8 @@ Rect Scaled(const Rect& r, float scale) {
 void DrawImage(const UiImage& image, const Button* button, const Rect& rect, float toFrame,
                RenderFrame& frame) {
     ButtonLook look = button ? button->Resolve(image) : ButtonLook{image.color, image.shape};
+    if (image.fillMethod != FillMethod::None && image.fillAmount >= 1.f && image.fullColor.a > 0.f)
+        look.color = image.fullColor;
     if (look.color.a <= 0.f && image.outlineWidth <= 0.f)
         return;
     DrawRect2D draw;

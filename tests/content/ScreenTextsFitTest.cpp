@@ -158,6 +158,27 @@ TEST_F(ScreenTextsFit, TheMenuAndItsPanelsAtTheirLongestValues) {
         {"Mission2", "Reward", "200", "RewardCoin"},
         {"WinBoard", "WinPrizeText", "12,000", "BoardCoin"},
         {"Prize3", "PrizeText", "12000"},
+        {"SpinPanel", "SpinToWin", "Spin the wheel to win coins!"},
+        {"FreeSpinButton", "Text", "SPIN"},
+        {"Mission1ClaimButton", "Text", "CLAIM"},
+    });
+}
+
+TEST_F(ScreenTextsFit, TheBootScreensAndTheOverlays) {
+    Launch(0);
+    Frames(2);
+    for (const char* panel : {"QuitPanel", "LoadingPanel"})
+        Find(panel)->SetActive(true);
+    Check({
+        {"PrivacyPolicyPanel", "GameTitle", "QUIETSTEP"},
+        {"PrivacyCard", "PrivacyTitle", "Privacy Policy"},
+        {"Accept", "Text", "ACCEPT"},
+        {"Decline", "Text", "DECLINE"},
+        {"LoadingPanel", "LoadingTitle", "QUIETSTEP"},
+        {"LoadingPanel", "LoadingTagline", "Stay in the shadows"},
+        {"LoadingBar", "PersentageText", "100"},
+        {"QuitCard", "QuitTitle", "Leaving so soon?"},
+        {"QuitCard", "QuitText", "Do you want to quit the game?"},
     });
 }
 
@@ -171,6 +192,18 @@ TEST_F(ScreenTextsFit, TheWinPanelAtItsLongestValues) {
         {"BonusButton", "ShowMultiplyerText", "1000", "BonusCoin"},
         {"BonusButton", "ClaimText", "CLAIM"},
         {"PlayerUnlockButton", "Text", "TRY IT"},
+    });
+}
+
+TEST_F(ScreenTextsFit, TheRevivePanel) {
+    Launch(3);
+    Frames(5);
+    Find("RevivePanel")->SetActive(true);
+    Check({
+        {"RevivePanel", "ReviveTitle", "SPOTTED!"},
+        {"RevivePanel", "ReviveHint", "Keep going from where you fell"},
+        {"RevivePanel", "ReviveCounterText", "10"},
+        {"ReviveButton", "Text", "REVIVE"},
     });
 }
 

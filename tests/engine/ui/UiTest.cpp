@@ -343,6 +343,24 @@ TEST_F(UiTest, FillsAndSliderValuesReachTheDrawListWithTheirAmounts) {
     EXPECT_FLOAT_EQ(needleDraws[0].fillAmount, 0.6f);
 }
 
+TEST_F(UiTest, ABarThatReachesItsGoalIsDrawnInItsFullColour) {
+    auto& bar = UiFactory::Image(engine, *canvas, "Bar", UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {400.f, 40.f}),
+                                 glm::vec4(1.f, 0.8f, 0.2f, 1.f));
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.fullColor = glm::vec4(0.2f, 0.8f, 0.4f, 1.f);
+    struct Case {
+        float fill;
+        glm::vec4 drawn;
+    } cases[] = {{0.99f, bar.color}, {1.f, bar.fullColor}, {4.72f, bar.fullColor}, {0.f, bar.color}};
+    for (const Case& c : cases) {
+        bar.fillAmount = c.fill;
+        RenderFrame frame;
+        ui->AppendDraws(frame);
+        ASSERT_EQ(frame.ui.size(), 1u);
+        EXPECT_EQ(std::get<DrawRect2D>(frame.ui[0]).color, c.drawn) << c.fill;
+    }
+}
+
 TEST_F(UiTest, DraggingASliderSetsItsValueFromThePointer) {
     auto& slider = UiFactory::Slider(engine, *canvas, "Volume",
                                      UiRect::At({0.f, 0.f}, {540.f, 500.f}, {1000.f, 60.f}), 0.f, 10.f, 0.f);
