@@ -21,6 +21,13 @@ struct AppOptions {
     int width = 0;
     int height = 0;
     std::string screenshot;
+    // The headless screen in pixels (--screen); 0 takes a script's `screen` line, else 540 x 960.
+    int screenWidth = 0;
+    int screenHeight = 0;
+    // Simulated insets of the screen's edges in its pixels (--safe-area): top, bottom, left, right.
+    float safeArea[4] = {0.f, 0.f, 0.f, 0.f};
+    // The display's density in dots per inch (--dpi); 0 asks the device.
+    float dpi = 0.f;
     // A level file to play instead of the build list's first scene.
     std::string level;
     bool mute = false;

@@ -296,6 +296,13 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     PlatformRunOptions run;
     run.frames = options.frames;
     run.screenshot = options.screenshot;
+    // A recording replays headless on the shape it was made on.
+    if (options.screenWidth > 0 && options.screenHeight > 0)
+        run.screen = {static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)};
+    else if (player && player->givesScreen())
+        run.screen = player->screenSize();
+    run.insets = {options.safeArea[0], options.safeArea[1], options.safeArea[2], options.safeArea[3]};
+    run.dpi = options.dpi;
     FrameHooks runHooks = hooks;
     // A recording's frames take the times they took when it was made.
     if (!runHooks.frameSeconds && player && player->givesFrameTimes())

@@ -160,6 +160,19 @@ bool ReadClockStart(ParseContext& p) {
     return p.what.empty();
 }
 
+// `screen W H`: the screen the points are given on.
+bool ReadScreenSize(ParseContext& p) {
+    const std::optional<int> w = ReadNumber<int>(NextWord(p.words));
+    const std::optional<int> h = ReadNumber<int>(NextWord(p.words));
+    constexpr int lo = ScriptPlayer::kMinScreenSide, hi = ScriptPlayer::kMaxScreenSide;
+    if (!w || !h || *w < lo || *h < lo || *w > hi || *h > hi) {
+        p.what = fmt::format("expected the screen's width and height in pixels, {} to {} each", lo, hi);
+        return false;
+    }
+    p.command.point = {static_cast<float>(*w), static_cast<float>(*h), 0.f};
+    return true;
+}
+
 struct Verb {
     std::string_view word;
     ScriptCommand::Kind kind;
@@ -185,6 +198,7 @@ constexpr Verb kVerbs[] = {
     {"now", ScriptCommand::Kind::Clock, ReadClockStart, false, true},
     {"background", ScriptCommand::Kind::Background, nullptr, false, false},
     {"foreground", ScriptCommand::Kind::Foreground, nullptr, false, false},
+    {"screen", ScriptCommand::Kind::ScreenSize, ReadScreenSize, false, false},
 };
 
 const Verb* FindVerb(std::string_view word) {
@@ -309,11 +323,16 @@ std::optional<std::vector<ScriptCommand>> ScriptPlayer::Load(const std::filesyst
     return commands;
 }
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : m_commands(std::move(commands)) {
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands)
+    : m_commands(std::move(commands)), m_screenSize(Screen::kReferenceSize) {
     long long last = 0;
     for (const ScriptCommand& c : m_commands) {
         if (c.kind == ScriptCommand::Kind::Clock && m_startClock.empty())
             m_startClock = c.name;
+        if (c.kind == ScriptCommand::Kind::ScreenSize && !m_givesScreen) {
+            m_screenSize = {c.point.x, c.point.y};
+            m_givesScreen = true;
+        }
         if (c.kind != ScriptCommand::Kind::FrameTimes)
             continue;
         for (auto [seconds, count] : c.times) {
@@ -337,7 +356,8 @@ void ScriptPlayer::BeforeFrame() {
         return;
     size_t next = m_next;
     while (next < m_commands.size() && (m_commands[next].kind == ScriptCommand::Kind::FrameTimes ||
-                                        m_commands[next].kind == ScriptCommand::Kind::Clock))
+                                        m_commands[next].kind == ScriptCommand::Kind::Clock ||
+                                        m_commands[next].kind == ScriptCommand::Kind::ScreenSize))
         ++next;
     if (next >= m_commands.size() || m_commands[next].kind != ScriptCommand::Kind::Back)
         return;
@@ -411,6 +431,7 @@ std::string ScriptPlayer::Blocker(const ScriptCommand& c, std::string& reason) c
     case ScriptCommand::Kind::Clock:
     case ScriptCommand::Kind::Background:
     case ScriptCommand::Kind::Foreground:
+    case ScriptCommand::Kind::ScreenSize:
         return {};
     }
     return {};
@@ -422,9 +443,10 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const ScriptCommand& c) {
     case ScriptCommand::Kind::Press:
     case ScriptCommand::Kind::Move: {
         // Blocker() saw the camera a world point needs.
-        // Screen points are given on the 540 x 960 screen, whatever size the window has.
+        // Screen points are given on the script's screen, and land at the same place relative to
+        // the centre and the world on a screen of another shape.
         Vector2 p = c.world ? Vector2(Camera::main()->WorldToScreenPoint(c.point))
-                            : Screen::FromReference(Vector2(c.point));
+                            : Screen::FromScreenOfSize(Vector2(c.point), m_screenSize);
         mouse.SetPosition(p.x, p.y);
         if (c.kind == ScriptCommand::Kind::Press) {
             mouse.SetButton(MouseButton::Left, true);
@@ -468,7 +490,8 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const ScriptCommand& c) {
         return Outcome::Next;
     case ScriptCommand::Kind::FrameTimes:
     case ScriptCommand::Kind::Clock:
-        // Taken before the frames ran (FrameSeconds, startClock); nothing to do here.
+    case ScriptCommand::Kind::ScreenSize:
+        // Taken before the frames ran (FrameSeconds, startClock, screenSize); nothing to do here.
         return Outcome::Next;
     }
     return Outcome::Next;

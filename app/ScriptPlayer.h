@@ -15,9 +15,23 @@
 namespace qs {
 
 struct ScriptCommand {
-    enum class Kind { Press, Move, Release, Wait, Click, Ads, Back, FrameTimes, Clock, Background, Foreground };
+    enum class Kind {
+        Press,
+        Move,
+        Release,
+        Wait,
+        Click,
+        Ads,
+        Back,
+        FrameTimes,
+        Clock,
+        Background,
+        Foreground,
+        ScreenSize,
+    };
     Kind kind = Kind::Wait;
-    // Screen pixels from the bottom-left, or a world point when `world` is set.
+    // Screen pixels from the bottom-left, or a world point when `world` is set; ScreenSize: the
+    // screen's width and height.
     Vector3 point{0.f};
     bool world = false;
     int frames = 0;
@@ -58,6 +72,13 @@ public:
     bool givesFrameTimes() const { return !m_frameTimes.empty(); }
     // The device clock's start a `now` line gives (as --now takes it); empty without one.
     const std::string& startClock() const { return m_startClock; }
+    // The screen the script's points are given on: its `screen` line's, else the reference screen.
+    Vector2 screenSize() const { return m_screenSize; }
+    // Whether a `screen` line gives it (a recording's does).
+    bool givesScreen() const { return m_givesScreen; }
+    // The sides a `screen` line may give, in pixels.
+    static constexpr int kMinScreenSide = 90;
+    static constexpr int kMaxScreenSide = 8192;
     // The longest run of frames the `dt` lines may give in all.
     static constexpr long long kMaxTimedFrames = 100'000'000;
 
@@ -79,6 +100,8 @@ private:
     // The `dt` lines in order: the last frame each delta holds for, and the delta.
     std::vector<std::pair<long long, float>> m_frameTimes;
     std::string m_startClock;
+    Vector2 m_screenSize;
+    bool m_givesScreen = false;
     size_t m_next = 0;
     int m_wait = 0;
     int m_blockedFrames = 0;

@@ -58,6 +58,14 @@ int main(int argc, char** argv) {
     cli.add_option("--width", width,
                    "Window width in points, 90 to 8192 (default: 540 x 960, smaller where the screen is)");
     cli.add_option("--height", height, "Window height in points, 160 to 8192");
+    std::string screen, safeArea, dpi;
+    cli.add_option("--screen", screen,
+                   "The headless screen, WxH in pixels, 90 to 8192 a side (default: a script's own, else "
+                   "540x960)");
+    cli.add_option("--safe-area", safeArea,
+                   "Pixels of the screen's edges that a notch or a gesture bar covers: TOP,BOTTOM,LEFT,RIGHT");
+    cli.add_option("--dpi", dpi,
+                   "The display's density in dots per inch, 50 to 1000 (default: the phone's, 96 on a desktop)");
     cli.add_option("--screenshot", options.screenshot,
                    "Write a PNG of frame N (with --frames N, in a window: the headless run draws nothing)");
     cli.add_flag("--mute", options.mute, "No sound output");
@@ -114,6 +122,40 @@ int main(int argc, char** argv) {
     whole("--scene", scene, 0, kIntMax, options.scene);
     whole("--width", width, 90, 8192, options.width);
     whole("--height", height, 160, 8192, options.height);
+    if (!screen.empty() && error.empty()) {
+        const size_t x = screen.find('x');
+        if (!options.headless)
+            error = "--screen: a window's screen is the window; give --width and --height instead";
+        else if (x == std::string::npos)
+            error = "--screen: expected WxH, e.g. 1080x2400, not \"" + screen + "\"";
+        else {
+            whole("--screen width", screen.substr(0, x), 90, 8192, options.screenWidth);
+            whole("--screen height", screen.substr(x + 1), 90, 8192, options.screenHeight);
+        }
+    }
+    if (!safeArea.empty() && error.empty()) {
+        std::vector<std::string> parts;
+        for (size_t from = 0;;) {
+            const size_t comma = safeArea.find(',', from);
+            parts.push_back(safeArea.substr(from, comma - from));
+            if (comma == std::string::npos)
+                break;
+            from = comma + 1;
+        }
+        if (parts.size() != 4)
+            error = "--safe-area: expected TOP,BOTTOM,LEFT,RIGHT in pixels, not \"" + safeArea + "\"";
+        const char* names[] = {"--safe-area top", "--safe-area bottom", "--safe-area left", "--safe-area right"};
+        for (size_t i = 0; i < parts.size() && error.empty(); ++i) {
+            int inset = 0;
+            whole(names[i], parts[i], 0, 4096, inset);
+            options.safeArea[i] = static_cast<float>(inset);
+        }
+    }
+    if (!dpi.empty() && error.empty()) {
+        int value = 0;
+        whole("--dpi", dpi, 50, 1000, value);
+        options.dpi = static_cast<float>(value);
+    }
     if (!seed.empty() && error.empty()) {
         if (auto value = ParseWhole<std::uint64_t>("--seed", seed, 0,
                                                    std::numeric_limits<std::uint64_t>::max(), error))

@@ -159,10 +159,11 @@ void EdgeFlash(Engine& engine, GameObject& canvas, Player& player) {
 
 LevelHud BuildLevelHud(Engine& engine, const LevelData& level, Player& player) {
     LevelHud hud;
-    auto& canvas = UiFactory::Canvas(engine, "Canvas").gameObject();
+    auto& canvas = UiFactory::ScreenCanvas(engine, "Canvas").gameObject();
+    GameObject& area = UiFactory::Group(engine, canvas, "SafeArea", UiRect::SafeArea()).gameObject();
 
     // Kill counter at the top centre: a red target and the guards taken down out of all.
-    auto& tab = UiFactory::Panel(engine, canvas, "TargetTab",
+    auto& tab = UiFactory::Panel(engine, area, "TargetTab",
                                  UiRect::At({0.5f, 1.f}, {0.f, -120.f}, {360.f, 140.f}), kTabColor);
     tab.cornerRadius = 70.f;
     auto& target =
@@ -182,7 +183,7 @@ LevelHud BuildLevelHud(Engine& engine, const LevelData& level, Player& player) {
     counter.shrinkToFit = true;
 
     // Coin total at the top right, clear of the counter, with the coin the win panel pays in.
-    auto& wallet = UiFactory::Panel(engine, canvas, "Wallet",
+    auto& wallet = UiFactory::Panel(engine, area, "Wallet",
                                     UiRect::At({1.f, 1.f}, {-185.f, -120.f}, {330.f, 110.f}), kTabColor);
     wallet.cornerRadius = 55.f;
     GameObject& coinIcon = MetaLook::Coin(engine, wallet.gameObject(), "CoinIcon", {55.f, 0.f}, 80.f, {0.f, 0.5f});
@@ -200,10 +201,11 @@ LevelHud BuildLevelHud(Engine& engine, const LevelData& level, Player& player) {
     countUp.source = &coins;
     countUp.shown = &shownCoins;
 
-    Button& pauseButton = PauseButton(engine, canvas);
-    HealthMeter(engine, canvas, player);
-    Text& levelText = Drawn(UiFactory::Label(engine, canvas, "LevelText",
-                                             UiRect::At({0.5f, 1.f}, {0.f, kSecondRowY}, {440.f, 70.f}),
+    Button& pauseButton = PauseButton(engine, area);
+    HealthMeter(engine, area, player);
+    // Centred on the second row and narrow enough to stay clear of the health's points on its left.
+    Text& levelText = Drawn(UiFactory::Label(engine, area, "LevelText",
+                                             UiRect::At({0.5f, 1.f}, {0.f, kSecondRowY}, {340.f, 70.f}),
                                              LevelCaption(engine, level), 44.f));
     levelText.bold = true;
     levelText.display = true;
@@ -228,7 +230,7 @@ LevelHud BuildLevelHud(Engine& engine, const LevelData& level, Player& player) {
     // The tip sits at the foot of the level view, just above the strip the bottom banner covers,
     // and below where the player starts.
     if (!level.tutorialText.empty()) {
-        auto& overlay = UiFactory::Panel(engine, canvas, "Tutorial",
+        auto& overlay = UiFactory::Panel(engine, area, "Tutorial",
                                          UiRect::At({0.5f, 0.f}, {0.f, 284.f}, {1000.f, 150.f}), kTabColor);
         overlay.cornerRadius = 40.f;
         overlay.raycastTarget = false;

@@ -347,7 +347,7 @@ int LaunchEmptyScene(const fs::path& dataDir) {
     auto engine = qs::CreateEngine({.store = &store});
     auto* view = engine->GetSystem<qs::ViewSystem>();
     view->SetRenderer(renderer.get());
-    qs::Screen::SetSize(glm::vec2(window->letterbox().screenSize()));
+    qs::Screen::SetSize(glm::vec2(window->screenSize()));
     engine->scenes().SetBuildList({{"Empty", [](qs::Engine& e) {
                                         auto& camera = e.CreateGameObject("Main Camera");
                                         camera.SetTag("MainCamera");

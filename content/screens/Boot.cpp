@@ -19,16 +19,17 @@ constexpr const char* kPolicyText =
     "keep it free. You can read the whole policy on our website at any time.";
 
 void BuildPrivacyPanel(Engine& engine) {
-    GameObject& canvas = UiFactory::Canvas(engine, "PrivacyCanvas").gameObject();
+    GameObject& canvas = UiFactory::ScreenCanvas(engine, "PrivacyCanvas").gameObject();
     auto& panel = Backdrop(engine, canvas, "PrivacyPolicyPanel");
     GameObject& p = panel.gameObject();
-    Title(engine, p, "GameTitle", UiRect::At({0.5f, 1.f}, {0.f, -kTitleFromTop}, kTitleBox), "QUIETSTEP",
+    GameObject& area = SafeArea(engine, p);
+    Title(engine, area, "GameTitle", UiRect::At({0.5f, 1.f}, {0.f, -kTitleFromTop}, kTitleBox), "QUIETSTEP",
           kTitleFontSize, kGold)
         .outlineWidth = 6.f;
-    Emblem(engine, p, "Emblem", {0.f, kEmblemAboveCentre}, kEmblemSize);
+    Emblem(engine, area, "Emblem", {0.f, kEmblemAboveCentre}, kEmblemSize);
 
     // The card sits under the emblem, which stays where the loading screen and the menu show it.
-    auto& card = Card(engine, p, "PrivacyCard", UiRect::At({0.5f, 0.f}, {0.f, 450.f}, {920.f, 800.f}));
+    auto& card = Card(engine, area, "PrivacyCard", UiRect::At({0.5f, 0.f}, {0.f, 450.f}, {920.f, 800.f}));
     GameObject& c = card.gameObject();
     UiFactory::Image(engine, c, "ShieldIcon", UiRect::At({0.5f, 1.f}, {-330.f, -90.f}, {80.f, 80.f}), kBlue,
                      SpriteShape::Diamond);
@@ -54,19 +55,20 @@ void BuildPrivacyPanel(Engine& engine) {
 }
 
 void BuildLoader(Engine& engine) {
-    auto& canvas = UiFactory::Canvas(engine, "SceneLoader", kLoaderCanvas);
+    auto& canvas = UiFactory::ScreenCanvas(engine, "SceneLoader", kLoaderCanvas);
     GameObject& root = canvas.gameObject();
     auto& panel = Backdrop(engine, root, "LoadingPanel");
     GameObject& p = panel.gameObject();
-    Title(engine, p, "LoadingTitle", UiRect::At({0.5f, 1.f}, {0.f, -kTitleFromTop}, kTitleBox), "QUIETSTEP",
+    GameObject& area = SafeArea(engine, p);
+    Title(engine, area, "LoadingTitle", UiRect::At({0.5f, 1.f}, {0.f, -kTitleFromTop}, kTitleBox), "QUIETSTEP",
           kTitleFontSize, kGold)
         .outlineWidth = 6.f;
-    UiFactory::Label(engine, p, "LoadingTagline", UiRect::At({0.5f, 1.f}, {0.f, -kTaglineFromTop}, {1000.f, 80.f}),
+    UiFactory::Label(engine, area, "LoadingTagline", UiRect::At({0.5f, 1.f}, {0.f, -kTaglineFromTop}, kTaglineBox),
                      "Stay in the shadows", 50.f, glm::vec4(1.f, 1.f, 1.f, 0.7f));
-    Emblem(engine, p, "LoadingEmblem", {0.f, kEmblemAboveCentre}, kEmblemSize);
+    Emblem(engine, area, "LoadingEmblem", {0.f, kEmblemAboveCentre}, kEmblemSize);
 
     auto& bar =
-        UiFactory::Group(engine, p, "LoadingBar", UiRect::At({0.5f, 0.f}, {0.f, 420.f}, {860.f, 220.f}));
+        UiFactory::Group(engine, area, "LoadingBar", UiRect::At({0.5f, 0.f}, {0.f, 420.f}, {860.f, 220.f}));
     auto& slider = UiFactory::Slider(engine, bar.gameObject(), "LoadingSlider",
                                      UiRect::At({0.5f, 0.5f}, {0.f, 40.f}, {820.f, 64.f}));
     slider.interactable = false;
@@ -80,7 +82,7 @@ void BuildLoader(Engine& engine) {
     percentage.bold = true;
     percentage.display = true;
 
-    auto& tap = RoundButton(engine, p, "TapToContinue", UiRect::At({0.5f, 0.f}, {0.f, 440.f}, {760.f, 170.f}),
+    auto& tap = RoundButton(engine, area, "TapToContinue", UiRect::At({0.5f, 0.f}, {0.f, 440.f}, {760.f, 170.f}),
                             kGreen, "TAP TO CONTINUE", 60.f);
     Pulse(tap.gameObject(), 1.05f, 1.5f);
     tap.gameObject().SetActive(false);
@@ -94,11 +96,11 @@ void BuildLoader(Engine& engine) {
 }
 
 void BuildNoInternet(Engine& engine) {
-    auto& canvas = UiFactory::Canvas(engine, "NoInternetConnection", kNoInternetCanvas);
+    auto& canvas = UiFactory::ScreenCanvas(engine, "NoInternetConnection", kNoInternetCanvas);
     GameObject& root = canvas.gameObject();
     auto& panel = UiFactory::Panel(engine, root, "NoInternetPanel", UiRect::Stretch(), kDim);
     GameObject& p = panel.gameObject();
-    auto& card = Card(engine, p, "NoInternetCard", UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {880.f, 640.f}));
+    auto& card = Card(engine, SafeArea(engine, p), "NoInternetCard", UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {880.f, 640.f}));
     GameObject& c = card.gameObject();
     // A warning mark: a red disc with an exclamation mark.
     auto& mark =
@@ -117,11 +119,11 @@ void BuildNoInternet(Engine& engine) {
 }
 
 void BuildQuitQuestion(Engine& engine) {
-    auto& canvas = UiFactory::Canvas(engine, "BackNavigation", kQuitCanvas);
+    auto& canvas = UiFactory::ScreenCanvas(engine, "BackNavigation", kQuitCanvas);
     GameObject& root = canvas.gameObject();
     auto& panel = UiFactory::Panel(engine, root, "QuitPanel", UiRect::Stretch(), kDim);
     GameObject& p = panel.gameObject();
-    auto& card = Card(engine, p, "QuitCard", UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {860.f, 620.f}));
+    auto& card = Card(engine, SafeArea(engine, p), "QuitCard", UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {860.f, 620.f}));
     GameObject& c = card.gameObject();
     Title(engine, c, "QuitTitle", UiRect::At({0.5f, 1.f}, {0.f, -150.f}, {800.f, 120.f}), "Leaving so soon?",
           72.f, kInk);

@@ -42,7 +42,8 @@ GameObject& SidePanel(Engine& engine, GameObject& canvas, MenuButtons& buttons, 
     auto& panel = UiFactory::Panel(engine, canvas, name, UiRect::Stretch(), kDim);
     GameObject& p = panel.gameObject();
     ShowWithMotion(p);
-    auto& card = Card(engine, p, name + "Card", UiRect::At({0.5f, 0.5f}, {0.f, -40.f}, kPanelCard));
+    auto& card =
+        Card(engine, SafeArea(engine, p), name + "Card", UiRect::At({0.5f, 0.5f}, {0.f, -40.f}, kPanelCard));
     GameObject& c = card.gameObject();
     auto& band = UiFactory::Image(engine, c, name + "Band",
                                   UiRect::At({0.5f, 1.f}, {0.f, -90.f}, {940.f, 180.f}), accent);
@@ -153,28 +154,29 @@ TovikToggle& Switch(Engine& engine, GameObject& parent, const std::string& name,
 
 MainMenu& BuildMainMenuScene(Engine& engine) {
     Camera& camera = BackgroundCamera(engine, kNight);
-    GameObject& canvas = UiFactory::Canvas(engine, "MenuCanvas").gameObject();
+    GameObject& canvas = UiFactory::ScreenCanvas(engine, "MenuCanvas").gameObject();
     // Behind the emblem (the main panel's middle, raised) and the row of meta buttons.
     MenuDecor(engine, camera, Backdrop(engine, canvas, "MenuBackground"), {540.f, 1110.f}, {540.f, 330.f});
+    GameObject& area = SafeArea(engine, canvas);
     auto& menu = canvas.AddComponent<MainMenu>();
     Ref<MainMenu> ref(&menu);
     MenuButtons buttons;
 
     // The header, always on: the settings button and (over the panels, below) the coins.
     auto& settingsButton =
-        buttons.Add(RoundButton(engine, canvas, "SettingsButton",
+        buttons.Add(RoundButton(engine, area, "SettingsButton",
                                 UiRect::At({0.f, 1.f}, {120.f, -120.f}, {130.f, 130.f}), kDusk, ""));
     GearIcon(engine, settingsButton.gameObject(), kDusk);
 
     // The main panel: title, emblem, Play and the row of meta buttons.
-    auto& main = UiFactory::Group(engine, canvas, "MainMenuPanel", UiRect::Stretch(0.f, 0.f, 0.f, 220.f));
+    auto& main = UiFactory::Group(engine, area, "MainMenuPanel", UiRect::Stretch(0.f, 0.f, 0.f, 220.f));
     GameObject& m = main.gameObject();
     // The title and emblem stand where the loading screen left them, so the main panel only fades.
     ShowWithMotion(m, false);
     Title(engine, m, "GameTitle", UiRect::At({0.5f, 1.f}, {0.f, -110.f}, {1040.f, 200.f}), "QUIETSTEP", 160.f,
           kGold)
         .outlineWidth = 6.f;
-    UiFactory::Label(engine, m, "Tagline", UiRect::At({0.5f, 1.f}, {0.f, -240.f}, {1000.f, 80.f}),
+    UiFactory::Label(engine, m, "Tagline", UiRect::At({0.5f, 1.f}, {0.f, -240.f}, kTaglineBox),
                      "Stay in the shadows", 50.f, glm::vec4(1.f, 1.f, 1.f, 0.7f));
     // A marquee of bulbs under the title.
     auto& bulbs =
@@ -256,7 +258,8 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
     // The coins, drawn over every panel's dimming in the room the cards leave at the top, so the
     // balance stays bright while the wheel pays or the shop takes.
     Text& coins =
-        CoinCounter(engine, canvas, "CoinCounter", UiRect::At({1.f, 1.f}, {-240.f, -120.f}, {420.f, 120.f}));
+        CoinCounter(engine, SafeArea(engine, canvas, "HeaderArea"), "CoinCounter",
+                    UiRect::At({1.f, 1.f}, {-240.f, -120.f}, {420.f, 120.f}));
     menu.TotalCoins->emplace_back(&coins);
 
     auto open = [ref](Ref<GameObject> panel) {

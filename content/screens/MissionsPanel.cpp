@@ -64,7 +64,7 @@ MissionRow Row(Engine& engine, GameObject& card, const std::string& name, float 
 
 MissionsPanelParts BuildMissionsPanel(Engine& engine, GameObject& panel) {
     MissionsPanelParts parts;
-    auto& card = Card(engine, panel, "MissionsCard", {980.f, 1180.f}, {0.f, -40.f});
+    auto& card = Card(engine, screens::SafeArea(engine, panel), "MissionsCard", {980.f, 1180.f}, {0.f, -40.f});
     GameObject& c = card.gameObject();
     Ribbon(engine, c, "MissionsRibbon", "MISSIONS", kGreen);
     parts.closeButton = &CloseButton(engine, c);

@@ -27,7 +27,7 @@ PausePanelParts BuildPausePanel(Engine& engine, GameObject& canvas) {
     PausePanelParts parts;
     auto& panel = UiFactory::Panel(engine, canvas, "PausePanel", UiRect::Stretch(), kDim);
     parts.panel = &panel.gameObject();
-    auto& card = Card(engine, panel.gameObject(), "PauseCard", {820.f, 980.f}, {0.f, 40.f});
+    auto& card = Card(engine, screens::SafeArea(engine, panel.gameObject()), "PauseCard", {820.f, 980.f}, {0.f, 40.f});
     GameObject& c = card.gameObject();
     // What is only drawn is left out of the recorded world; the buttons and switches stay in it.
     Ribbon(engine, c, "PauseRibbon", "PAUSED", kGold).gameObject().SetCosmetic(true);

@@ -13,7 +13,7 @@ using namespace MetaLook;
 GameObject& BuildRevivePanel(Engine& engine, GameObject& canvas) {
     auto& panel = UiFactory::Panel(engine, canvas, "RevivePanel", UiRect::Stretch(), kDim);
     screens::ShowWithMotion(panel.gameObject());
-    auto& card = Card(engine, panel.gameObject(), "ReviveCard", {880.f, 1180.f}, {0.f, 20.f});
+    auto& card = Card(engine, screens::SafeArea(engine, panel.gameObject()), "ReviveCard", {880.f, 1180.f}, {0.f, 20.f});
     GameObject& c = card.gameObject();
 
     Text& title =

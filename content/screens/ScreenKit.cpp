@@ -101,6 +101,10 @@ GameObject& Emblem(Engine& engine, GameObject& parent, const std::string& name, 
     return g;
 }
 
+GameObject& SafeArea(Engine& engine, GameObject& parent, const std::string& name) {
+    return UiFactory::Group(engine, parent, name, UiRect::SafeArea()).gameObject();
+}
+
 Camera& BackgroundCamera(Engine& engine, glm::vec4 color) {
     auto& object = engine.CreateGameObject("Main Camera");
     object.SetTag("MainCamera");

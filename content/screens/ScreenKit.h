@@ -33,6 +33,8 @@ inline constexpr float kTitleFromTop = 330.f;
 inline constexpr glm::vec2 kTitleBox{1040.f, 200.f};
 inline constexpr float kTitleFontSize = 160.f;
 inline constexpr float kTaglineFromTop = 460.f;
+// No taller than the room under the title's box, so the two boxes never overlap.
+inline constexpr glm::vec2 kTaglineBox{1000.f, 56.f};
 inline constexpr float kEmblemAboveCentre = 150.f;
 inline constexpr float kEmblemSize = 500.f;
 
@@ -57,6 +59,10 @@ void Coin(Engine& engine, GameObject& parent, const std::string& name, const UiR
 // ring and its dark disc frame whatever is put in it.
 GameObject& Emblem(Engine& engine, GameObject& parent, const std::string& name, glm::vec2 position,
                    float size, bool hoodedFigure = true);
+// The screen's safe area under `parent`, which must cover the whole screen: what a screen's
+// buttons, counters and texts are placed in, so none sits under a notch, a rounded corner or a
+// gesture bar, and a landscape window keeps them in a portrait column.
+GameObject& SafeArea(Engine& engine, GameObject& parent, const std::string& name = "SafeArea");
 // A camera that clears to the screen's background.
 Camera& BackgroundCamera(Engine& engine, glm::vec4 color);
 // The full-screen backdrop with soft shapes behind a screen's content.

@@ -34,7 +34,7 @@ const ButtonSprites kLooks{{"Lock", {0.42f, 0.45f, 0.52f, 1.f}},
 
 ShopPanelParts BuildShopPanel(Engine& engine, GameObject& panel, GameObject* notEnoughCoinsPanel) {
     ShopPanelParts parts;
-    auto& card = Card(engine, panel, "ShopCard", {980.f, 1400.f}, {0.f, -40.f});
+    auto& card = Card(engine, screens::SafeArea(engine, panel), "ShopCard", {980.f, 1400.f}, {0.f, -40.f});
     GameObject& c = card.gameObject();
     Ribbon(engine, c, "ShopRibbon", "CHARACTERS", kBlue);
     parts.closeButton = &CloseButton(engine, c);
@@ -78,7 +78,7 @@ ShopPanelParts BuildShopPanel(Engine& engine, GameObject& panel, GameObject* not
         plate.raycastTarget = false;
         Text& speciality =
             UiFactory::Label(engine, button.gameObject(), "Speciality",
-                             UiRect::At({0.5f, 0.f}, {0.f, 80.f}, {190.f, 46.f}), "", 34.f, kInk);
+                             UiRect::At({0.5f, 0.f}, {0.f, 80.f}, {190.f, 38.f}), "", 34.f, kInk);
         Text& value = UiFactory::Label(engine, button.gameObject(), "SpecialityValue",
                                        UiRect::At({0.5f, 0.f}, {0.f, 36.f}, {190.f, 50.f}), "", 40.f,
                                        offer.speciality == PlayerSpeciality::Health ? kRed : kBlue);
@@ -89,7 +89,7 @@ ShopPanelParts BuildShopPanel(Engine& engine, GameObject& panel, GameObject* not
         lockMark.sprite = kLooks.Lock.name;
         lockMark.mark = &veil.gameObject();
         auto& tick = UiFactory::Image(engine, button.gameObject(), "SelectedTick",
-                                      UiRect::At({1.f, 1.f}, {-18.f, -18.f}, {64.f, 64.f}), kGreen,
+                                      UiRect::At({1.f, 1.f}, {-32.f, -32.f}, {64.f, 64.f}), kGreen,
                                       SpriteShape::Circle);
         tick.outlineWidth = 5.f;
         tick.outlineColor = kWhite;

@@ -28,7 +28,7 @@ constexpr float kWheel = 780.f;
 
 SpinPanelParts BuildSpinPanel(Engine& engine, GameObject& panel) {
     SpinPanelParts parts;
-    auto& card = Card(engine, panel, "SpinCard", {980.f, 1500.f}, {0.f, -40.f});
+    auto& card = Card(engine, screens::SafeArea(engine, panel), "SpinCard", {980.f, 1500.f}, {0.f, -40.f});
     GameObject& c = card.gameObject();
     Ribbon(engine, c, "SpinRibbon", "LUCKY SPIN", kPurple);
     parts.closeButton = &CloseButton(engine, c);

@@ -41,7 +41,7 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     // Reports the won level the first time the panel shows.
     win.gameObject().AddComponent<ProgressionAnalytics>().levelProgress =
         ProgressionAnalytics::LevelProgress::LevelWon;
-    auto& card = Card(engine, win.gameObject(), "WinCard", {920.f, 1360.f}, {0.f, 20.f});
+    auto& card = Card(engine, screens::SafeArea(engine, win.gameObject()), "WinCard", {920.f, 1360.f}, {0.f, 20.f});
     GameObject& c = card.gameObject();
 
     // Title on a gold ribbon over the card's top edge.
@@ -159,7 +159,7 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
                   kPurple, "TRY IT", 64.f);
     AdBadge(engine, tryButton.gameObject());
     Text& tryHint =
-        UiFactory::Label(engine, c, "TryHint", UiRect::At({0.5f, 0.f}, {130.f, 520.f}, {440.f, 60.f}),
+        UiFactory::Label(engine, c, "TryHint", UiRect::At({0.5f, 0.f}, {130.f, 520.f}, {440.f, 48.f}),
                          "Play the next level as a new hero", 34.f, kMuted);
     (void)tryHint;
 

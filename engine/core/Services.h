@@ -14,6 +14,7 @@
 #include "engine/core/DispatchQueue.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstddef>
 #include <memory>
@@ -78,9 +79,19 @@ public:
     // For worker threads that may outlive a frame: the queue stays valid while they hold it.
     std::shared_ptr<DispatchQueue> sharedDispatcher() const { return m_dispatcher; }
 
-    // The game screen's size in pixels; the window sets it, headless runs keep the portrait default.
+    // The screen the game is laid out for: scripts' points and the camera's sizes are given on it.
+    static constexpr glm::vec2 kReferenceScreenSize{540.f, 960.f};
+    // The game screen's size in pixels; the window sets it, headless runs keep the reference size
+    // unless told another.
     glm::vec2 screenSize() const { return m_screenSize; }
     void SetScreenSize(glm::vec2 size) { m_screenSize = size; }
+    // Pixels of the screen's edges that a notch, rounded corners or a gesture bar cover: top,
+    // bottom, left, right.
+    glm::vec4 screenInsets() const { return m_screenInsets; }
+    void SetScreenInsets(glm::vec4 insets) { m_screenInsets = insets; }
+    // The display's density in dots per inch.
+    float screenDpi() const { return m_screenDpi; }
+    void SetScreenDpi(float dpi) { m_screenDpi = dpi; }
 
     // The per-engine value of an EngineLocal variable; made on first use, destroyed with the engine
     // in the reverse order of first use.
@@ -117,7 +128,10 @@ private:
     }
 
     std::shared_ptr<DispatchQueue> m_dispatcher;
-    glm::vec2 m_screenSize{540.f, 960.f};
+    glm::vec2 m_screenSize = kReferenceScreenSize;
+    glm::vec4 m_screenInsets{0.f};
+    // A desktop monitor's (Screen::kDefaultDpi).
+    float m_screenDpi = 96.f;
     std::unordered_map<std::type_index, ServiceSlot> m_services;
     std::vector<void*> m_locals;
     std::vector<LocalEntry> m_localOrder;

@@ -16,8 +16,11 @@ int HeadlessPlatform::Run(Engine& engine, const PlatformRunOptions& options, con
         return 2;
     }
     Log::Debug("headless: running {} frames of 1/60 s (no window)", options.frames);
-    NullRenderer renderer;
+    const glm::vec2 screen = options.screen.x > 0.f && options.screen.y > 0.f ? options.screen : Screen::kReferenceSize;
+    NullRenderer renderer{glm::ivec2(screen)};
     Screen::SetSize(glm::vec2(renderer.screenSize()));
+    Screen::SetInsets(options.insets);
+    Screen::SetDpi(options.dpi > 0.f ? options.dpi : Screen::kDefaultDpi);
     auto* view = engine.GetSystem<ViewSystem>();
     if (view)
         view->SetRenderer(&renderer);

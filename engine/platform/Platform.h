@@ -3,6 +3,8 @@
 // headless run of fixed 1/60 s frames. The application picks one and hands it the
 // engine; everything after that is the platform's.
 
+#include "engine/render/Screen.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +31,13 @@ struct PlatformRunOptions {
     int frames = 0;
     // A PNG of the last frame (window only, with frames).
     std::string screenshot;
+    // The headless screen in pixels; none gives the reference size. A window's screen is its own.
+    glm::vec2 screen{0.f, 0.f};
+    // Simulated insets of the screen's edges, in its pixels; a device's own are used where it
+    // reports them and none are given.
+    ScreenInsets insets;
+    // The display's density in dots per inch; 0 takes the phone's, else Screen::kDefaultDpi.
+    float dpi = 0.f;
 };
 
 class Platform {

@@ -42,6 +42,12 @@ int SdlPlatform::Run(Engine& engine, const PlatformRunOptions& options, const Fr
     auto* view = engine.GetSystem<ViewSystem>();
     if (view)
         view->SetRenderer(renderer.get());
+    Screen::SetSize(glm::vec2(window->screenSize()));
+    // Simulated insets stand in for the device's own.
+    Screen::SetInsets(options.insets != ScreenInsets{} ? options.insets : window->safeInsets());
+    Screen::SetDpi(options.dpi > 0.f               ? options.dpi
+                   : window->displayDpi() > 0.f ? window->displayDpi()
+                                                 : Screen::kDefaultDpi);
     auto& input = InputSystem::current();
     auto last = std::chrono::steady_clock::now();
     bool running = true;
@@ -96,8 +102,7 @@ int SdlPlatform::Run(Engine& engine, const PlatformRunOptions& options, const Fr
             break;
         if (hooks.stopCode && (code = hooks.stopCode()) != 0)
             break;
-        Letterbox box = window->letterbox();
-        Screen::SetSize(glm::vec2(box.screenSize()));
+        Screen::SetSize(glm::vec2(window->screenSize()));
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;

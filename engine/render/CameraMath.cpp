@@ -75,6 +75,10 @@ float CanvasScale(glm::vec2 screenSize, const CanvasData& canvas) {
         canvas.referenceResolution.y <= 0.f) {
         return 1.f;
     }
+    if (canvas.scaling == CanvasScaling::Expand) {
+        glm::vec2 area = canvas.fitArea.x > 0.f && canvas.fitArea.y > 0.f ? canvas.fitArea : screenSize;
+        return std::min(area.x / canvas.referenceResolution.x, area.y / canvas.referenceResolution.y);
+    }
     // Blending in log space keeps a 2x wider and a 2x taller screen symmetric.
     float logWidth = std::log2(screenSize.x / canvas.referenceResolution.x);
     float logHeight = std::log2(screenSize.y / canvas.referenceResolution.y);

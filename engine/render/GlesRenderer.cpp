@@ -233,7 +233,7 @@ GlesRenderer::~GlesRenderer() {
 }
 
 glm::ivec2 GlesRenderer::screenSize() const {
-    return m_window.letterbox().screenSize();
+    return m_window.screenSize();
 }
 
 size_t GlesRenderer::cachedMeshCount() const {
@@ -453,12 +453,12 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
         }
     }
 
-    Letterbox box = m_window.letterbox();
+    const glm::ivec2 drawable = m_window.screenSize();
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, box.drawableSize.x, box.drawableSize.y);
+    glViewport(0, 0, drawable.x, drawable.y);
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glm::vec2 screen = box.screenSize();
+    glm::vec2 screen = drawable;
     if (screen.x <= 0.f || screen.y <= 0.f) {
         return;
     }
@@ -467,17 +467,13 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
     Rect vp = CameraMath::ViewportPixels(camera, screen);
     if (vp.x > 0.f || vp.y > 0.f || vp.width < screen.x || vp.height < screen.y) {
         // The part of the game screen the camera leaves out (a level keeps its foot for the banner)
-        // takes the camera's background, so it reads as part of the scene; only the bars beside a
-        // screen of another shape stay black.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(box.x, box.y, box.width, box.height);
+        // takes the camera's background, so it reads as part of the scene.
         glm::vec4 c = camera.clearColor;
         glClearColor(c.r, c.g, c.b, 1.f);
         glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
     }
     if (vp.width >= 1.f && vp.height >= 1.f) {
-        auto x = static_cast<GLint>(box.x + vp.x), y = static_cast<GLint>(box.y + vp.y);
+        auto x = static_cast<GLint>(vp.x), y = static_cast<GLint>(vp.y);
         auto w = static_cast<GLsizei>(vp.width), h = static_cast<GLsizei>(vp.height);
         glViewport(x, y, w, h);
         glEnable(GL_SCISSOR_TEST);
@@ -542,9 +538,9 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
-    glViewport(box.x, box.y, box.width, box.height);
+    glViewport(0, 0, drawable.x, drawable.y);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(box.x, box.y, box.width, box.height);
+    glScissor(0, 0, drawable.x, drawable.y);
     impl.DrawUi(frame, screen);
     m_stats.textLayouts = impl.textLayouts.laidOut();
     impl.textLayouts.EndFrame();
@@ -650,7 +646,10 @@ void GlesRenderer::Present() {
 }
 
 bool GlesRenderer::ReadPixels(Image& image) {
-    Letterbox box = m_window.letterbox();
+    const glm::ivec2 size = m_window.screenSize();
+    const struct {
+        int x, y, width, height;
+    } box{0, 0, size.x, size.y};
     if (box.width <= 0 || box.height <= 0) {
         image = Image{};
         Log::Error("render: the game screen is empty, nothing to read");

@@ -2,12 +2,13 @@
 // The headless renderer: it counts frames and draws nothing.
 
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 
 namespace qs {
 
 class NullRenderer final : public Renderer {
 public:
-    explicit NullRenderer(glm::ivec2 screenSize = {540, 960}) : m_screenSize(screenSize) {}
+    explicit NullRenderer(glm::ivec2 screenSize = glm::ivec2(Screen::kReferenceSize)) : m_screenSize(screenSize) {}
 
     void Draw(const RenderFrame& frame) override;
     bool drawsFrames() const override { return false; }

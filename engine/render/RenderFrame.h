@@ -202,10 +202,21 @@ struct DrawText2D {
 
 using DrawUi = std::variant<DrawRect2D, DrawText2D>;
 
+enum class CanvasScaling {
+    // Blends matching the screen's width and its height by matchWidthOrHeight.
+    MatchWidthOrHeight,
+    // The largest scale at which the whole reference resolution fits inside `fitArea` (the screen
+    // when it is empty): the canvas grows past the reference along the screen's longer way.
+    Expand,
+};
+
 struct CanvasData {
     glm::vec2 referenceResolution{1080.f, 1920.f};
     // 0 matches the width, 1 the height, in between blends the two.
     float matchWidthOrHeight = 0.5f;
+    CanvasScaling scaling = CanvasScaling::MatchWidthOrHeight;
+    // Screen pixels the reference resolution must fit in when expanding (the screen's safe area).
+    glm::vec2 fitArea{0.f, 0.f};
 };
 
 struct RenderFrame {

@@ -21,7 +21,7 @@ public:
     virtual void Present() = 0;
     // Reads the game screen as last drawn; false (with an error line) when there are no pixels.
     virtual bool ReadPixels(Image& image) = 0;
-    // The game screen's size in pixels (the letterboxed part of the window).
+    // The game screen's size in pixels (the whole drawable of the window).
     virtual glm::ivec2 screenSize() const = 0;
     // Frames drawn so far.
     virtual int frameCount() const = 0;

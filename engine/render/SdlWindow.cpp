@@ -142,7 +142,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options) {
     }
     window->UpdateLayout();
     Log::Debug("window: {}x{} points, {}x{} pixels, {}", window->m_windowSize.x, window->m_windowSize.y,
-               window->m_letterbox.drawableSize.x, window->m_letterbox.drawableSize.y,
+               window->m_drawableSize.x, window->m_drawableSize.y,
                window->m_gles ? "GL ES" : "desktop GL");
     return window;
 }
@@ -161,7 +161,7 @@ void SdlWindow::UpdateLayout() {
     SDL_GetWindowSize(m_window, &m_windowSize.x, &m_windowSize.y);
     glm::ivec2 drawable{0, 0};
     SDL_GL_GetDrawableSize(m_window, &drawable.x, &drawable.y);
-    m_letterbox = Letterbox::Fit(drawable, m_aspect);
+    m_drawableSize = glm::max(drawable, glm::ivec2(0));
 }
 
 void SdlWindow::FitFrameOnScreen(const WindowOptions& options) {
@@ -206,12 +206,32 @@ void SdlWindow::SetMode(WindowMode mode) {
     UpdateLayout();
 }
 
+ScreenInsets SdlWindow::safeInsets() const {
+    // SDL 2 (2.26 here) has no safe-area query; SDL 3 brought SDL_GetWindowSafeArea. Until the game
+    // is on it, the insets are the ones given with --safe-area.
+    return {};
+}
+
+float SdlWindow::displayDpi() const {
+    // A desktop's reported density says little about how far a player's eyes are from it.
+    if (std::string_view(SDL_GetPlatform()) != "Android")
+        return 0.f;
+    float dpi = 0.f;
+    if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(m_window)), &dpi, nullptr, nullptr) != 0)
+        return 0.f;
+    return dpi > 0.f ? dpi : 0.f;
+}
+
+glm::vec2 SdlWindow::ToScreen(glm::vec2 drawablePoint) const {
+    return {drawablePoint.x, static_cast<float>(m_drawableSize.y) - drawablePoint.y};
+}
+
 glm::vec2 SdlWindow::FromWindowPoints(float x, float y) const {
     glm::vec2 scale{1.f};
     if (m_windowSize.x > 0 && m_windowSize.y > 0) {
-        scale = glm::vec2(m_letterbox.drawableSize) / glm::vec2(m_windowSize);
+        scale = glm::vec2(m_drawableSize) / glm::vec2(m_windowSize);
     }
-    return m_letterbox.ToScreen(glm::vec2(x, y) * scale);
+    return ToScreen(glm::vec2(x, y) * scale);
 }
 
 std::vector<WindowEvent> SdlWindow::PollEvents() {
@@ -292,8 +312,8 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<WindowEvent>& out)
                                                             : WindowEventType::TouchMove;
         // Finger positions are fractions of the window.
         glm::vec2 drawable =
-            glm::vec2(event.tfinger.x, event.tfinger.y) * glm::vec2(m_letterbox.drawableSize);
-        out.push_back({type, m_letterbox.ToScreen(drawable), static_cast<int64_t>(event.tfinger.fingerId)});
+            glm::vec2(event.tfinger.x, event.tfinger.y) * glm::vec2(m_drawableSize);
+        out.push_back({type, ToScreen(drawable), static_cast<int64_t>(event.tfinger.fingerId)});
         break;
     }
     default:

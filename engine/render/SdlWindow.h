@@ -2,6 +2,7 @@
 // The desktop and phone window on SDL2, with a GL ES 3.0 context (a desktop core context
 // where ES is not offered; libepoxy serves both).
 
+#include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 
 #include <memory>
@@ -22,7 +23,7 @@ struct WindowOptions {
     int height = 0;
     WindowMode mode = WindowMode::Windowed;
     VSync vsync = VSync::On;
-    // Width / height of the game screen.
+    // Width / height of the default window, and of one whose size gives only one side.
     float aspect = 9.f / 16.f;
 };
 
@@ -37,10 +38,15 @@ public:
 
     std::vector<WindowEvent> PollEvents() override;
     void SwapBuffers() override;
-    glm::ivec2 drawableSize() const override { return m_letterbox.drawableSize; }
-    Letterbox letterbox() const override { return m_letterbox; }
+    glm::ivec2 drawableSize() const override { return m_drawableSize; }
     void SetMode(WindowMode mode) override;
     WindowMode mode() const override { return m_mode; }
+
+    // The screen's edges that the device covers (a notch, rounded corners, a gesture bar), in
+    // game-screen pixels; none where the device does not say.
+    ScreenInsets safeInsets() const;
+    // The display's density on a phone; 0 on a desktop, which takes Screen::kDefaultDpi.
+    float displayDpi() const;
 
     // True when the context is GL ES, false for the desktop fallback.
     bool isGles() const { return m_gles; }
@@ -52,12 +58,14 @@ private:
     void FitFrameOnScreen(const WindowOptions& options);
     void Translate(const SDL_Event& event, std::vector<WindowEvent>& out);
     glm::vec2 FromWindowPoints(float x, float y) const;
+    // A point in drawable pixels from the top-left, in game-screen pixels from the bottom-left.
+    glm::vec2 ToScreen(glm::vec2 drawablePoint) const;
 
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     float m_aspect = 9.f / 16.f;
     glm::ivec2 m_windowSize{0, 0};
-    Letterbox m_letterbox;
+    glm::ivec2 m_drawableSize{0, 0};
     WindowMode m_mode = WindowMode::Windowed;
     bool m_gles = true;
 };

@@ -1,7 +1,6 @@
 #pragma once
-// The game's window: a GL context, the letterboxed game screen inside it, and its events.
-
-#include "engine/render/Letterbox.h"
+// The game's window: a GL context, the game screen (its whole drawable, whatever its shape), and
+// its events.
 
 #include <glm/vec2.hpp>
 
@@ -30,7 +29,7 @@ enum class WindowEventType {
 
 struct WindowEvent {
     WindowEventType type = WindowEventType::Quit;
-    // Game-screen pixels from the bottom-left, through the letterbox; pointer and touch events only.
+    // Game-screen pixels from the bottom-left; pointer and touch events only.
     glm::vec2 position{0.f};
     // The mouse button (1 left, 2 middle, 3 right) or the finger id.
     int64_t pointerId = 0;
@@ -47,7 +46,8 @@ public:
     virtual std::vector<WindowEvent> PollEvents() = 0;
     virtual void SwapBuffers() = 0;
     virtual glm::ivec2 drawableSize() const = 0;
-    virtual Letterbox letterbox() const = 0;
+    // The game screen in pixels: the whole drawable.
+    glm::ivec2 screenSize() const { return drawableSize(); }
     virtual void SetMode(WindowMode mode) = 0;
     virtual WindowMode mode() const = 0;
 };

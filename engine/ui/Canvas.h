@@ -12,10 +12,13 @@ public:
     glm::vec2 referenceResolution{1080.f, 1920.f};
     // 0 matches the screen's width, 1 its height, in between blends the two.
     float matchWidthOrHeight = 0.5f;
+    // Expand fits the whole reference resolution inside the screen's safe area, whatever its shape.
+    CanvasScaling scaling = CanvasScaling::MatchWidthOrHeight;
     // Canvases with a higher order paint later, over the others, and take the pointer first.
     int sortOrder = 0;
 
-    CanvasData data() const { return {referenceResolution, matchWidthOrHeight}; }
+    // With the screen's safe area as it is now.
+    CanvasData data() const;
     // Screen pixels per canvas unit.
     float ScaleFor(glm::vec2 screenSize) const;
     // The canvas's size in canvas units on a screen of this size.

@@ -1,7 +1,10 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/render/CameraMath.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
+
+#include <algorithm>
 
 namespace qs {
 
@@ -13,7 +16,29 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
     sizeDelta = {-(left + right), -(bottom + top)};
 }
 
+Rect RectTransform::SafeAreaIn(const Rect& parent) {
+    // The parent covers the screen, so the safe area takes the same share of it as of the screen;
+    // a parent that a tween scales or moves carries its safe area along.
+    const glm::vec2 screen = Screen::size();
+    const Rect safe = Screen::SafeRect();
+    Rect r = parent;
+    if (screen.x > 0.f && screen.y > 0.f) {
+        r.x = parent.x + parent.width * (safe.x / screen.x);
+        r.y = parent.y + parent.height * (safe.y / screen.y);
+        r.width = parent.width * (safe.width / screen.x);
+        r.height = parent.height * (safe.height / screen.y);
+    }
+    const float widest = r.height * kWidestColumn;
+    if (r.width > widest) {
+        r.x += (r.width - widest) * 0.5f;
+        r.width = widest;
+    }
+    return r;
+}
+
 Rect RectTransform::ResolveIn(const Rect& parent) const {
+    if (safeArea)
+        return SafeAreaIn(parent);
     glm::vec2 parentOrigin{parent.x, parent.y};
     glm::vec2 parentSize{parent.width, parent.height};
     glm::vec2 lo = parentOrigin + parentSize * anchorMin;

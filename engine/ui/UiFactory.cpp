@@ -11,6 +11,12 @@ UiRect UiRect::Stretch(float left, float bottom, float right, float top) {
     return r;
 }
 
+UiRect UiRect::SafeArea() {
+    UiRect r = Stretch();
+    r.safeArea = true;
+    return r;
+}
+
 UiRect UiRect::At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec2 pivot) {
     return {anchor, anchor, pivot, position, size};
 }
@@ -18,6 +24,12 @@ UiRect UiRect::At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec
 qs::Canvas& UiFactory::Canvas(Engine& engine, std::string name, int sortOrder) {
     auto& canvas = engine.CreateGameObject(std::move(name)).AddComponent<qs::Canvas>();
     canvas.sortOrder = sortOrder;
+    return canvas;
+}
+
+qs::Canvas& UiFactory::ScreenCanvas(Engine& engine, std::string name, int sortOrder) {
+    qs::Canvas& canvas = Canvas(engine, std::move(name), sortOrder);
+    canvas.scaling = CanvasScaling::Expand;
     return canvas;
 }
 
@@ -30,6 +42,7 @@ RectTransform& UiFactory::Group(Engine& engine, GameObject& parent, std::string 
     layout.pivot = rect.pivot;
     layout.anchoredPosition = rect.position;
     layout.sizeDelta = rect.size;
+    layout.safeArea = rect.safeArea;
     return layout;
 }
 

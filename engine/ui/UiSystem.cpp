@@ -120,10 +120,12 @@ const UiSystem::Node* UiSystem::TopmostAt(const std::vector<Node>& nodes, glm::v
     if (!Screen::Contains(screenPoint))
         return nullptr;
     // A held game is not on the screen: only what stands in front of it is there to be hit.
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-        if (it->rect.Contains(screenPoint) && IsRaycastTarget(*it->object) &&
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        const Rect& hit = WidgetOn(*it->object) ? TapRect(it->rect) : it->rect;
+        if (hit.Contains(screenPoint) && IsRaycastTarget(*it->object) &&
             !(m_engine.held() && !m_engine.RunsWhileHeld(*it->object)))
             return &*it;
+    }
     return nullptr;
 }
 
@@ -152,6 +154,21 @@ Rect UiSystem::ScreenRect(const GameObject& object) const {
     if (auto* canvas = root->gameObject().GetComponent<Canvas>())
         scale = canvas->ScaleFor(screenSize());
     return Scaled(RectTransform::RectOf(object, screenSize()), scale);
+}
+
+Rect UiSystem::TapRect(const Rect& rect) {
+    // A widget drawn smaller than a fingertip still takes a press over a fingertip's square.
+    const float least = Screen::DpToPixels(Screen::kMinTapDp);
+    Rect r = rect;
+    if (r.width < least) {
+        r.x -= (least - r.width) * 0.5f;
+        r.width = least;
+    }
+    if (r.height < least) {
+        r.y -= (least - r.height) * 0.5f;
+        r.height = least;
+    }
+    return r;
 }
 
 glm::vec2 UiSystem::PointerState::point() const {

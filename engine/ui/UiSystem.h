@@ -65,6 +65,9 @@ public:
 
     // The object's rectangle in screen pixels from the bottom-left.
     Rect ScreenRect(const GameObject& object) const;
+    // Where a press reaches a widget drawn at `rect` (screen pixels): the rect grown about its
+    // centre to at least Screen::kMinTapDp on each side.
+    static Rect TapRect(const Rect& rect);
     // The widget object that a press at this screen point would reach, or nullptr.
     GameObject* WidgetAt(glm::vec2 screenPoint) const;
 

@@ -1,5 +1,6 @@
 #include "engine/view/VirtualCamera.h"
 
+#include "engine/render/Screen.h"
 #include "engine/view/Camera.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ void VirtualCamera::LateUpdate() {
     Camera* main = Camera::main();
     if (!main)
         return;
-    main->orthographicSize = m_Lens.OrthographicSize;
+    main->orthographicSize = ScreenSize();
     if (Transform* target = Follow.get()) {
         Vector3 camPos = main->transform().position();
         Vector3 goal{target->position().x, camPos.y, target->position().z};
@@ -22,10 +23,14 @@ void VirtualCamera::LateUpdate() {
     }
 }
 
+float VirtualCamera::ScreenSize() const {
+    return m_Lens.OrthographicSize * Screen::CameraSizeScale();
+}
+
 Vector3 VirtualCamera::Confine(Vector3 goal, const Camera& main) const {
     Rect viewport = CameraMath::ViewportPixels(main.data(), Camera::screenSize());
     float aspect = viewport.height > 0.f ? viewport.width / viewport.height : 1.f;
-    float halfDepth = m_Lens.OrthographicSize;
+    float halfDepth = ScreenSize();
     float halfWidth = halfDepth * aspect;
     auto clampAxis = [](float value, float lo, float hi, float half) {
         float min = lo + half, max = hi - half;

@@ -13,7 +13,8 @@ class VirtualCamera : public Behaviour<VirtualCamera> {
     QS_COMPONENT(VirtualCamera)
 public:
     struct Lens {
-        // Half the visible height in world units.
+        // Half the visible height in world units on the reference screen's shape; a narrower
+        // screen shows more height so the same width stays in view (Screen::CameraSizeScale).
         float OrthographicSize = 15.f;
     };
     Lens m_Lens;
@@ -27,6 +28,10 @@ public:
 
 protected:
     void LateUpdate() override;
+
+public:
+    // The main camera's orthographic size on the screen as it is now.
+    float ScreenSize() const;
 
 private:
     Vector3 Confine(Vector3 goal, const class Camera& main) const;

@@ -15,13 +15,14 @@ constexpr glm::vec4 kGrey{0.82f, 0.83f, 0.86f, 1.f};
 } // namespace
 
 ConsentFormView& ConsentFormView::Create(Engine& engine) {
-    auto& canvas = UiFactory::Canvas(engine, "ConsentCanvas", kSortOrder);
+    auto& canvas = UiFactory::ScreenCanvas(engine, "ConsentCanvas", kSortOrder);
     GameObject& root = canvas.gameObject();
     engine.DontDestroyOnLoad(root);
     auto& view = root.AddComponent<ConsentFormView>();
 
     auto& dim = UiFactory::Panel(engine, root, "ConsentForm", UiRect::Stretch(), kDim);
-    auto& card = UiFactory::Panel(engine, dim.gameObject(), "ConsentCard",
+    GameObject& area = UiFactory::Group(engine, dim.gameObject(), "SafeArea", UiRect::SafeArea()).gameObject();
+    auto& card = UiFactory::Panel(engine, area, "ConsentCard",
                                   UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {900.f, 1000.f}), kCard);
     card.cornerRadius = 36.f;
     GameObject& c = card.gameObject();

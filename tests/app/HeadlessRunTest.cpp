@@ -417,6 +417,12 @@ TEST_F(HeadlessRun, CommandLineMistakesAreRefusedWithAShortClearError) {
          "--screenshot: the headless run draws nothing"},
         {"--frames 10 --script " + (dir / "a-directory").string(), "is a directory, not a script"},
         {"--frames 10 --script /dev/zero", "script: /dev/zero: larger than 4 MiB, not a script"},
+        {"--frames 10 --screen 1080", "--screen: expected WxH, e.g. 1080x2400, not \"1080\""},
+        {"--frames 10 --screen 50x960", "--screen width: expected a whole number from 90 to 8192, not \"50\""},
+        {"--frames 10 --safe-area 10,20,30", "--safe-area: expected TOP,BOTTOM,LEFT,RIGHT in pixels"},
+        {"--frames 10 --safe-area 10,20,x,0",
+         "--safe-area left: expected a whole number from 0 to 4096, not \"x\""},
+        {"--frames 10 --dpi 0", "--dpi: expected a whole number from 50 to 1000, not \"0\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

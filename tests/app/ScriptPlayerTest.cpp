@@ -99,6 +99,7 @@ TEST(ScriptPlayer, EveryCommandParsesFromItsDocumentedFormAndOnlyPointerOnesShar
         {"back", Kind::Back, true},
         {"dt 0.0166667*30 0.0171", Kind::FrameTimes, false},
         {"now 2026-05-02T10:00:00Z", Kind::Clock, false},
+        {"screen 1080 2400", Kind::ScreenSize, false},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -122,6 +123,8 @@ TEST(ScriptPlayer, EveryNumberIsReadWholeAndFinite) {
         {"press 1e60 5", "line 1: \"1e60\" is not a number"},
         {"press 0x10 5", "line 1: \"0x10\" is not a number"},
         {"move 10 y", "line 1: expected two numbers (screen x y)"},
+        {"screen 10 960", "line 1: expected the screen's width and height in pixels, 90 to 8192 each"},
+        {"screen 1080 2400.5", "line 1: expected the screen's width and height in pixels, 90 to 8192 each"},
         {"move 10 inf", "line 1: expected two numbers (screen x y)"},
         {"press world 1 nan 2", "line 1: expected three numbers after world"},
         {"hold 2.5", "line 1: expected a frame count of 0 or more"},

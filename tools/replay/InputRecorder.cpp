@@ -92,6 +92,9 @@ void InputRecorder::WriteClock() {
     gmtime_r(&start, &utc);
     Put(fmt::format("now {:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z\n", utc.tm_year + 1900, utc.tm_mon + 1,
                     utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec));
+    // The shape it is made on, which its points are given on and a headless replay takes.
+    m_screen = Screen::size();
+    Put(fmt::format("screen {} {}\n", static_cast<int>(m_screen.x), static_cast<int>(m_screen.y)));
     m_clockWritten = true;
 }
 
@@ -107,11 +110,10 @@ void InputRecorder::AfterFrame(int frame) {
     InputSystem& input = InputSystem::current();
     const InputControl* position = &input.mouse().position();
     const InputControl* button = &input.mouse().leftButton();
-    // Points are written on the reference screen, as scripts give them, whatever the window's size,
-    // in the shortest text that reads back as the same number.
-    const glm::vec2 scale = Screen::size() / Screen::kReferenceSize;
+    // Points are written on the screen the recording was started on, which its `screen` line names,
+    // in the shortest text that reads back as the same number; a window resized since is mapped back.
     auto point = [&](glm::vec2 p) {
-        const glm::vec2 r = p / scale;
+        const glm::vec2 r = Screen::ToScreenOfSize(p, m_screen);
         return fmt::format("{} {}", r.x, r.y);
     };
     // Everything this frame did, in order, goes on one line: the frame's commands share it.

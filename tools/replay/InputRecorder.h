@@ -6,8 +6,12 @@
 // when its frame ends, with the frame number in a comment, and flushed at once, so a window that
 // is closed or killed leaves every finished frame with input on disk.
 
+#include <glm/vec2.hpp>
+
 #include <cstdint>
 #include <filesystem>
+#include <glm/vec2.hpp>
+
 #include <string>
 #include <vector>
 
@@ -55,6 +59,8 @@ private:
     std::vector<float> m_times;
     int m_timesFrom = 1;
     bool m_clockWritten = false;
+    // The screen the points are written on (the `screen` line's).
+    glm::vec2 m_screen{0.f};
 };
 
 } // namespace qs

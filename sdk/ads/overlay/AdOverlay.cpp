@@ -60,35 +60,37 @@ std::string ViewLabel(const AdView& v) {
 } // namespace
 
 AdOverlay& AdOverlay::Create(Engine& engine, AdSimulator& simulator) {
-    auto& canvas = UiFactory::Canvas(engine, "AdOverlayCanvas", kSortOrder);
+    auto& canvas = UiFactory::ScreenCanvas(engine, "AdOverlayCanvas", kSortOrder);
     GameObject& root = canvas.gameObject();
     engine.DontDestroyOnLoad(root);
     engine.KeepRunningWhileHeld(root);
     auto& overlay = root.AddComponent<AdOverlay>();
     overlay.m_sim = &simulator;
     overlay.m_views =
-        Ref<GameObject>(UiFactory::Group(engine, root, "AdViews", UiRect::Stretch()).gameObject());
+        Ref<GameObject>(UiFactory::Group(engine, root, "AdViews", UiRect::SafeArea()).gameObject());
 
     // The full-screen ad: a shade over everything, the network and format, a creative, the countdown.
-    auto& fullScreenCanvas = UiFactory::Canvas(engine, "AdFullScreenCanvas", kFullScreenSortOrder);
+    auto& fullScreenCanvas = UiFactory::ScreenCanvas(engine, "AdFullScreenCanvas", kFullScreenSortOrder);
     engine.DontDestroyOnLoad(fullScreenCanvas.gameObject());
     engine.KeepRunningWhileHeld(fullScreenCanvas.gameObject());
     auto& shade =
         UiFactory::Panel(engine, fullScreenCanvas.gameObject(), "AdFullScreen", UiRect::Stretch(), kShade);
     GameObject& s = shade.gameObject();
+    // Clear of the screen's insets, as the networks lay out their own.
+    GameObject& area = UiFactory::Group(engine, s, "AdSafeArea", UiRect::SafeArea()).gameObject();
     auto& tag =
-        UiFactory::Panel(engine, s, "AdTag", UiRect::At({0.f, 1.f}, {110.f, -90.f}, {130.f, 64.f}), kTag);
+        UiFactory::Panel(engine, area, "AdTag", UiRect::At({0.f, 1.f}, {110.f, -90.f}, {130.f, 64.f}), kTag);
     tag.cornerRadius = 14.f;
     auto& tagText =
         UiFactory::Label(engine, tag.gameObject(), "AdTagText", UiRect::Stretch(), "AD", 40.f, kInk);
     tagText.bold = true;
-    auto& title = UiFactory::Label(engine, s, "AdTitle",
+    auto& title = UiFactory::Label(engine, area, "AdTitle",
                                    UiRect::At({0.5f, 1.f}, {0.f, -250.f}, {980.f, 110.f}), "", 76.f, kWhite);
     title.bold = true;
-    auto& unit = UiFactory::Label(engine, s, "AdUnit", UiRect::At({0.5f, 1.f}, {0.f, -335.f}, {980.f, 60.f}),
+    auto& unit = UiFactory::Label(engine, area, "AdUnit", UiRect::At({0.5f, 1.f}, {0.f, -335.f}, {980.f, 60.f}),
                                   "", 34.f, kMuted);
     auto& creative =
-        UiFactory::Panel(engine, s, "AdCreative", UiRect::At({0.5f, 0.5f}, {0.f, 60.f}, {860.f, 860.f}),
+        UiFactory::Panel(engine, area, "AdCreative", UiRect::At({0.5f, 0.5f}, {0.f, 60.f}, {860.f, 860.f}),
                          NetworkColor(AdNetwork::Admob));
     creative.cornerRadius = 48.f;
     creative.raycastTarget = false;
@@ -99,22 +101,22 @@ AdOverlay& AdOverlay::Create(Engine& engine, AdSimulator& simulator) {
                                    UiRect::At({0.5f, 0.5f}, {0.f, -170.f}, {760.f, 200.f}),
                                    "Sample advertisement\nfrom the test network", 52.f, kWhite);
     pitch.wrap = true;
-    auto& track = UiFactory::Image(engine, s, "AdProgressTrack",
+    auto& track = UiFactory::Image(engine, area, "AdProgressTrack",
                                    UiRect::At({0.5f, 0.f}, {0.f, 420.f}, {860.f, 24.f}), kTrack);
     track.cornerRadius = 12.f;
     auto& progress = UiFactory::Image(engine, track.gameObject(), "AdProgress", UiRect::Stretch(), kGold);
     progress.cornerRadius = 12.f;
     progress.fillMethod = FillMethod::Horizontal;
     auto& countdown = UiFactory::Label(
-        engine, s, "AdCountdown", UiRect::At({0.5f, 0.f}, {0.f, 330.f}, {900.f, 90.f}), "", 56.f, kWhite);
+        engine, area, "AdCountdown", UiRect::At({0.5f, 0.f}, {0.f, 330.f}, {900.f, 90.f}), "", 56.f, kWhite);
     countdown.bold = true;
     auto& reward =
-        UiFactory::Label(engine, s, "AdReward", UiRect::At({0.5f, 0.f}, {0.f, 220.f}, {900.f, 90.f}),
+        UiFactory::Label(engine, area, "AdReward", UiRect::At({0.5f, 0.f}, {0.f, 220.f}, {900.f, 90.f}),
                          "Reward granted", 60.f, kGold);
     reward.bold = true;
-    auto& hint = UiFactory::Label(engine, s, "AdHint", UiRect::At({0.5f, 0.f}, {0.f, 130.f}, {900.f, 60.f}),
+    auto& hint = UiFactory::Label(engine, area, "AdHint", UiRect::At({0.5f, 0.f}, {0.f, 130.f}, {900.f, 60.f}),
                                   "", 34.f, kMuted);
-    auto& close = UiFactory::Button(engine, s, "AdCloseButton",
+    auto& close = UiFactory::Button(engine, area, "AdCloseButton",
                                     UiRect::At({1.f, 1.f}, {-100.f, -100.f}, {110.f, 110.f}),
                                     glm::vec4(1.f, 1.f, 1.f, 0.92f), "X");
     close.GetComponent<UiImage>()->shape = SpriteShape::Circle;

@@ -6,7 +6,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
-#include "engine/render/Letterbox.h"
 #include "engine/ui/UiSystem.h"
 #include "game/level/InGameUIHandler.h"
 
@@ -177,8 +176,7 @@ glm::vec2 WindowPoint(glm::vec2 screen) {
     glm::ivec2 points{0}, drawable{0};
     SDL_GetWindowSize(window, &points.x, &points.y);
     SDL_GL_GetDrawableSize(window, &drawable.x, &drawable.y);
-    Letterbox box = Letterbox::Fit(drawable, 9.f / 16.f);
-    glm::vec2 fromTop{box.x + screen.x, float(drawable.y) - (box.y + screen.y)};
+    glm::vec2 fromTop{screen.x, float(drawable.y) - screen.y};
     return fromTop * glm::vec2(points) / glm::vec2(drawable);
 }
 

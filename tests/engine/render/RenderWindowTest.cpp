@@ -137,34 +137,29 @@ TEST_F(RenderWindow, DemoFrameShowsTheLevelInItsColours) {
     EXPECT_GT(white, 300);
 }
 
-TEST_F(RenderWindow, WideWindowLetterboxesTheScreenWithBlackBarsAndFillsWhatTheCameraLeavesOut) {
+TEST_F(RenderWindow, WideWindowIsAllGameScreenAndFillsWhatTheCameraLeavesOut) {
     Open(800, 960);
-    Letterbox box = m_window->letterbox();
-    EXPECT_EQ(box.drawableSize, glm::ivec2(800, 960));
-    EXPECT_EQ(box.x, 130);
-    EXPECT_EQ(box.width, 540);
+    EXPECT_EQ(m_window->screenSize(), glm::ivec2(800, 960));
     RenderFrame frame;
     frame.camera.clearColor = {0.2f, 0.4f, 0.8f, 1.f};
     m_renderer->Draw(frame);
-    EXPECT_EQ(m_renderer->screenSize(), glm::ivec2(540, 960));
+    EXPECT_EQ(m_renderer->screenSize(), glm::ivec2(800, 960));
     Image screen;
     ASSERT_TRUE(m_renderer->ReadPixels(screen));
-    EXPECT_EQ(screen.width, 540);
-    EXPECT_EQ(Rgb(screen.At(0, 0)), ToByte(frame.camera.clearColor));
-    std::vector<uint8_t> bar(4);
-    glReadPixels(10, 480, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bar.data());
-    EXPECT_EQ(bar[0] + bar[1] + bar[2], 0);
+    EXPECT_EQ(screen.width, 800);
+    // No bar: the edges are the camera's background like the middle.
+    for (glm::ivec2 at : {glm::ivec2(0, 0), glm::ivec2(10, 480), glm::ivec2(799, 959), glm::ivec2(400, 480)})
+        EXPECT_EQ(Rgb(screen.At(at.x, at.y)), ToByte(frame.camera.clearColor)) << at.x << "," << at.y;
     m_renderer->Present();
 
     // A camera that leaves the screen's foot free (a level keeps it for the banner): the foot takes
-    // the camera's background, and the bars beside the screen stay black.
+    // the camera's background, edge to edge.
     frame.camera.viewport = {0.f, 0.1f, 1.f, 0.9f};
     m_renderer->Draw(frame);
     ASSERT_TRUE(m_renderer->ReadPixels(screen));
-    EXPECT_EQ(Rgb(screen.At(270, 950)), ToByte(frame.camera.clearColor));
-    EXPECT_EQ(Rgb(screen.At(270, 10)), ToByte(frame.camera.clearColor));
-    glReadPixels(10, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bar.data());
-    EXPECT_EQ(bar[0] + bar[1] + bar[2], 0);
+    EXPECT_EQ(Rgb(screen.At(400, 950)), ToByte(frame.camera.clearColor));
+    EXPECT_EQ(Rgb(screen.At(10, 950)), ToByte(frame.camera.clearColor));
+    EXPECT_EQ(Rgb(screen.At(10, 10)), ToByte(frame.camera.clearColor));
     m_renderer->Present();
 }
 
@@ -631,7 +626,7 @@ SDL_Event Finger(Uint32 type, float x, float y) {
 
 class WindowEvents : public RenderWindow, public testing::WithParamInterface<EventCase> {};
 
-// The window is 800 x 960, so the game screen starts 130 pixels from the left.
+// The window is 800 x 960, all of it game screen.
 TEST_P(WindowEvents, TranslatesPlatformEvents) {
     Open(800, 960);
     m_window->PollEvents();
@@ -677,23 +672,23 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"ShownIsForeground", WindowChange(SDL_WINDOWEVENT_SHOWN), {WindowEventType::Foreground}, {}},
         EventCase{"PhoneBackIsBack", Key(SDL_SCANCODE_AC_BACK), {WindowEventType::Back}, {}},
         EventCase{"OtherKeysAreIgnored", Key(SDL_SCANCODE_A), {}, {}},
-        EventCase{"MouseDownThroughTheLetterbox",
+        EventCase{"MouseDownOnTheWideScreen",
                   Mouse(SDL_MOUSEBUTTONDOWN, 400, 480),
                   {WindowEventType::PointerDown},
-                  {270.f, 480.f}},
+                  {400.f, 480.f}},
         EventCase{"MouseUpFromTheBottom",
                   Mouse(SDL_MOUSEBUTTONUP, 130, 950),
                   {WindowEventType::PointerUp},
-                  {0.f, 10.f}},
+                  {130.f, 10.f}},
         EventCase{
-            "MouseMove", Mouse(SDL_MOUSEMOTION, 670, 0), {WindowEventType::PointerMove}, {540.f, 960.f}},
+            "MouseMove", Mouse(SDL_MOUSEMOTION, 670, 0), {WindowEventType::PointerMove}, {670.f, 960.f}},
         EventCase{"TouchMouseDownIsDropped", Mouse(SDL_MOUSEBUTTONDOWN, 400, 480, SDL_TOUCH_MOUSEID), {}, {}},
         EventCase{"TouchMouseMoveIsDropped", Mouse(SDL_MOUSEMOTION, 400, 480, SDL_TOUCH_MOUSEID), {}, {}},
         EventCase{
-            "FingerDown", Finger(SDL_FINGERDOWN, 0.5f, 0.25f), {WindowEventType::TouchDown}, {270.f, 720.f}},
+            "FingerDown", Finger(SDL_FINGERDOWN, 0.5f, 0.25f), {WindowEventType::TouchDown}, {400.f, 720.f}},
         EventCase{
-            "FingerMove", Finger(SDL_FINGERMOTION, 0.5f, 0.5f), {WindowEventType::TouchMove}, {270.f, 480.f}},
-        EventCase{"FingerUp", Finger(SDL_FINGERUP, 0.5f, 1.f), {WindowEventType::TouchUp}, {270.f, 0.f}}),
+            "FingerMove", Finger(SDL_FINGERMOTION, 0.5f, 0.5f), {WindowEventType::TouchMove}, {400.f, 480.f}},
+        EventCase{"FingerUp", Finger(SDL_FINGERUP, 0.5f, 1.f), {WindowEventType::TouchUp}, {400.f, 0.f}}),
     [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RenderWindow, FullscreenKeysToggleTheMode) {

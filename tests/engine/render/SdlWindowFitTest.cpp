@@ -49,8 +49,8 @@ TEST(SdlWindowFit, TheDefaultWindowFitsTheUsableAreaAtNineBySixteen) {
     if (p.usable.h >= 960 + 32 && p.usable.w >= 540) {
         EXPECT_EQ(glm::ivec2(p.w, p.h), glm::ivec2(540, 960));
     }
-    // The letterboxed game screen fills it.
-    EXPECT_EQ(window->letterbox().screenSize(), window->drawableSize());
+    // The game screen fills it.
+    EXPECT_EQ(window->screenSize(), window->drawableSize());
 }
 
 TEST(SdlWindowFit, ASizeTooLargeForTheScreenIsScaledDownKeepingItsShape) {

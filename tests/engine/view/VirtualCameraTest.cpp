@@ -1,4 +1,5 @@
 #include "engine/view/VirtualCamera.h"
+#include "engine/render/Screen.h"
 #include "engine/view/Camera.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,46 @@ TEST(VirtualCamera, FollowStaysInsideTheConfinerAndCentresAViewWiderThanIt) {
         EXPECT_NEAR(p.z, c.z, 1e-3f) << c.size << " " << c.target.z;
         EXPECT_FLOAT_EQ(p.y, 30.f);
         EXPECT_FLOAT_EQ(camObject.GetComponent<Camera>()->orthographicSize, c.size);
+    }
+}
+
+// The lens sizes are the sizes on a 9:16 screen. On every other shape the width the 9:16 screen
+// showed stays in view, centred, and a point of the 9:16 screen, mapped by the screen's own
+// mapping, still looks at the same ground.
+TEST(VirtualCamera, EveryShapeKeepsTheWidthOfTheReferenceView) {
+    const float referenceHalfWidth = 15.f * 540.f / 960.f;
+    struct Case {
+        glm::vec2 screen;
+        float size;
+    } cases[] = {
+        {{540.f, 960.f}, 15.f},  {{1080.f, 1920.f}, 15.f}, {{1080.f, 2400.f}, 18.75f},
+        {{1440.f, 3360.f}, 19.6875f}, {{1536.f, 2048.f}, 15.f}, {{960.f, 540.f}, 15.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+        Engine engine;
+        auto& camObject = engine.CreateGameObject("cam");
+        camObject.transform().SetPosition({0.f, 30.f, 0.f});
+        camObject.transform().SetRotation(Math::Euler(90.f, 0.f, 0.f));
+        auto& camera = camObject.AddComponent<Camera>();
+        auto& vcam = engine.CreateGameObject("vcam").AddComponent<VirtualCamera>();
+        vcam.m_Lens.OrthographicSize = 15.f;
+        Screen::SetSize(Screen::kReferenceSize);
+        engine.RunFrames(1);
+        ASSERT_FLOAT_EQ(camera.orthographicSize, 15.f);
+        const Vector3 ground{6.f, 0.f, -11.f};
+        const glm::vec2 onReference = glm::vec2(camera.WorldToScreenPoint(ground));
+
+        Screen::SetSize(c.screen);
+        engine.RunFrames(1);
+        EXPECT_NEAR(camera.orthographicSize, c.size, 1e-4f);
+        EXPECT_FLOAT_EQ(vcam.m_Lens.OrthographicSize, 15.f);
+        EXPECT_GE(camera.orthographicSize * c.screen.x / c.screen.y, referenceHalfWidth - 1e-4f);
+        const glm::vec2 mapped = Screen::FromScreenOfSize(onReference, Screen::kReferenceSize);
+        const glm::vec2 seen = glm::vec2(camera.WorldToScreenPoint(ground));
+        EXPECT_NEAR(mapped.x, seen.x, 1e-2f);
+        EXPECT_NEAR(mapped.y, seen.y, 1e-2f);
+        EXPECT_NEAR(glm::distance(Screen::ToScreenOfSize(seen, Screen::kReferenceSize), onReference), 0.f, 1e-2f);
     }
 }
 

@@ -32,7 +32,8 @@ struct FrameSeen {
 };
 
 std::vector<FrameSeen> RunFrames(int frames, const FrameHooks& given, InputRecorder* recorder,
-                                 std::vector<std::string>& backs, std::vector<ScriptCommand> script = {}) {
+                                 std::vector<std::string>& backs, std::vector<ScriptCommand> script = {},
+                                 glm::vec2 screen = {}) {
     InputSystem input;
     ScriptPlayer* player = nullptr;
     // The script player runs before input is read, as in the game.
@@ -69,7 +70,10 @@ std::vector<FrameSeen> RunFrames(int frames, const FrameHooks& given, InputRecor
         if (recorder)
             recorder->AfterFrame(frame);
     };
-    EXPECT_EQ(HeadlessPlatform().Run(*engine, {.frames = frames}, hooks), 0);
+    // A headless run takes the script's screen, as the game does.
+    if (player && player->givesScreen() && screen == glm::vec2(0.f))
+        screen = player->screenSize();
+    EXPECT_EQ(HeadlessPlatform().Run(*engine, {.frames = frames, .screen = screen}, hooks), 0);
     return seen;
 }
 
@@ -150,6 +154,56 @@ TEST(InputRecorder, EveryFrameOfARecordingPlaysBackAsItRan) {
             return out;
         };
         EXPECT_EQ(pointerState(replayed[i]), pointerState(recorded[i]));
+    }
+}
+
+// A recording names the screen it was made on and gives its points in that screen's pixels: played
+// headless it runs on that screen and its points land to the bit; on a screen of another shape they
+// keep their place about the centre, scaled as the reference fits inside it.
+TEST(InputRecorder, ARecordingPlaysOnTheScreenItWasMadeOn) {
+    const fs::path dir = fs::path(QS_BINARY_DIR) / "input-recorder";
+    fs::create_directories(dir);
+    const fs::path file = dir / "tall-recording.txt";
+    FrameHooks played;
+    played.beforeFrame = [](int frame) {
+        if (frame == 2)
+            InputSystem::current().mouse().SetPosition(900.5f, 2000.25f),
+                InputSystem::current().mouse().SetButton(MouseButton::Left, true);
+    };
+    std::vector<std::string> backs;
+    std::vector<FrameSeen> recorded;
+    {
+        InputRecorder recorder;
+        ASSERT_TRUE(recorder.Open(file));
+        recorded = RunFrames(4, played, &recorder, backs, {}, {1080.f, 2400.f});
+    }
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\nscreen 1080 2400\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("press 900.5 2000.25"), std::string::npos) << text.str();
+
+    struct Case {
+        glm::vec2 screen;
+        glm::vec2 point;
+    } cases[] = {
+        {{0.f, 0.f}, {900.5f, 2000.25f}},
+        // 1080 x 2400 fits 540 x 960 at 0.4: 540 + 360.5 x 0.4, 1200 + 800.25 x 0.4 about the centre.
+        {{540.f, 960.f}, {270.f + 360.5f * 0.4f, 480.f + 800.25f * 0.4f}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto commands = ScriptPlayer::Parse(text.str(), error);
+        ASSERT_TRUE(commands) << error;
+        std::vector<FrameSeen> replayed = RunFrames(4, {}, nullptr, backs, std::move(*commands), c.screen);
+        ASSERT_EQ(replayed.size(), recorded.size());
+        ASSERT_FALSE(replayed[1].changes.empty());
+        EXPECT_EQ(replayed[1].changes.front().first, "position");
+        EXPECT_NEAR(replayed[1].changes.front().second.x, c.point.x, 1e-3f);
+        EXPECT_NEAR(replayed[1].changes.front().second.y, c.point.y, 1e-3f);
+        if (c.screen == glm::vec2(0.f)) {
+            EXPECT_EQ(replayed[1], recorded[1]);
+        }
     }
 }
 
