@@ -4,12 +4,14 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/view/Animator.h"
+#include "engine/view/CharacterModel.h"
 #include "engine/view/ImpulseSource.h"
 #include "engine/view/MeshFilter.h"
 #include "engine/view/ParticleSystem.h"
 #include "game/enemies/Bullet.h"
 #include "game/enemies/EnemyAI.h"
 #include "game/enemies/FieldOfView.h"
+#include "game/enemies/GuardAlertView.h"
 
 namespace qs {
 
@@ -71,6 +73,12 @@ EnemyAI& BuildGuard(Engine& engine, const GuardDef& def) {
     fov.targetMask = def.targetMask;
     fov.obstacleMask = def.obstacleMask;
     fov.viewMeshFilter = &coneFilter;
+    if (def.look && def.look->floor) {
+        const Rect& floor = *def.look->floor;
+        fov.clipsToFloor = true;
+        fov.floorMin = {floor.x, floor.y};
+        fov.floorMax = {floor.x + floor.width, floor.y + floor.height};
+    }
 
     auto& muzzle = engine.CreateGameObject("Muzzle");
     muzzle.transform().SetParent(&o.transform(), false);
@@ -85,6 +93,17 @@ EnemyAI& BuildGuard(Engine& engine, const GuardDef& def) {
     ai.GunShotSound = def.gunShot;
     ai.MuzzleSparkParticle = &sparks;
     ApplyTuning(ai, fov, def);
+    if (def.look && def.look->alarmCone) {
+        auto& view = o.AddComponent<GuardAlertView>();
+        view.guard = &ai;
+        view.sight = &fov;
+        view.cone = coneFilter.GetComponent<MeshRenderer>();
+        view.model = o.GetComponent<CharacterModel>();
+        view.calmColor = def.look->cone.color;
+        view.alarmColor = *def.look->alarmCone;
+        if (view.cone)
+            view.cone->material.shading = Shading::Area;
+    }
     return ai;
 }
 

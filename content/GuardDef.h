@@ -21,6 +21,13 @@ class EnemyAI;
 struct GuardLook {
     int character = CharacterLooks::kGuardLook;
     Material cone{.shading = Shading::Translucent};
+    // When set, the cone tells what the guard knows: it is drawn as one area with the other cones,
+    // fading toward its reach, in `cone`'s colour while he is calm and in this one while he sees the
+    // player, and a sign over his head says "!" while he sees the player and "?" while he searches.
+    std::optional<glm::vec4> alarmCone;
+    // When set, the drawn cone stops at this floor's edge (world x from x to x + width, z from y to
+    // y + height).
+    std::optional<Rect> floor;
 };
 
 struct GuardDef {

@@ -42,7 +42,9 @@ namespace qs {
 
 namespace {
 
-constexpr glm::vec4 kConeColor{1.f, 0.32f, 0.24f, 0.42f};
+constexpr glm::vec4 kConeColor{1.f, 0.32f, 0.24f, 0.48f};
+// A guard who sees the player: deeper, stronger red.
+constexpr glm::vec4 kAlarmConeColor{0.96f, 0.04f, 0.08f, 0.62f};
 // The player's health ring: green when whole, red at death.
 constexpr Color kFullHealthColor{0.3f, 0.95f, 0.45f, 0.9f};
 constexpr Color kDeathColor{0.95f, 0.15f, 0.15f, 0.9f};
@@ -158,7 +160,8 @@ Player& BuildLevelPlayer(Engine& engine, const LevelData& level, const Templates
     return BuildPlayer(engine, def);
 }
 
-EnemyAI& BuildLevelGuard(Engine& engine, const GuardData& g, int index, const Templates& templates) {
+EnemyAI& BuildLevelGuard(Engine& engine, const LevelData& level, const GuardData& g, int index,
+                         const Templates& templates) {
     GuardDef def;
     def.name = "Guard " + std::to_string(index);
     def.position = g.position;
@@ -166,7 +169,10 @@ EnemyAI& BuildLevelGuard(Engine& engine, const GuardData& g, int index, const Te
     def.tuning = g.tuning;
     def.bullet = templates.bullet->GetComponent<Bullet>();
     def.gunShot = GameSounds().Get(SoundBank::kGunShot);
-    def.look = GuardLook{.cone = {.color = kConeColor, .shading = Shading::Translucent}};
+    def.look = GuardLook{.cone = {.color = kConeColor, .shading = Shading::Translucent},
+                         .alarmCone = kAlarmConeColor,
+                         .floor = Rect{-level.groundSize.x * 0.5f, -level.groundSize.y * 0.5f, level.groundSize.x,
+                                       level.groundSize.y}};
     return BuildGuard(engine, def);
 }
 
@@ -274,7 +280,7 @@ LevelScene BuildLevelScene(Engine& engine, const LevelData& checkedLevel, const 
     manager.virtualCamera->Follow = &player.transform();
     manager.PlayerPos = &player.transform();
     for (size_t i = 0; i < level.guards.size(); ++i) {
-        EnemyAI& ai = BuildLevelGuard(engine, level.guards[i], static_cast<int>(i), templates);
+        EnemyAI& ai = BuildLevelGuard(engine, level, level.guards[i], static_cast<int>(i), templates);
         scene.guards.push_back(&ai);
         manager.enemies.emplace_back(&ai);
     }

@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/view/Animator.h"
+#include "engine/view/CharacterModel.h"
 #include "engine/view/ImpulseSource.h"
 #include "engine/view/LineRenderer.h"
 #include "engine/view/SpriteRenderer.h"
@@ -25,6 +26,7 @@ struct LookParts {
 };
 LookParts AddLook(Engine& engine, GameObject& o, const PlayerLook& look) {
     AddCharacterLook(o, look.character);
+    o.GetComponent<CharacterModel>()->showsFacing = true;
 
     auto& ring = engine.CreateGameObject("Health");
     ring.transform().SetParent(&o.transform(), false);

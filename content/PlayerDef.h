@@ -20,7 +20,8 @@ struct PlayerLook {
     // The ring's colour at full health and at death; hits blend between them.
     Color fullHealth{1.f, 1.f, 1.f, 1.f};
     Color death{1.f, 0.f, 0.f, 1.f};
-    float ringSize = 1.7f;
+    // Wider than the character seen from above, so the ring shows round him.
+    float ringSize = 2.8f;
     // Wide enough to read under a finger, with round corners and ends.
     float pathWidth = 0.5f;
     glm::vec4 pathColor{1.f, 1.f, 1.f, 0.9f};

@@ -91,7 +91,7 @@ constexpr GLuint kInstanceAttributeEnd = 12;
 
 struct GlesRenderer::Impl {
     bool desktop = false;
-    GlProgram mesh, patterned, shadow, effect, ui, text;
+    GlProgram mesh, patterned, shadow, effect, ui, text, area;
     // The mesh programs with fog, built the first time a frame has fog: 0 not yet, 1 built, -1 failed.
     GlProgram foggedMesh, foggedPatterned;
     int fogPrograms = 0;
@@ -120,7 +120,8 @@ struct GlesRenderer::Impl {
     bool BuildFogPrograms();
     void BatchMeshes(const RenderFrame& frame, bool shadows);
     // The shadow program for the shadow pass, else the mesh programs, plain or patterned per batch.
-    void DrawBatches(const std::vector<MeshBatch>& batches, bool shadowPass);
+    void DrawBatches(const std::vector<MeshBatch>& batches, bool shadowPass, GlProgram* only = nullptr);
+    void DrawAreas(const CameraData& camera, const glm::mat4& viewProj);
     void SetMeshUniforms(GlProgram& program, const RenderFrame& frame, const glm::mat4& viewProj);
     void DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProj);
     void DrawEffects(const EffectGeometry& geometry, const glm::mat4& viewProj);
@@ -154,7 +155,8 @@ std::unique_ptr<GlesRenderer> GlesRenderer::Create(Window& window, const GlesRen
         !impl.shadow.Build(desktop, "shadow", {kShadowVertex}, {kShadowFragment}) ||
         !impl.effect.Build(desktop, "effect", {kEffectVertex}, {kShapes, kEffectFragment}) ||
         !impl.ui.Build(desktop, "ui", {kUiVertex}, {kShapes, kUiFragment}) ||
-        !impl.text.Build(desktop, "text", {kTextVertex}, {kTextFragment})) {
+        !impl.text.Build(desktop, "text", {kTextVertex}, {kTextFragment}) ||
+        !impl.area.Build(desktop, "area", {kAreaVertex}, {kAreaFragment})) {
         return nullptr;
     }
 
@@ -227,7 +229,7 @@ GlesRenderer::~GlesRenderer() {
         glDeleteTextures(1, &impl.atlas);
     }
     for (GlProgram* program : {&impl.mesh, &impl.patterned, &impl.foggedMesh, &impl.foggedPatterned,
-                               &impl.shadow, &impl.effect, &impl.ui, &impl.text}) {
+                               &impl.shadow, &impl.effect, &impl.ui, &impl.text, &impl.area}) {
         program->Destroy();
     }
 }
@@ -301,7 +303,7 @@ void GlesRenderer::Impl::BatchMeshes(const RenderFrame& frame, bool shadows) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
-void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches, bool shadowPass) {
+void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches, bool shadowPass, GlProgram* only) {
     constexpr auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
     GlProgram* current = nullptr;
     GLint lit = -1;
@@ -310,13 +312,16 @@ void GlesRenderer::Impl::DrawBatches(const std::vector<MeshBatch>& batches, bool
         if (!batch.gpu || batch.count == 0) {
             continue;
         }
-        GlProgram* program = shadowPass ? &shadow : batch.patterned ? patternedProgram : plainProgram;
+        GlProgram* program = only          ? only
+                             : shadowPass ? &shadow
+                             : batch.patterned ? patternedProgram
+                                               : plainProgram;
         if (program != current) {
             current = program;
             current->Use();
             lit = -1;
         }
-        if (!shadowPass && lit != (batch.lit ? 1 : 0)) {
+        if (!shadowPass && !only && lit != (batch.lit ? 1 : 0)) {
             lit = batch.lit ? 1 : 0;
             glUniform1i((*current)["uLit"], lit);
         }
@@ -420,6 +425,40 @@ void GlesRenderer::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& v
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
+}
+
+void GlesRenderer::Impl::DrawAreas(const CameraData& camera, const glm::mat4& viewProj) {
+    if (batcher.areas().empty()) {
+        return;
+    }
+    // Areas lie a few hundredths of a unit above the ground; their fainter fragments move back by at
+    // most a hundredth and a half, so they never sink under it. Depth is linear in an orthographic view.
+    constexpr float kDepthSpanUnits = 0.015f;
+    float range = camera.farClip - camera.nearClip;
+    area.Use();
+    glUniformMatrix4fv(area["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1f(area["uDepthSpan"], range > 0.f ? kDepthSpanUnits / range : 0.f);
+    glDisable(GL_CULL_FACE);
+    // First the depth of the strongest area at each pixel.
+    glDisable(GL_BLEND);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    DrawBatches(batcher.areas(), false, &area);
+    // Then its colour, once per pixel: the stencil's top bit (which the shadows, counting to one,
+    // never reach) keeps two areas of equal strength from both landing there.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_EQUAL);
+    glEnable(GL_BLEND);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0x80);
+    glStencilFunc(GL_NOTEQUAL, 0x80, 0x80);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    DrawBatches(batcher.areas(), false, &area);
+    glStencilMask(0xFF);
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LEQUAL);
 }
 
 void GlesRenderer::Impl::DrawEffects(const EffectGeometry& geometry, const glm::mat4& viewProj) {
@@ -532,6 +571,7 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
         if (!impl.batcher.translucent().empty()) {
             impl.DrawBatches(impl.batcher.translucent(), false);
         }
+        impl.DrawAreas(camera, viewProj);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.f, -8.f);
         impl.DrawEffects(impl.air, viewProj);

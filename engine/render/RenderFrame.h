@@ -63,7 +63,11 @@ struct FogData {
     float end = 60.f;
 };
 
-enum class Shading { Lit, Unlit, Translucent };
+// Area: a flat see-through region on the ground, such as a field of view. Overlapping areas read as one
+// region: each pixel shows only the strongest area over it, never two blended on top of each other.
+// An area's alpha falls off with the distance from its mesh's local origin and is gone at 1 / patternScale
+// local units, so a pattern scale of 0 draws nothing.
+enum class Shading { Lit, Unlit, Translucent, Area };
 
 // A pattern the mesh shader paints over the mesh's colour, so flat shapes can carry stripes and
 // floors their tiles without image files. Stripes run along the mesh's local x + y + z (a quad's

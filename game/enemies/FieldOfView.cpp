@@ -53,6 +53,13 @@ void FieldOfView::LateUpdate() {
 }
 
 Transform* FieldOfView::FindPlayer() const {
+    Transform* found = Look();
+    m_lookFrame = Time::frameCount();
+    m_lookFound = found != nullptr;
+    return found;
+}
+
+Transform* FieldOfView::Look() const {
     Vector3 position = transform().position();
     Vector3 forward = transform().forward();
     Physics::OverlapSphere(position, viewRadius, targetMask, m_candidates);
@@ -85,7 +92,10 @@ Vector3 FieldOfView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) cons
 }
 
 FieldOfView::ViewCastInfo FieldOfView::ViewCast(float globalAngle) const {
-    Vector3 dir = DirFromAngle(globalAngle, true);
+    return ViewCast(DirFromAngle(globalAngle, true), globalAngle);
+}
+
+FieldOfView::ViewCastInfo FieldOfView::ViewCast(Vector3 dir, float globalAngle) const {
     const Vector3 origin = m_castOrigin;
     Vector3 point;
     float distance = 0.f;
@@ -152,10 +162,26 @@ void FieldOfView::DrawFieldOfView() {
     }
     if (viewMesh && viewMesh->positions.capacity() < mostPoints + 1)
         Mesh::Reserve(*viewMesh, mostPoints + 1, 3 * mostPoints);
+    // The rays keep their headings relative to the eye, so their directions are worked out once for
+    // an opening and turned by the eye's yaw each frame: one sine and cosine a frame, not one a ray.
+    const int rays = std::max(stepCount, -1) + 1;
+    if (m_rayAngle != viewAngle || m_rayCount != rays) {
+        m_rayAngle = viewAngle;
+        m_rayCount = rays;
+        m_rayHeadings.resize(static_cast<size_t>(m_rayCount));
+        for (int i = 0; i < m_rayCount; ++i) {
+            float relative = (-viewAngle * 0.5f + stepAngleSize * static_cast<float>(i)) * kDeg2Rad;
+            m_rayHeadings[static_cast<size_t>(i)] = {std::sin(relative), std::cos(relative)};
+        }
+    }
+    const float yawSin = std::sin(yaw * kDeg2Rad);
+    const float yawCos = std::cos(yaw * kDeg2Rad);
     ViewCastInfo oldViewCast;
     for (int i = 0; i <= stepCount; ++i) {
         float angle = yaw - viewAngle * 0.5f + stepAngleSize * static_cast<float>(i);
-        ViewCastInfo newViewCast = ViewCast(angle);
+        const Vector2 h = m_rayHeadings[static_cast<size_t>(i)];
+        ViewCastInfo newViewCast =
+            ViewCast(Vector3(yawSin * h.y + yawCos * h.x, 0.f, yawCos * h.y - yawSin * h.x), angle);
         if (i > 0) {
             bool edgeDstThresholdExceeded = std::fabs(oldViewCast.dst - newViewCast.dst) > edgeDstThreshold;
             if (oldViewCast.hit != newViewCast.hit ||
@@ -170,6 +196,9 @@ void FieldOfView::DrawFieldOfView() {
         viewPoints.push_back(newViewCast.point);
         oldViewCast = newViewCast;
     }
+    if (clipsToFloor)
+        for (Vector3& point : viewPoints)
+            point = OnFloor(point);
 
     int vertexCount = static_cast<int>(viewPoints.size()) + 1;
     std::vector<Vector3>& vertices = m_vertices;
@@ -193,8 +222,29 @@ void FieldOfView::DrawFieldOfView() {
         return;
     Mesh::Clear(*viewMesh);
     Mesh::SetVertices(*viewMesh, vertices);
+    // The fan is flat, so its normals all face up; SetVertices gives new vertices exactly that.
     Mesh::SetTriangles(*viewMesh, triangles);
-    Mesh::RecalculateNormals(*viewMesh);
+}
+
+Vector3 FieldOfView::OnFloor(Vector3 point) const {
+    // The eye stands on the floor, which is convex, so pulling each outline point back along its ray to
+    // the floor's edge keeps every triangle of the fan on the floor.
+    const Vector3 origin = m_castOrigin;
+    const Vector3 d = point - origin;
+    float t = 1.f;
+    auto limit = [&t](float from, float delta, float low, float high) {
+        if (from + delta * t > high && delta > 0.f)
+            t = std::max(0.f, (high - from) / delta);
+        if (from + delta * t < low && delta < 0.f)
+            t = std::max(0.f, (low - from) / delta);
+    };
+    limit(origin.x, d.x, floorMin.x, floorMax.x);
+    limit(origin.z, d.z, floorMin.y, floorMax.y);
+    Vector3 clipped = origin + d * t;
+    // An eye off the floor (broken content) still draws nothing past the floor's edge.
+    clipped.x = std::clamp(clipped.x, floorMin.x, std::max(floorMin.x, floorMax.x));
+    clipped.z = std::clamp(clipped.z, floorMin.y, std::max(floorMin.y, floorMax.y));
+    return clipped;
 }
 
 } // namespace qs

@@ -2,6 +2,7 @@
 // A guard's cone of vision: who it sees now, and the cone drawn on the ground clipped by walls.
 
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/physics/RayFan.h"
 #include "engine/render/MeshData.h"
 #include "engine/view/MeshFilter.h"
@@ -41,9 +42,16 @@ public:
     float edgeDstThreshold = 0.f;
     Ref<MeshFilter> viewMeshFilter;
     MeshPtr viewMesh;
+    // The drawn cone stops at the floor's edge: world x between floorMin.x and floorMax.x, z between
+    // floorMin.y and floorMax.y. Only the picture is cut; what the guard sees is not.
+    bool clipsToFloor = false;
+    Vector2 floorMin{0.f};
+    Vector2 floorMax{0.f};
 
     // The first target collider's transform that lies in the cone and in line of sight, or nullptr.
     Transform* FindPlayer() const;
+    // Whether FindPlayer found a target the last time it was asked this frame; -1 when it was not asked.
+    int FoundThisFrame() const { return m_lookFrame == Time::frameCount() ? (m_lookFound ? 1 : 0) : -1; }
     Vector3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;
 
 protected:
@@ -51,7 +59,10 @@ protected:
     void LateUpdate() override;
 
 private:
+    Transform* Look() const;
     ViewCastInfo ViewCast(float globalAngle) const;
+    ViewCastInfo ViewCast(Vector3 direction, float globalAngle) const;
+    Vector3 OnFloor(Vector3 point) const;
     EdgeInfo FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) const;
     void DrawFieldOfView();
 
@@ -60,11 +71,18 @@ private:
     // Where this frame's view rays start, and the walls they may strike.
     Vector3 m_castOrigin{0.f};
     RayFan m_fan;
+    // Sine and cosine of each ray's heading relative to the eye, for this opening and ray count.
+    std::vector<Vector2> m_rayHeadings;
+    float m_rayAngle = -1.f;
+    int m_rayCount = 0;
     // Storage kept between frames.
     std::vector<Vector3> m_viewPoints;
     std::vector<Vector3> m_vertices;
     std::vector<int> m_triangles;
     mutable std::vector<Collider*> m_candidates;
+    // What the last look found and in which frame, for the view to show without looking again.
+    mutable long long m_lookFrame = -1;
+    mutable bool m_lookFound = false;
 };
 
 } // namespace qs

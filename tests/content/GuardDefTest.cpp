@@ -4,10 +4,12 @@
 #include "BareEngine.h"
 
 #include "content/GuardDef.h"
+#include "engine/physics/Collider.h"
 #include "engine/view/CharacterModel.h"
 #include "engine/view/MeshFilter.h"
 #include "game/enemies/EnemyAI.h"
 #include "game/enemies/FieldOfView.h"
+#include "game/enemies/GuardAlertView.h"
 
 namespace qs::test {
 namespace {
@@ -68,6 +70,51 @@ TEST_F(GuardDefTest, OnlyADrawnGuardHasACharacterModelAndAConeRenderer) {
     ASSERT_NE(coneRenderer, nullptr);
     EXPECT_EQ(coneRenderer->material.color, glm::vec4(0.f, 0.f, 1.f, 0.5f));
     EXPECT_EQ(coneRenderer->material.shading, Shading::Translucent);
+}
+
+// A drawn guard's cone and sign follow what he sees: the alarm colour and "!" while the player stands in
+// his cone, the calm colour again once he is gone, and "?" while the others' alarm has him searching.
+TEST_F(GuardDefTest, TheConeTurnsToAlarmWhileTheGuardSeesThePlayerAndASignSaysWhatHeKnows) {
+    const glm::vec4 calm{1.f, 0.3f, 0.2f, 0.5f}, alarm{0.9f, 0.f, 0.1f, 0.6f};
+    GuardDef def;
+    def.tuning = {{"DefaultSpeed", 0.f}, {"DefaultAngularSpeed", 0.f}};
+    def.look = GuardLook{.cone = {.color = calm, .shading = Shading::Translucent}, .alarmCone = alarm};
+    EnemyAI& ai = BuildGuard(engine, def);
+    auto* view = ai.GetComponent<GuardAlertView>();
+    ASSERT_NE(view, nullptr);
+    MeshRenderer& cone = *ai.LineOfSight->viewMeshFilter->GetComponent<MeshRenderer>();
+    EXPECT_EQ(cone.material.shading, Shading::Area);
+    const CharacterModel& model = *ai.GetComponent<CharacterModel>();
+
+    auto& player = engine.CreateGameObject("Player");
+    player.SetLayer(Layers::kPlayer);
+    auto& body = player.AddComponent<CapsuleCollider>();
+    body.center = {0.f, 1.f, 0.f};
+    struct Step {
+        const char* what;
+        Vector3 at;
+        bool alerted;
+        bool sees;
+        CharacterSign sign;
+    };
+    const Step steps[] = {
+        {"in front of him", {0.f, 0.f, 3.f}, false, true, CharacterSign::Exclamation},
+        {"behind him", {0.f, 0.f, -3.f}, false, false, CharacterSign::None},
+        {"in front again", {0.5f, 0.f, 4.f}, false, true, CharacterSign::Exclamation},
+        {"behind him while the others' alarm sends him searching", {0.f, 0.f, -3.f}, true, false,
+         CharacterSign::Question},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        player.transform().SetPosition(step.at);
+        if (step.alerted)
+            ai.ActiveEnemy();
+        engine.RunFrames(12);
+        EXPECT_EQ(view->seesPlayer(), step.sees);
+        EXPECT_EQ(model.sign, step.sign);
+        const glm::vec3 expected(step.sees ? alarm : calm);
+        EXPECT_LT(glm::length(glm::vec3(cone.material.color) - expected), 0.02f);
+    }
 }
 
 } // namespace

@@ -371,4 +371,38 @@ void main() {
 }
 )";
 
+// Flat areas on the ground (sight cones). Drawn twice: first into the depth buffer only, each fragment
+// placed a little farther the fainter it is, then in colour where its depth is the nearest, so each
+// pixel takes the strongest area over it and never two. The offset stays within uDepthSpan, less than
+// the areas' height above what lies under them.
+inline constexpr const char* kAreaVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+layout(location = 9) in vec4 aColor;
+layout(location = 10) in vec4 aPattern;
+uniform mat4 uViewProj;
+out vec2 vReach;
+flat out vec4 vColor;
+void main() {
+    vColor = aColor;
+    vReach = aPosition.xz * aPattern.w;
+    gl_Position = uViewProj * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+inline constexpr const char* kAreaFragment = R"(
+in vec2 vReach;
+flat in vec4 vColor;
+uniform float uDepthSpan;
+out vec4 fragColor;
+void main() {
+    float t = length(vReach);
+    // Strong near the origin, thinning out, and gone softly at the far edge.
+    float fade = (1.0 - 0.45 * smoothstep(0.25, 1.0, t)) * (1.0 - smoothstep(0.9, 1.0, t));
+    float a = vColor.a * fade;
+    gl_FragDepth = gl_FragCoord.z + (1.0 - a) * uDepthSpan;
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
 } // namespace qs::GlesShaders

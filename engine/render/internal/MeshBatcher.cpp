@@ -198,6 +198,7 @@ void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerU
     m_opaque.clear();
     m_batchIndex.clear();
     m_translucentDraws.clear();
+    m_areaDraws.clear();
     // -1 marks a copy drawn in another pass, kHiddenCopy one that cannot be seen.
     constexpr int kHiddenCopy = -2;
     for (size_t i = 0; i < draws.size(); ++i) {
@@ -206,6 +207,9 @@ void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerU
             m_batchOf[i] = kHiddenCopy;
         } else if (draw.shading == Shading::Translucent) {
             m_translucentDraws.push_back(&draw);
+            m_batchOf[i] = -1;
+        } else if (draw.shading == Shading::Area) {
+            m_areaDraws.push_back(&draw);
             m_batchOf[i] = -1;
         } else {
             m_batchOf[i] = Group(m_opaque, Detail(draw, pixelsPerUnit, kOutlineTolerancePixels),
@@ -268,16 +272,23 @@ void MeshBatcher::Build(const RenderFrame& frame, bool shadows, float pixelsPerU
     };
     std::stable_sort(m_translucentDraws.begin(), m_translucentDraws.end(),
                      [&](const DrawMesh* a, const DrawMesh* b) { return depthOf(a) > depthOf(b); });
-    m_translucent.clear();
+    BatchSeeThrough(m_translucentDraws, m_translucent, pixelsPerUnit, prepare);
+    // Areas show the strongest of them at each pixel, so their order does not show.
+    BatchSeeThrough(m_areaDraws, m_areas, pixelsPerUnit, prepare);
+}
+
+void MeshBatcher::BatchSeeThrough(const std::vector<const DrawMesh*>& draws, std::vector<MeshBatch>& batches,
+                                  float pixelsPerUnit, const Prepare& prepare) {
+    batches.clear();
     const MeshData* previous = nullptr;
-    for (const DrawMesh* draw : m_translucentDraws) {
+    for (const DrawMesh* draw : draws) {
         const MeshPtr& detail =
             Outline(*draw, Detail(*draw, pixelsPerUnit, kOutlineTolerancePixels), pixelsPerUnit);
-        if (m_translucent.empty() || detail.get() != previous) {
+        if (batches.empty() || detail.get() != previous) {
             previous = detail.get();
-            m_translucent.push_back({.gpu = prepare(detail), .first = static_cast<int>(m_instances.size())});
+            batches.push_back({.gpu = prepare(detail), .first = static_cast<int>(m_instances.size())});
         }
-        MeshBatch& batch = m_translucent.back();
+        MeshBatch& batch = batches.back();
         if (batch.gpu) {
             ++batch.count;
             batch.patterned |= draw->pattern != MeshPattern::None;

@@ -60,6 +60,8 @@ public:
     const std::vector<MeshBatch>& opaque() const { return m_opaque; }
     const std::vector<MeshBatch>& shadow() const { return m_shadow; }
     const std::vector<MeshBatch>& translucent() const { return m_translucent; }
+    // Flat areas (Shading::Area), drawn after the translucent copies.
+    const std::vector<MeshBatch>& areas() const { return m_areas; }
 
 private:
     // The mesh a translucent draw is drawn with: for a flat fan, the same fan in as few triangles as
@@ -74,8 +76,12 @@ private:
     MeshInstance* NextSlot(std::vector<MeshBatch>& batches, int batchIndex);
 
     std::vector<MeshInstance> m_instances;
-    std::vector<MeshBatch> m_opaque, m_shadow, m_translucent;
-    std::vector<const DrawMesh*> m_translucentDraws;
+    // Batches a list of see-through draws in its order, each fan in its simpler outline.
+    void BatchSeeThrough(const std::vector<const DrawMesh*>& draws, std::vector<MeshBatch>& batches,
+                         float pixelsPerUnit, const Prepare& prepare);
+
+    std::vector<MeshBatch> m_opaque, m_shadow, m_translucent, m_areas;
+    std::vector<const DrawMesh*> m_translucentDraws, m_areaDraws;
     // Per entry of frame.meshes, the batch it joins; -1 when it is not drawn in that pass.
     std::vector<int> m_batchOf;
     std::unordered_map<uintptr_t, int> m_batchIndex;

@@ -189,8 +189,10 @@ TEST_F(AppWindow, TheScreenshotShowsTheLevelWhereTheCameraPutsIt) {
         {"guard 1's red uniform", guard1, redUniform, 120},
         {"guard 1's dark cap", guard1, darkCap, 250},
     };
+    // The figures were measured at 1.35 times a character's own size; they are drawn at 2.1 times it now.
+    constexpr float kFigureRadius = 0.6f * 2.1f / 1.35f;
     for (const Figure& f : figures) {
-        EXPECT_GE(png.Count(f.world, 0.6f, f.test), f.atLeast) << f.what;
+        EXPECT_GE(png.Count(f.world, kFigureRadius, f.test), f.atLeast) << f.what;
         // A little below each figure there is only ground and cone.
         EXPECT_EQ(png.Count(f.world + glm::vec3(0.f, 0.f, -2.5f), 0.5f, f.test), 0)
             << f.what << " below the figure";

@@ -364,6 +364,83 @@ TEST_F(RenderWindow, ConesDrawInFewerTrianglesAndLookTheSame) {
     }
 }
 
+// Two sight areas that overlap read as one region: where both lie, a pixel shows no more of them than
+// the stronger one alone does, never the two blended on top of each other; each fades from its origin
+// out to its reach, and an area hidden under an opaque part stays hidden.
+TEST_F(RenderWindow, OverlappingAreasShowTheStrongerOneAndFadeTowardTheirReach) {
+    Open(540, 960);
+    RenderFrame frame;
+    LookDown(frame.camera);
+    const glm::vec4 background{0.3f, 0.45f, 0.3f, 1.f};
+    frame.camera.clearColor = background;
+    // A 90 degree fan of 10 units' reach.
+    auto fan = std::make_shared<MeshData>();
+    fan->positions = {glm::vec3(0.f)};
+    for (int i = 0; i <= 45; ++i) {
+        float angle = glm::radians(-45.f + 2.f * static_cast<float>(i));
+        fan->positions.push_back({std::sin(angle) * 10.f, 0.f, std::cos(angle) * 10.f});
+    }
+    fan->normals.assign(fan->positions.size(), glm::vec3(0.f, 1.f, 0.f));
+    for (uint32_t i = 1; i <= 45; ++i) {
+        fan->indices.insert(fan->indices.end(), {0u, i, i + 1});
+    }
+    fan->MarkChanged();
+    auto area = [&](glm::vec3 at, float yawDegrees, glm::vec4 color) {
+        glm::mat4 model = glm::rotate(glm::translate(glm::mat4(1.f), at), glm::radians(yawDegrees),
+                                      glm::vec3(0.f, 1.f, 0.f));
+        DrawMesh d{fan, model, color, Shading::Area};
+        d.patternScale = 1.f / 10.f;
+        return d;
+    };
+    // One calm area looking up the screen and a stronger red one crossing it from the right.
+    const DrawMesh calm = area({-2.f, 0.03f, -8.f}, 0.f, {1.f, 0.32f, 0.24f, 0.48f});
+    const DrawMesh alarmed = area({6.f, 0.03f, -2.f}, -70.f, {0.96f, 0.04f, 0.08f, 0.62f});
+    auto draw = [&](std::vector<DrawMesh> meshes) {
+        frame.meshes = std::move(meshes);
+        return Capture(frame);
+    };
+    const Image first = draw({calm});
+    const Image second = draw({alarmed});
+    const Image both = draw({calm, alarmed});
+    const Image swapped = draw({alarmed, calm});
+    const glm::ivec3 bg = ToByte(background);
+    int overlap = 0, stacked = 0, orderShows = 0;
+    for (int y = 0; y < both.height; ++y) {
+        for (int x = 0; x < both.width; ++x) {
+            int a = MaxDifference(Rgb(first.At(x, y)), bg), b = MaxDifference(Rgb(second.At(x, y)), bg);
+            if (a <= 2 || b <= 2) {
+                continue;
+            }
+            ++overlap;
+            // The pixel is one of the two areas alone, not a mix of both.
+            glm::ivec3 got = Rgb(both.At(x, y));
+            int fromFirst = MaxDifference(got, Rgb(first.At(x, y)));
+            int fromSecond = MaxDifference(got, Rgb(second.At(x, y)));
+            stacked += std::min(fromFirst, fromSecond) > 2;
+            orderShows += MaxDifference(got, Rgb(swapped.At(x, y))) > 2;
+        }
+    }
+    EXPECT_GT(overlap, 3000);
+    EXPECT_EQ(stacked, 0) << "of " << overlap << " pixels where the areas overlap";
+    // Which one is drawn first shows only along the line where both are equally strong.
+    EXPECT_LE(orderShows, overlap / 200);
+
+    // Strong near the origin, thinner toward the reach, nothing past it.
+    auto tint = [&](float reach) {
+        glm::vec3 p = glm::vec3(calm.model[3]) + glm::vec3(0.f, 0.f, reach);
+        return MaxDifference(Rgb(At(first, frame.camera, p)), bg);
+    };
+    EXPECT_GT(tint(1.f), tint(6.f) + 4);
+    EXPECT_GT(tint(6.f), tint(9.7f) + 4);
+    EXPECT_LE(tint(10.3f), 2);
+
+    // An opaque box standing in the area keeps its own colour.
+    DrawMesh box{Primitives::Box(), glm::translate(glm::mat4(1.f), {-2.f, 0.5f, -4.f}), {0.2f, 0.2f, 0.9f, 1.f},
+                 Shading::Unlit};
+    const Image covered = draw({box, calm});
+    EXPECT_LE(MaxDifference(Rgb(At(covered, frame.camera, {-2.f, 1.f, -4.f})), ToByte(box.color)), 2);
+}
+
 // What cannot be seen is not drawn, and the picture is the one drawn with everything: parts under an
 // opaque card and parts off the view are left out, while parts reaching past the card or into the view
 // are drawn, and so is the shadow a hidden part casts where it can be seen. A card that lets a

@@ -45,7 +45,8 @@ std::vector<std::string> PartsBelow(const GameObject& object) {
         const Transform* t = open.back();
         open.pop_back();
         for (const auto& c : t->gameObject().components())
-            if (c->typeName() != "CharacterModel" && c->typeName() != "MeshRenderer")
+            if (c->typeName() != "CharacterModel" && c->typeName() != "MeshRenderer" &&
+                c->typeName() != "GuardAlertView")
                 parts.emplace_back(c->typeName());
         open.insert(open.end(), t->children().begin(), t->children().end());
     }
