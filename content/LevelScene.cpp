@@ -5,6 +5,7 @@
 #include "content/LevelDataCheck.h"
 #include "content/LevelHud.h"
 #include "content/PlayerDef.h"
+#include "content/TutorialCues.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -325,6 +326,13 @@ LevelScene BuildLevelScene(Engine& engine, const LevelData& checkedLevel, const 
     });
     LevelHud hud = BuildLevelHud(engine, level, player);
     manager.tutorial = hud.tutorial;
+    // A level with a tutorial's line also shows what to do without reading it.
+    if (!level.tutorialText.empty()) {
+        std::vector<Transform*> guards;
+        for (EnemyAI* ai : scene.guards)
+            guards.push_back(&ai->transform());
+        BuildTutorialCues(engine, player.transform(), guards);
+    }
     sound->buttonAddListeners = {ButtonAddListeners{"Click", hud.buttons}};
     sound->MusicToggle = hud.musicToggle;
     sound->VFXToggle = hud.effectsToggle;

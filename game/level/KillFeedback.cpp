@@ -19,7 +19,7 @@ constexpr std::string_view kSplatCopy = "BloodSplat(Clone)";
 // A kill's drops lie at the player, who may have walked on for a frame since.
 constexpr float kDropReach = 2.6f;
 // Over the bodies, so the streak reads on top of everything.
-constexpr float kSlashHeight = 3.2f;
+constexpr float kSlashHeight = 5.5f;
 constexpr glm::vec2 kSlashSize{4.2f, 0.5f};
 constexpr float kPickupSize = 86.f;
 
@@ -75,8 +75,12 @@ void KillFeedback::OnKill(const GameObject& guard) {
     if (const int slot = Take(Falls, m_nextFall); slot >= 0 && Falls[slot]) {
         CharacterModel& body = *Falls[slot];
         if (const auto* model = guard.GetComponent<CharacterModel>()) {
+            // Dressed as he was, without the sign over his head.
             body.look = model->currentLook();
             body.scale = model->scale;
+            body.outlineWidth = model->outlineWidth;
+            body.outlineColor = model->outlineColor;
+            body.castsShadow = model->castsShadow;
         }
         body.tint = glm::vec4(1.f);
         body.transform().SetPosition(at.position());

@@ -25,7 +25,7 @@ public:
     // Ground arrows pointing in at the chased guard.
     std::vector<Ref<SpriteRenderer>> Chevrons;
     float EndSize = 1.1f;
-    float TargetSize = 2.1f;
+    float TargetSize = 2.9f;
     // Pulses per second.
     float PulseRate = 1.6f;
 
