@@ -24,6 +24,29 @@ using namespace screens;
 namespace {
 
 constexpr glm::vec2 kPanelCard{940.f, 1080.f};
+// Where this file's boxes sit: each hangs from an anchor point of its parent (the safe area's top,
+// bottom or centre, or a card's) at an offset to its centre, in canvas units (docs/look.md).
+constexpr UiPlace kSidePanelCard{UiAnchor::Centre, {0.f, -40.f}, kPanelCard};
+constexpr UiPlace kSidePanelBand{UiAnchor::Top, {0.f, -90.f}, {940.f, 180.f}};
+constexpr UiPlace kSidePanelBandBase{UiAnchor::Bottom, {0.f, 45.f}, {940.f, 90.f}};
+constexpr UiPlace kSidePanelTitle{UiAnchor::Top, {0.f, -90.f}, {860.f, 140.f}};
+constexpr UiPlace kSidePanelBack{UiAnchor::Bottom, {0.f, 110.f}, {520.f, 140.f}};
+constexpr UiPlace kMenuButtonLabel{UiAnchor::Bottom, {0.f, 40.f}, {220.f, 60.f}};
+constexpr UiPlace kSwitchOffPos{UiAnchor::Left, {50.f, 0.f}, {80.f, 80.f}};
+constexpr UiPlace kSwitchOnPos{UiAnchor::Right, {-50.f, 0.f}, {80.f, 80.f}};
+constexpr UiPlace kSwitchKnob{UiAnchor::Centre, {}, {80.f, 80.f}};
+constexpr UiPlace kSettingsButton{UiAnchor::TopLeft, {120.f, -120.f}, {130.f, 130.f}};
+constexpr UiPlace kGameTitle{UiAnchor::Top, {0.f, -110.f}, {1040.f, 200.f}};
+constexpr UiPlace kTagline{UiAnchor::Top, {0.f, -240.f}, kTaglineBox};
+constexpr UiPlace kMarquee{UiAnchor::Top, {0.f, -310.f}, {900.f, 30.f}};
+constexpr UiPlace kSelectedCharacter{UiAnchor::Centre, {0.f, 0.f}, {330.f, 330.f}};
+constexpr UiPlace kPlay{UiAnchor::Bottom, {0.f, 700.f}, {760.f, 230.f}};
+constexpr UiPlace kPlayLabel{UiAnchor::Centre, {0.f, 30.f}, {700.f, 120.f}};
+constexpr UiPlace kLevelBadge{UiAnchor::Bottom, {0.f, 50.f}, {340.f, 66.f}};
+constexpr UiPlace kPoorCoin{UiAnchor::Top, {0.f, -200.f}, {220.f, 220.f}};
+constexpr UiPlace kNotEnoughCoinsText{UiAnchor::Top, {0.f, -420.f}, {820.f, 110.f}};
+constexpr UiPlace kNotEnoughCoinsHint{UiAnchor::Top, {0.f, -540.f}, {720.f, 120.f}};
+constexpr UiPlace kCoinCounter{UiAnchor::TopRight, {-240.f, -120.f}, {420.f, 120.f}};
 
 // Every menu button reports its presses and clicks with the menu's click.
 struct MenuButtons {
@@ -42,25 +65,18 @@ GameObject& SidePanel(Engine& engine, GameObject& canvas, MenuButtons& buttons, 
     auto& panel = UiFactory::Panel(engine, canvas, name, UiRect::Stretch(), kDim);
     GameObject& p = panel.gameObject();
     ShowWithMotion(p);
-    auto& card =
-        Card(engine, SafeArea(engine, p), name + "Card", UiRect::At({0.5f, 0.5f}, {0.f, -40.f}, kPanelCard));
+    auto& card = Card(engine, SafeArea(engine, p), name + "Card", kSidePanelCard);
     GameObject& c = card.gameObject();
-    auto& band = UiFactory::Image(engine, c, name + "Band",
-                                  UiRect::At({0.5f, 1.f}, {0.f, -90.f}, {940.f, 180.f}), accent);
+    auto& band = UiFactory::Image(engine, c, name + "Band", kSidePanelBand, accent);
     band.cornerRadius = 56.f;
     // Square off the band's lower corners so it reads as the card's header.
-    UiFactory::Image(engine, band.gameObject(), name + "BandBase",
-                     UiRect::At({0.5f, 0.f}, {0.f, 45.f}, {940.f, 90.f}), accent)
-        .raycastTarget = false;
-    Title(engine, c, name + "Title", UiRect::At({0.5f, 1.f}, {0.f, -90.f}, {860.f, 140.f}), heading, 80.f,
-          kWhite)
-        .outlineWidth = 4.f;
+    UiFactory::Image(engine, band.gameObject(), name + "BandBase", kSidePanelBandBase, accent).raycastTarget =
+        false;
+    Title(engine, c, name + "Title", kSidePanelTitle, heading, 80.f, kWhite).outlineWidth = 4.f;
     content = &UiFactory::Group(engine, c, name + "Content", UiRect::Stretch(40.f, 220.f, 40.f, 200.f))
                    .gameObject();
     Ref<MainMenu> ref(&menu);
-    buttons
-        .Add(RoundButton(engine, c, name + "Back", UiRect::At({0.5f, 0.f}, {0.f, 110.f}, {520.f, 140.f}),
-                         accent, "BACK", 58.f))
+    buttons.Add(RoundButton(engine, c, name + "Back", kSidePanelBack, accent, "BACK", 58.f))
         .onClick.AddPersistentListener([ref] {
             if (MainMenu* m = ref.get())
                 m->Back();
@@ -116,8 +132,7 @@ Button& MenuButton(Engine& engine, GameObject& parent, MenuButtons& buttons, con
     if (icon)
         IconPart(engine, button.gameObject(), name + "Icon", {0.f, 25.f}, {100.f, 100.f}, kWhite, *icon);
     Text& caption =
-        UiFactory::Label(engine, button.gameObject(), name + "Label",
-                         UiRect::At({0.5f, 0.f}, {0.f, 40.f}, {220.f, 60.f}), label, 40.f, kWhite);
+        UiFactory::Label(engine, button.gameObject(), name + "Label", kMenuButtonLabel, label, 40.f, kWhite);
     caption.bold = true;
     caption.display = true;
     return button;
@@ -135,12 +150,9 @@ TovikToggle& Switch(Engine& engine, GameObject& parent, const std::string& name,
     auto& track = UiFactory::Image(engine, b, name + "Track", UiRect::Stretch(), kGrey);
     track.cornerRadius = 50.f;
     track.raycastTarget = true;
-    auto& off =
-        UiFactory::Group(engine, b, name + "OffPos", UiRect::At({0.f, 0.5f}, {50.f, 0.f}, {80.f, 80.f}));
-    auto& on =
-        UiFactory::Group(engine, b, name + "OnPos", UiRect::At({1.f, 0.5f}, {-50.f, 0.f}, {80.f, 80.f}));
-    auto& knob = UiFactory::Image(engine, b, name + "Knob", UiRect::At({0.5f, 0.5f}, {}, {80.f, 80.f}),
-                                  kWhite, SpriteShape::Circle);
+    auto& off = UiFactory::Group(engine, b, name + "OffPos", kSwitchOffPos);
+    auto& on = UiFactory::Group(engine, b, name + "OnPos", kSwitchOnPos);
+    auto& knob = UiFactory::Image(engine, b, name + "Knob", kSwitchKnob, kWhite, SpriteShape::Circle);
     toggle.OffPos = &off;
     toggle.OnPos = &on;
     toggle.TogglePos = knob.gameObject().GetComponent<RectTransform>();
@@ -164,8 +176,7 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
 
     // The header, always on: the settings button and (over the panels, below) the coins.
     auto& settingsButton =
-        buttons.Add(RoundButton(engine, area, "SettingsButton",
-                                UiRect::At({0.f, 1.f}, {120.f, -120.f}, {130.f, 130.f}), kDusk, ""));
+        buttons.Add(RoundButton(engine, area, "SettingsButton", kSettingsButton, kDusk, ""));
     GearIcon(engine, settingsButton.gameObject(), kDusk);
 
     // The main panel: title, emblem, Play and the row of meta buttons.
@@ -173,14 +184,11 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
     GameObject& m = main.gameObject();
     // The title and emblem stand where the loading screen left them, so the main panel only fades.
     ShowWithMotion(m, false);
-    Title(engine, m, "GameTitle", UiRect::At({0.5f, 1.f}, {0.f, -110.f}, {1040.f, 200.f}), "QUIETSTEP", 160.f,
-          kGold)
-        .outlineWidth = 6.f;
-    UiFactory::Label(engine, m, "Tagline", UiRect::At({0.5f, 1.f}, {0.f, -240.f}, kTaglineBox),
-                     "Stay in the shadows", 50.f, glm::vec4(1.f, 1.f, 1.f, 0.7f));
+    Title(engine, m, "GameTitle", kGameTitle, "QUIETSTEP", 160.f, kGold).outlineWidth = 6.f;
+    UiFactory::Label(engine, m, "Tagline", kTagline, "Stay in the shadows", 50.f,
+                     glm::vec4(1.f, 1.f, 1.f, 0.7f));
     // A marquee of bulbs under the title.
-    auto& bulbs =
-        UiFactory::Group(engine, m, "Marquee", UiRect::At({0.5f, 1.f}, {0.f, -310.f}, {900.f, 30.f}));
+    auto& bulbs = UiFactory::Group(engine, m, "Marquee", kMarquee);
     auto& lights = bulbs.gameObject().AddComponent<LightAnimation>();
     lights.Delay = 0.4f;
     for (int i = 0; i < 13; ++i)
@@ -190,17 +198,12 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
                               SpriteShape::Circle));
     // The emblem frames the character the levels use, and follows the shop's choice.
     GameObject& emblem = Emblem(engine, m, "Emblem", {0.f, 260.f}, 500.f, false);
-    CharacterPortrait::Create(engine, emblem, "SelectedCharacter",
-                              UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {330.f, 330.f}), 300.f, 0)
+    CharacterPortrait::Create(engine, emblem, "SelectedCharacter", kSelectedCharacter, 300.f, 0)
         .followsSelection = true;
 
-    auto& play = buttons.Add(RoundButton(
-        engine, m, "Play", UiRect::At({0.5f, 0.f}, {0.f, 700.f}, {760.f, 230.f}), kGreen, "", 96.f));
-    Title(engine, play.gameObject(), "PlayLabel", UiRect::At({0.5f, 0.5f}, {0.f, 30.f}, {700.f, 120.f}),
-          "PLAY", 110.f, kWhite)
-        .outlineWidth = 4.f;
-    auto& badge = UiFactory::Image(engine, play.gameObject(), "LevelBadge",
-                                   UiRect::At({0.5f, 0.f}, {0.f, 50.f}, {340.f, 66.f}),
+    auto& play = buttons.Add(RoundButton(engine, m, "Play", kPlay, kGreen, "", 96.f));
+    Title(engine, play.gameObject(), "PlayLabel", kPlayLabel, "PLAY", 110.f, kWhite).outlineWidth = 4.f;
+    auto& badge = UiFactory::Image(engine, play.gameObject(), "LevelBadge", kLevelBadge,
                                    glm::vec4(0.f, 0.f, 0.f, 0.25f));
     badge.cornerRadius = 33.f;
     // The menu writes the bare level number (or "Tutorial"); the badge shows it as "LEVEL 3".
@@ -226,11 +229,9 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
     GameObject* poorContent = nullptr;
     GameObject& poor =
         SidePanel(engine, canvas, buttons, menu, "NotEnoughCoinsPanel", "OOPS!", kRed, poorContent);
-    Coin(engine, *poorContent, "PoorCoin", UiRect::At({0.5f, 1.f}, {0.f, -200.f}, {220.f, 220.f}));
-    Title(engine, *poorContent, "NotEnoughCoinsText", UiRect::At({0.5f, 1.f}, {0.f, -420.f}, {820.f, 110.f}),
-          "Not enough coins", 70.f, kInk);
-    UiFactory::Label(engine, *poorContent, "NotEnoughCoinsHint",
-                     UiRect::At({0.5f, 1.f}, {0.f, -540.f}, {720.f, 120.f}),
+    Coin(engine, *poorContent, "PoorCoin", kPoorCoin);
+    Title(engine, *poorContent, "NotEnoughCoinsText", kNotEnoughCoinsText, "Not enough coins", 70.f, kInk);
+    UiFactory::Label(engine, *poorContent, "NotEnoughCoinsHint", kNotEnoughCoinsHint,
                      "Win levels and spin the wheel to earn more.", 44.f, kMuted)
         .wrap = true;
 
@@ -257,9 +258,7 @@ MainMenu& BuildMainMenuScene(Engine& engine) {
 
     // The coins, drawn over every panel's dimming in the room the cards leave at the top, so the
     // balance stays bright while the wheel pays or the shop takes.
-    Text& coins =
-        CoinCounter(engine, SafeArea(engine, canvas, "HeaderArea"), "CoinCounter",
-                    UiRect::At({1.f, 1.f}, {-240.f, -120.f}, {420.f, 120.f}));
+    Text& coins = CoinCounter(engine, SafeArea(engine, canvas, "HeaderArea"), "CoinCounter", kCoinCounter);
     menu.TotalCoins->emplace_back(&coins);
 
     auto open = [ref](Ref<GameObject> panel) {

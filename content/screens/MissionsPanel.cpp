@@ -9,6 +9,15 @@ using namespace MetaLook;
 
 namespace {
 
+// Where this file's boxes sit: each hangs from an anchor point of its parent (the safe area's top,
+// bottom or centre, or a card's) at an offset to its centre, in canvas units (docs/look.md).
+constexpr UiPlace kMissionBadge{UiAnchor::TopLeft, {110.f, -110.f}, {150.f, 150.f}};
+constexpr UiPlace kMissionTask{UiAnchor::TopLeft, {530.f, -80.f}, {610.f, 110.f}};
+constexpr UiPlace kMissionReward{UiAnchor::BottomLeft, {230.f, 90.f}, {180.f, 90.f}};
+constexpr UiPlace kMissionClaim{UiAnchor::BottomRight, {-200.f, 90.f}, {330.f, 130.f}};
+constexpr UiPlace kMissionsHint{UiAnchor::Top, {0.f, -150.f}, {860.f, 70.f}};
+constexpr UiPlace kProgressPill{UiAnchor::TopLeft, {380.f, -190.f}, {300.f, 70.f}};
+
 struct MissionRow {
     GameObject* row;
     Text* task;
@@ -23,30 +32,26 @@ MissionRow Row(Engine& engine, GameObject& card, const std::string& name, float 
     row.outlineWidth = 6.f;
     row.outlineColor = glm::vec4(glm::vec3(accent) * 0.9f, 1.f);
     row.raycastTarget = false;
-    auto& badge = UiFactory::Image(engine, row.gameObject(), "Badge",
-                                   UiRect::At({0.f, 1.f}, {110.f, -110.f}, {150.f, 150.f}), accent,
-                                   SpriteShape::Circle);
+    auto& badge =
+        UiFactory::Image(engine, row.gameObject(), "Badge", kMissionBadge, accent, SpriteShape::Circle);
     badge.raycastTarget = false;
     auto& mark =
         UiFactory::Image(engine, badge.gameObject(), "Mark", UiRect::Stretch(36, 36, 36, 36), kWhite, icon);
     mark.raycastTarget = false;
-    Text& task = UiFactory::Label(engine, row.gameObject(), "Task",
-                                  UiRect::At({0.f, 1.f}, {530.f, -80.f}, {610.f, 110.f}), "", 52.f, kInk);
+    Text& task = UiFactory::Label(engine, row.gameObject(), "Task", kMissionTask, "", 52.f, kInk);
     task.bold = true;
     task.wrap = true;
     task.shrinkToFit = true;
     task.alignment = TextAlignment::Left;
     // The reward.
     Coin(engine, row.gameObject(), "RewardCoin", {90.f, 90.f}, 80.f, {0.f, 0.f});
-    Text& reward = UiFactory::Label(engine, row.gameObject(), "Reward",
-                                    UiRect::At({0.f, 0.f}, {230.f, 90.f}, {180.f, 90.f}),
-                                    std::to_string(prize), 60.f, kGoldDark);
+    Text& reward = UiFactory::Label(engine, row.gameObject(), "Reward", kMissionReward, std::to_string(prize),
+                                    60.f, kGoldDark);
     reward.bold = true;
     reward.display = true;
     reward.alignment = TextAlignment::Left;
     reward.shrinkToFit = true;
-    auto& claim = BigButton(engine, row.gameObject(), "Claim",
-                            UiRect::At({1.f, 0.f}, {-200.f, 90.f}, {330.f, 130.f}), kGreen, "CLAIM", 58.f);
+    auto& claim = BigButton(engine, row.gameObject(), "Claim", kMissionClaim, kGreen, "CLAIM", 58.f);
     claim.disabledColor = glm::vec4(0.75f, 0.75f, 0.75f, 0.55f);
     // The claim button pulses while the reward can be taken.
     auto& pulse = claim.gameObject().AddComponent<TovikAnimator>();
@@ -68,14 +73,13 @@ MissionsPanelParts BuildMissionsPanel(Engine& engine, GameObject& panel) {
     GameObject& c = card.gameObject();
     Ribbon(engine, c, "MissionsRibbon", "MISSIONS", kGreen);
     parts.closeButton = &CloseButton(engine, c);
-    UiFactory::Label(engine, c, "MissionsHint", UiRect::At({0.5f, 1.f}, {0.f, -150.f}, {860.f, 70.f}),
-                     "Complete missions to earn coins", 46.f, kMuted);
+    UiFactory::Label(engine, c, "MissionsHint", kMissionsHint, "Complete missions to earn coins", 46.f,
+                     kMuted);
 
     MissionRow kill = Row(engine, c, "Mission1", -420.f, kRed, SpriteShape::Diamond, Missions::Mission1Prize);
     kill.claim->gameObject().SetName("Mission1ClaimButton");
     // The kill mission's progress: a pill with the count, under the task and clear of the badge.
-    auto& pill = UiFactory::Image(engine, *kill.row, "ProgressPill",
-                                  UiRect::At({0.f, 1.f}, {380.f, -190.f}, {300.f, 70.f}),
+    auto& pill = UiFactory::Image(engine, *kill.row, "ProgressPill", kProgressPill,
                                   glm::vec4(0.9f, 0.88f, 0.84f, 1.f));
     pill.cornerRadius = 35.f;
     pill.raycastTarget = false;

@@ -8,6 +8,11 @@ using namespace MetaLook;
 
 namespace {
 
+// Where this file's boxes sit: each hangs from an anchor point of its parent (the safe area's top,
+// bottom or centre, or a card's) at an offset to its centre, in canvas units (docs/look.md).
+constexpr UiPlace kResumeButton{UiAnchor::Bottom, {0.f, 330.f}, {600.f, 170.f}};
+constexpr UiPlace kPauseMenuButton{UiAnchor::Bottom, {0.f, 140.f}, {560.f, 110.f}};
+
 // A labelled switch on a card row; the toggle draws its own track and knob, which follow its state
 // at once, as the game stands still behind the panel.
 Toggle& SwitchRow(Engine& engine, GameObject& card, const std::string& name, const std::string& label, float y) {
@@ -35,10 +40,8 @@ PausePanelParts BuildPausePanel(Engine& engine, GameObject& canvas) {
     parts.music = &SwitchRow(engine, c, "PauseMusicToggle", "Music", -230.f);
     parts.effects = &SwitchRow(engine, c, "PauseVFXToggle", "Sound effects", -380.f);
 
-    parts.resume = &BigButton(engine, c, "ResumeButton", UiRect::At({0.5f, 0.f}, {0.f, 330.f}, {600.f, 170.f}),
-                              kGreen, "RESUME", 76.f);
-    parts.menu = &TextButton(engine, c, "PauseMenuButton", UiRect::At({0.5f, 0.f}, {0.f, 140.f}, {560.f, 110.f}),
-                             "Back to menu");
+    parts.resume = &BigButton(engine, c, "ResumeButton", kResumeButton, kGreen, "RESUME", 76.f);
+    parts.menu = &TextButton(engine, c, "PauseMenuButton", kPauseMenuButton, "Back to menu");
     for (Button* button : {parts.resume, parts.menu})
         for (Transform* child : button->transform().children())
             child->gameObject().SetCosmetic(true);

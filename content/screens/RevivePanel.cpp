@@ -10,24 +10,32 @@ namespace qs {
 
 using namespace MetaLook;
 
+namespace {
+
+// Where this file's boxes sit: each hangs from an anchor point of its parent (the safe area's top,
+// bottom or centre, or a card's) at an offset to its centre, in canvas units (docs/look.md).
+constexpr UiPlace kReviveTitle{UiAnchor::Top, {0.f, -130.f}, {800.f, 140.f}};
+constexpr UiPlace kReviveHint{UiAnchor::Top, {0.f, -240.f}, {780.f, 80.f}};
+constexpr UiPlace kReviveDial{UiAnchor::Centre, {0.f, 60.f}, {420.f, 420.f}};
+constexpr UiPlace kReviveButton{UiAnchor::Bottom, {0.f, 330.f}, {620.f, 180.f}};
+constexpr UiPlace kGiveUpButton{UiAnchor::Bottom, {0.f, 140.f}, {520.f, 110.f}};
+
+} // namespace
+
 GameObject& BuildRevivePanel(Engine& engine, GameObject& canvas) {
     auto& panel = UiFactory::Panel(engine, canvas, "RevivePanel", UiRect::Stretch(), kDim);
     screens::ShowWithMotion(panel.gameObject());
     auto& card = Card(engine, screens::SafeArea(engine, panel.gameObject()), "ReviveCard", {880.f, 1180.f}, {0.f, 20.f});
     GameObject& c = card.gameObject();
 
-    Text& title =
-        UiFactory::Label(engine, c, "ReviveTitle", UiRect::At({0.5f, 1.f}, {0.f, -130.f}, {800.f, 140.f}),
-                         "SPOTTED!", 104.f, kRed);
+    Text& title = UiFactory::Label(engine, c, "ReviveTitle", kReviveTitle, "SPOTTED!", 104.f, kRed);
     title.bold = true;
     title.display = true;
-    UiFactory::Label(engine, c, "ReviveHint", UiRect::At({0.5f, 1.f}, {0.f, -240.f}, {780.f, 80.f}),
-                     "Keep going from where you fell", 48.f, kMuted);
+    UiFactory::Label(engine, c, "ReviveHint", kReviveHint, "Keep going from where you fell", 48.f, kMuted);
 
     // The countdown: a ring that empties clockwise around the seconds left.
-    auto& dial =
-        UiFactory::Image(engine, c, "ReviveDial", UiRect::At({0.5f, 0.5f}, {0.f, 60.f}, {420.f, 420.f}),
-                         glm::vec4(0.88f, 0.86f, 0.82f, 1.f), SpriteShape::Circle);
+    auto& dial = UiFactory::Image(engine, c, "ReviveDial", kReviveDial, glm::vec4(0.88f, 0.86f, 0.82f, 1.f),
+                                  SpriteShape::Circle);
     dial.raycastTarget = false;
     auto& fill = UiFactory::Image(engine, dial.gameObject(), "ReviveImage", UiRect::Stretch(), kRed,
                                   SpriteShape::Circle);
@@ -41,8 +49,7 @@ GameObject& BuildRevivePanel(Engine& engine, GameObject& canvas) {
     counter.bold = true;
     counter.display = true;
 
-    auto& revive = BigButton(engine, c, "ReviveButton", UiRect::At({0.5f, 0.f}, {0.f, 330.f}, {620.f, 180.f}),
-                             kGreen, "REVIVE", 80.f);
+    auto& revive = BigButton(engine, c, "ReviveButton", kReviveButton, kGreen, "REVIVE", 80.f);
     AdBadge(engine, revive.gameObject());
     auto& pulse = revive.gameObject().AddComponent<TovikAnimator>();
     TovikAnimator::AnimationData d;
@@ -52,8 +59,7 @@ GameObject& BuildRevivePanel(Engine& engine, GameObject& canvas) {
     d.Speed = 1.6f;
     pulse.animationData = {d};
 
-    auto& giveUp = TextButton(engine, c, "GiveUpButton",
-                              UiRect::At({0.5f, 0.f}, {0.f, 140.f}, {520.f, 110.f}), "No, thanks");
+    auto& giveUp = TextButton(engine, c, "GiveUpButton", kGiveUpButton, "No, thanks");
 
     // Activating this object sends the level-failed report. It sits beside the panel, not in it,
     // because giving up hides the panel first.

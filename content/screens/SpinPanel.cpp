@@ -14,6 +14,20 @@ using namespace MetaLook;
 
 namespace {
 
+// Where this file's boxes sit: each hangs from an anchor point of its parent (the safe area's top,
+// bottom or centre, or a card's) at an offset to its centre, in canvas units (docs/look.md).
+constexpr UiPlace kSpinToWin{UiAnchor::Top, {0.f, -150.f}, {860.f, 80.f}};
+constexpr UiPlace kWinPrizeTab{UiAnchor::Top, {0.f, -150.f}, {860.f, 80.f}};
+constexpr UiPlace kPrize{UiAnchor::Centre, {}, {190.f, 130.f}};
+constexpr UiPlace kPrizeText{UiAnchor::Centre, {0.f, -30.f}, {190.f, 60.f}};
+constexpr UiPlace kWinBoard{UiAnchor::Bottom, {0.f, 330.f}, {560.f, 120.f}};
+constexpr UiPlace kWinPrizeText{UiAnchor::Centre, {40.f, 0.f}, {400.f, 110.f}};
+constexpr UiPlace kGoodLuckText{UiAnchor::Bottom, {0.f, 150.f}, {560.f, 120.f}};
+constexpr UiPlace kButtonsHolder{UiAnchor::Bottom, {0.f, 150.f}, {640.f, 180.f}};
+constexpr UiPlace kFreeSpinButton{UiAnchor::Centre, {}, {640.f, 180.f}};
+constexpr UiPlace kFreeTag{UiAnchor::TopRight, {-30.f, -10.f}, {130.f, 60.f}};
+constexpr UiPlace kSpinAdButton{UiAnchor::Centre, {}, {640.f, 180.f}};
+
 // Big prizes are rare: the 12,000 segment wins one spin in twenty.
 const SpinPart kSegments[] = {{100, 20}, {250, 18},  {500, 14}, {12000, 5},
                               {150, 18}, {1000, 10}, {50, 10},  {2000, 5}};
@@ -34,11 +48,8 @@ SpinPanelParts BuildSpinPanel(Engine& engine, GameObject& panel) {
     parts.closeButton = &CloseButton(engine, c);
 
     auto& spinToWin =
-        UiFactory::Label(engine, c, "SpinToWin", UiRect::At({0.5f, 1.f}, {0.f, -150.f}, {860.f, 80.f}),
-                         "Spin the wheel to win coins!", 50.f, kMuted);
-    auto& winTab =
-        UiFactory::Label(engine, c, "WinPrizeTab", UiRect::At({0.5f, 1.f}, {0.f, -150.f}, {860.f, 80.f}),
-                         "You won!", 60.f, kGreen);
+        UiFactory::Label(engine, c, "SpinToWin", kSpinToWin, "Spin the wheel to win coins!", 50.f, kMuted);
+    auto& winTab = UiFactory::Label(engine, c, "WinPrizeTab", kWinPrizeTab, "You won!", 60.f, kGreen);
     winTab.bold = true;
     winTab.display = true;
 
@@ -82,12 +93,9 @@ SpinPanelParts BuildSpinPanel(Engine& engine, GameObject& panel) {
     for (int i = 0; i < n; ++i) {
         face.colors.push_back(kSegmentColors[i]);
         spin.SpinValues.push_back(kSegments[i]);
-        auto& label = UiFactory::Group(engine, wheelObject.gameObject(), "Prize" + std::to_string(i),
-                                       UiRect::At({0.5f, 0.5f}, {}, {190.f, 130.f}));
+        auto& label = UiFactory::Group(engine, wheelObject.gameObject(), "Prize" + std::to_string(i), kPrize);
         Coin(engine, label.gameObject(), "PrizeCoin", {0.f, 32.f}, 56.f);
-        Text& prize =
-            UiFactory::Label(engine, label.gameObject(), "PrizeText",
-                             UiRect::At({0.5f, 0.5f}, {0.f, -30.f}, {190.f, 60.f}), "", 46.f, kWhite);
+        Text& prize = UiFactory::Label(engine, label.gameObject(), "PrizeText", kPrizeText, "", 46.f, kWhite);
         prize.bold = true;
         prize.display = true;
         prize.shrinkToFit = true;
@@ -115,31 +123,26 @@ SpinPanelParts BuildSpinPanel(Engine& engine, GameObject& panel) {
     pointer.raycastTarget = false;
 
     // The prize board, shown when the wheel stops.
-    auto& board =
-        UiFactory::Image(engine, c, "WinBoard", UiRect::At({0.5f, 0.f}, {0.f, 330.f}, {560.f, 120.f}), kInk);
+    auto& board = UiFactory::Image(engine, c, "WinBoard", kWinBoard, kInk);
     board.cornerRadius = 60.f;
     board.raycastTarget = false;
     Coin(engine, board.gameObject(), "BoardCoin", {70.f, 0.f}, 84.f, {0.f, 0.5f});
     Text& prizeText =
-        UiFactory::Label(engine, board.gameObject(), "WinPrizeText",
-                         UiRect::At({0.5f, 0.5f}, {40.f, 0.f}, {400.f, 110.f}), "", 72.f, kGold);
+        UiFactory::Label(engine, board.gameObject(), "WinPrizeText", kWinPrizeText, "", 72.f, kGold);
     prizeText.bold = true;
     prizeText.display = true;
     prizeText.shrinkToFit = true;
     board.gameObject().SetActive(false);
 
     // Under the buttons, seen only while the wheel turns and they are away.
-    Text& luck =
-        UiFactory::Label(engine, c, "GoodLuckText", UiRect::At({0.5f, 0.f}, {0.f, 150.f}, {560.f, 120.f}),
-                         "Good luck!", 64.f, kMuted);
+    Text& luck = UiFactory::Label(engine, c, "GoodLuckText", kGoodLuckText, "Good luck!", 64.f, kMuted);
     luck.bold = true;
     luck.display = true;
 
     // The two spin buttons: free once a day, otherwise after an ad.
-    auto& holder =
-        UiFactory::Group(engine, c, "ButtonsHolder", UiRect::At({0.5f, 0.f}, {0.f, 150.f}, {640.f, 180.f}));
-    auto& free = BigButton(engine, holder.gameObject(), "FreeSpinButton",
-                           UiRect::At({0.5f, 0.5f}, {}, {640.f, 180.f}), kGreen, "SPIN", 84.f);
+    auto& holder = UiFactory::Group(engine, c, "ButtonsHolder", kButtonsHolder);
+    auto& free =
+        BigButton(engine, holder.gameObject(), "FreeSpinButton", kFreeSpinButton, kGreen, "SPIN", 84.f);
     auto& pulse = free.gameObject().AddComponent<TovikAnimator>();
     TovikAnimator::AnimationData d;
     d.Scale = true;
@@ -147,14 +150,13 @@ SpinPanelParts BuildSpinPanel(Engine& engine, GameObject& panel) {
     d.ScaleTo = 1.06f;
     d.Speed = 1.5f;
     pulse.animationData = {d};
-    auto& freeTag = UiFactory::Image(engine, free.gameObject(), "FreeTag",
-                                     UiRect::At({1.f, 1.f}, {-30.f, -10.f}, {130.f, 60.f}), kRed);
+    auto& freeTag = UiFactory::Image(engine, free.gameObject(), "FreeTag", kFreeTag, kRed);
     freeTag.cornerRadius = 24.f;
     freeTag.raycastTarget = false;
     UiFactory::Label(engine, freeTag.gameObject(), "FreeText", UiRect::Stretch(), "FREE", 36.f, kWhite).bold =
         true;
-    auto& ad = BigButton(engine, holder.gameObject(), "SpinAdButton",
-                         UiRect::At({0.5f, 0.5f}, {}, {640.f, 180.f}), kBlue, "SPIN AGAIN", 70.f);
+    auto& ad =
+        BigButton(engine, holder.gameObject(), "SpinAdButton", kSpinAdButton, kBlue, "SPIN AGAIN", 70.f);
     AdBadge(engine, ad.gameObject());
 
     auto& daily = panel.AddComponent<TovikDailyReward>();

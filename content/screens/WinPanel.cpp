@@ -19,6 +19,22 @@ using namespace MetaLook;
 namespace {
 
 constexpr float kGaugeWidth = 780.f;
+// Where this file's boxes sit: each hangs from an anchor point of its parent (the safe area's top,
+// bottom or centre, or a card's) at an offset to its centre, in canvas units (docs/look.md).
+constexpr UiPlace kWinRibbon{UiAnchor::Top, {0.f, 0.f}, {760.f, 150.f}};
+constexpr UiPlace kWinCoins{UiAnchor::Top, {80.f, -200.f}, {320.f, 140.f}};
+constexpr UiPlace kBonusGauge{UiAnchor::Top, {0.f, -420.f}, {kGaugeWidth, 120.f}};
+constexpr UiPlace kNeedle{UiAnchor::Centre, {0.f, 10.f}, {60.f, 220.f}};
+constexpr UiPlace kNeedleBody{UiAnchor::Centre, {}, {34.f, 220.f}};
+constexpr UiPlace kNeedleCore{UiAnchor::Centre, {}, {16.f, 184.f}};
+constexpr UiPlace kNeedleHub{UiAnchor::Bottom, {0.f, 4.f}, {56.f, 56.f}};
+constexpr UiPlace kBonusButton{UiAnchor::Top, {0.f, -640.f}, {700.f, 180.f}};
+constexpr UiPlace kShowMultiplyerText{UiAnchor::Left, {300.f, 0.f}, {270.f, 150.f}};
+constexpr UiPlace kClaimText{UiAnchor::Right, {-150.f, 0.f}, {220.f, 150.f}};
+constexpr UiPlace kTryFrame{UiAnchor::Bottom, {-250.f, 400.f}, {230.f, 230.f}};
+constexpr UiPlace kPlayerUnlockButton{UiAnchor::Bottom, {130.f, 400.f}, {440.f, 160.f}};
+constexpr UiPlace kTryHint{UiAnchor::Bottom, {130.f, 520.f}, {440.f, 48.f}};
+constexpr UiPlace kNoThanksButton{UiAnchor::Bottom, {0.f, 160.f}, {520.f, 110.f}};
 
 void Pulse(GameObject& object, float to, float speed) {
     auto& pulse = object.AddComponent<TovikAnimator>();
@@ -45,8 +61,7 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     GameObject& c = card.gameObject();
 
     // Title on a gold ribbon over the card's top edge.
-    auto& ribbon =
-        UiFactory::Image(engine, c, "WinRibbon", UiRect::At({0.5f, 1.f}, {0.f, 0.f}, {760.f, 150.f}), kGold);
+    auto& ribbon = UiFactory::Image(engine, c, "WinRibbon", kWinRibbon, kGold);
     ribbon.cornerRadius = 40.f;
     ribbon.outlineWidth = 8.f;
     ribbon.outlineColor = kGoldDark;
@@ -62,8 +77,7 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
 
     // The coins already paid for the win.
     Coin(engine, c, "WinCoinIcon", {-150.f, -200.f}, 110.f, {0.5f, 1.f});
-    Text& coins = UiFactory::Label(engine, c, "WinCoins",
-                                   UiRect::At({0.5f, 1.f}, {80.f, -200.f}, {320.f, 140.f}), "0", 112.f, kInk);
+    Text& coins = UiFactory::Label(engine, c, "WinCoins", kWinCoins, "0", 112.f, kInk);
     coins.bold = true;
     coins.display = true;
     coins.alignment = TextAlignment::Left;
@@ -73,8 +87,7 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     coins.gameObject().AddComponent<CountUp>().delaySeconds = 0.25f;
 
     // The gauge: five zones and a needle that sweeps over them.
-    auto& gauge = UiFactory::Group(engine, c, "BonusGauge",
-                                   UiRect::At({0.5f, 1.f}, {0.f, -420.f}, {kGaugeWidth, 120.f}));
+    auto& gauge = UiFactory::Group(engine, c, "BonusGauge", kBonusGauge);
     auto& frame =
         UiFactory::Image(engine, gauge.gameObject(), "GaugeFrame", UiRect::Stretch(-10, -10, -10, -10), kInk);
     frame.cornerRadius = 30.f;
@@ -105,17 +118,15 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     slider.fillColor = glm::vec4(0.f);
     // The needle: a slim dark pointer with a white core, pivoting on a hub under the gauge, thin
     // enough that the zone it stands on still reads.
-    auto& needle = UiFactory::Group(engine, gauge.gameObject(), "Needle",
-                                    UiRect::At({0.5f, 0.5f}, {0.f, 10.f}, {60.f, 220.f}));
-    auto& shadow = UiFactory::Image(engine, needle.gameObject(), "NeedleBody",
-                                    UiRect::At({0.5f, 0.5f}, {}, {34.f, 220.f}), kInk, SpriteShape::Diamond);
+    auto& needle = UiFactory::Group(engine, gauge.gameObject(), "Needle", kNeedle);
+    auto& shadow =
+        UiFactory::Image(engine, needle.gameObject(), "NeedleBody", kNeedleBody, kInk, SpriteShape::Diamond);
     shadow.raycastTarget = false;
-    auto& core = UiFactory::Image(engine, needle.gameObject(), "NeedleCore",
-                                  UiRect::At({0.5f, 0.5f}, {}, {16.f, 184.f}), kWhite, SpriteShape::Diamond);
+    auto& core = UiFactory::Image(engine, needle.gameObject(), "NeedleCore", kNeedleCore, kWhite,
+                                  SpriteShape::Diamond);
     core.raycastTarget = false;
     auto& hub =
-        UiFactory::Image(engine, needle.gameObject(), "NeedleHub",
-                         UiRect::At({0.5f, 0.f}, {0.f, 4.f}, {56.f, 56.f}), kInk, SpriteShape::Circle);
+        UiFactory::Image(engine, needle.gameObject(), "NeedleHub", kNeedleHub, kInk, SpriteShape::Circle);
     hub.raycastTarget = false;
     auto& view = gauge.gameObject().AddComponent<NeedleView>();
     view.slider = &slider;
@@ -123,13 +134,11 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     view.travel = kGaugeWidth;
 
     // Claim the multiplied coins after an ad.
-    auto& bonus = BigButton(engine, c, "BonusButton", UiRect::At({0.5f, 1.f}, {0.f, -640.f}, {700.f, 180.f}),
-                            kGreen, "");
+    auto& bonus = BigButton(engine, c, "BonusButton", kBonusButton, kGreen, "");
     // The coin and the amount read as one price, "CLAIM" on the right.
     Coin(engine, bonus.gameObject(), "BonusCoin", {95.f, 0.f}, 96.f, {0.f, 0.5f});
-    Text& multiplied =
-        UiFactory::Label(engine, bonus.gameObject(), "ShowMultiplyerText",
-                         UiRect::At({0.f, 0.5f}, {300.f, 0.f}, {270.f, 150.f}), "0", 84.f, kWhite);
+    Text& multiplied = UiFactory::Label(engine, bonus.gameObject(), "ShowMultiplyerText", kShowMultiplyerText,
+                                        "0", 84.f, kWhite);
     multiplied.bold = true;
     multiplied.display = true;
     multiplied.alignment = TextAlignment::Left;
@@ -137,17 +146,15 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
     multiplied.outlineWidth = 3.f;
     multiplied.outlineColor = glm::vec4(0.1f, 0.35f, 0.18f, 1.f);
     Text& claim =
-        UiFactory::Label(engine, bonus.gameObject(), "ClaimText",
-                         UiRect::At({1.f, 0.5f}, {-150.f, 0.f}, {220.f, 150.f}), "CLAIM", 62.f, kWhite);
+        UiFactory::Label(engine, bonus.gameObject(), "ClaimText", kClaimText, "CLAIM", 62.f, kWhite);
     claim.bold = true;
     claim.display = true;
     AdBadge(engine, bonus.gameObject());
     Pulse(bonus.gameObject(), 1.05f, 1.4f);
 
     // Try the next character after an ad, and go on to the next level.
-    auto& offer =
-        UiFactory::Image(engine, c, "TryFrame", UiRect::At({0.5f, 0.f}, {-250.f, 400.f}, {230.f, 230.f}),
-                         glm::vec4(0.86f, 0.9f, 1.f, 1.f), SpriteShape::Circle);
+    auto& offer = UiFactory::Image(engine, c, "TryFrame", kTryFrame, glm::vec4(0.86f, 0.9f, 1.f, 1.f),
+                                   SpriteShape::Circle);
     offer.outlineWidth = 8.f;
     offer.outlineColor = kPurple;
     offer.raycastTarget = false;
@@ -155,16 +162,13 @@ WinPanelParts BuildWinPanel(Engine& engine, GameObject& canvas, int maxLevel) {
         CharacterPortrait::Create(engine, offer.gameObject(), "TryPortrait", UiRect::Stretch(), 200.f, 1);
     portrait.source = &offer;
     auto& tryButton =
-        BigButton(engine, c, "PlayerUnlockButton", UiRect::At({0.5f, 0.f}, {130.f, 400.f}, {440.f, 160.f}),
-                  kPurple, "TRY IT", 64.f);
+        BigButton(engine, c, "PlayerUnlockButton", kPlayerUnlockButton, kPurple, "TRY IT", 64.f);
     AdBadge(engine, tryButton.gameObject());
     Text& tryHint =
-        UiFactory::Label(engine, c, "TryHint", UiRect::At({0.5f, 0.f}, {130.f, 520.f}, {440.f, 48.f}),
-                         "Play the next level as a new hero", 34.f, kMuted);
+        UiFactory::Label(engine, c, "TryHint", kTryHint, "Play the next level as a new hero", 34.f, kMuted);
     (void)tryHint;
 
-    auto& noThanks = TextButton(engine, c, "NoThanksButton",
-                                UiRect::At({0.5f, 0.f}, {0.f, 160.f}, {520.f, 110.f}), "No, thanks");
+    auto& noThanks = TextButton(engine, c, "NoThanksButton", kNoThanksButton, "No, thanks");
 
     // Leaving a won level without an ad shows an interstitial on the way to the menu, after every
     // other level (the even level counts), so a player who wins quickly is not met with one each time.

@@ -50,7 +50,7 @@ struct UiPlace {
         return {static_cast<float>(i % 3) * 0.5f, 1.f - static_cast<float>(i / 3) * 0.5f};
     }
     // The same box moved by `by`, for rows of a repeated pattern.
-    constexpr UiPlace Moved(glm::vec2 by) const { return {anchor, offset + by, size, pivot}; }
+    UiPlace Moved(glm::vec2 by) const { return {anchor, offset + by, size, pivot}; }
     operator UiRect() const { return UiRect::At(Point(anchor), offset, size, pivot); }
 };
 
