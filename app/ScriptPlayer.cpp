@@ -354,11 +354,22 @@ std::optional<float> ScriptPlayer::FrameSeconds(long long frame) const {
 void ScriptPlayer::BeforeFrame() {
     if (m_failed || m_wait > 0 || !givesFrameTimes())
         return;
+    auto isKind = [this](size_t at, ScriptCommand::Kind kind) {
+        return at < m_commands.size() && m_commands[at].kind == kind;
+    };
     size_t next = m_next;
-    while (next < m_commands.size() && (m_commands[next].kind == ScriptCommand::Kind::FrameTimes ||
-                                        m_commands[next].kind == ScriptCommand::Kind::Clock ||
-                                        m_commands[next].kind == ScriptCommand::Kind::ScreenSize))
-        ++next;
+    for (;;) {
+        while (isKind(next, ScriptCommand::Kind::FrameTimes) || isKind(next, ScriptCommand::Kind::Clock) ||
+               isKind(next, ScriptCommand::Kind::ScreenSize))
+            ++next;
+        // The app went away or came back between frames, as the window heard it, before this frame
+        // chose whether the game is held.
+        if (!isKind(next, ScriptCommand::Kind::Background) && !isKind(next, ScriptCommand::Kind::Foreground))
+            break;
+        m_next = next + 1;
+        Run(m_commands[next]);
+        next = m_next;
+    }
     if (next >= m_commands.size() || m_commands[next].kind != ScriptCommand::Kind::Back)
         return;
     // A window hears Back between frames, before the next one takes what was posted to it.

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Screen.h"
 
@@ -82,6 +83,15 @@ void InputRecorder::WriteLine(int frame, const std::vector<std::string>& command
     m_commands += static_cast<int>(commands.size());
 }
 
+void InputRecorder::WriteBetweenFrames(int frame, const std::string& command) {
+    Flush();
+    if (frame > m_nextFrame)
+        Put(fmt::format("wait {}\n", frame - m_nextFrame));
+    m_nextFrame = std::max(frame, m_nextFrame);
+    Put(fmt::format("{}  # before frame {}\n", command, m_nextFrame));
+    ++m_commands;
+}
+
 void InputRecorder::WriteClock() {
     // The device clock when the game started: now, less the game's real time since.
     using namespace std::chrono;
@@ -116,6 +126,12 @@ void InputRecorder::AfterFrame(int frame) {
         const glm::vec2 r = Screen::ToScreenOfSize(p, m_screen);
         return fmt::format("{} {}", r.x, r.y);
     };
+    // The app went to the background or came back before this frame, where the window heard it:
+    // a line of its own that takes no frame, which a replay plays before the frame.
+    if (const bool away = AppLifecycle::inBackground(); away != m_background) {
+        m_background = away;
+        WriteBetweenFrames(frame, away ? "background" : "foreground");
+    }
     // Everything this frame did, in order, goes on one line: the frame's commands share it.
     std::vector<std::string> line;
     // Back is handled as the window reads it, before the frame's input is applied.

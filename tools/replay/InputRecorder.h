@@ -40,6 +40,8 @@ private:
     void WriteLine(int frame, const std::vector<std::string>& commands);
     // A `now` line: when the device clock started, so a replay's clock reads the same.
     void WriteClock();
+    // A command that takes no frame of its own, run before `frame`.
+    void WriteBetweenFrames(int frame, const std::string& command);
 
     void Put(const std::string& text);
 
@@ -55,6 +57,8 @@ private:
     bool m_moved = false;
     std::string m_lastPoint;
     long long m_backPresses = 0;
+    // Whether the app was in the background after the last frame written.
+    bool m_background = false;
     // Deltas of the frames since the last `dt` line, and the first of those frames.
     std::vector<float> m_times;
     int m_timesFrom = 1;

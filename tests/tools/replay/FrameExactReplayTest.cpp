@@ -243,5 +243,31 @@ TEST_F(FrameExactReplay, TheAdNetworksAnswerInTheRecordedFrames) {
                              "ad_closed", "analytics", "store"});
 }
 
+// The window minimised mid-chase and restored: the frames away are held in the recording as in
+// its replays, and the recording says when the app went and came back.
+TEST_F(FrameExactReplay, AMinimisedWindowIsHeldInTheReplayAsItWasRecorded) {
+    const fs::path recording = m_dir / "play.txt";
+    const Replayed recorded = Record(recording, m_dir / "recorded.png", [](int frame) {
+        Play(frame);
+        if (frame == 60)
+            PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+        else if (frame == 100)
+            PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    });
+    int away = 0, back = 0;
+    for (const auto& line : recorded.Lines({"app_hold"}))
+        if (line["reason"] == "background")
+            (line["held"] == true ? away : back) = line["frame"].get<int>();
+    ASSERT_GT(away, 0) << "the minimised window did not hold the game";
+    ASSERT_GT(back, away);
+    // Heard between frames: the trace gives the frame before, the recording the frame it comes before.
+    const std::string text = test::ReadFile(recording);
+    EXPECT_NE(text.find("background  # before frame " + std::to_string(away + 1) + "\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("foreground  # before frame " + std::to_string(back + 1) + "\n"), std::string::npos)
+        << text;
+    ExpectReplaysAsRecorded(recorded, recording, {"kill", "shot", "coins", "app_hold", "scene_loaded"});
+}
+
 } // namespace
 } // namespace qs
