@@ -1,7 +1,9 @@
 #include "content/screens/MenuDecor.h"
 
 #include "content/screens/ScreenKit.h"
+#include "engine/render/CameraMath.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/Screen.h"
 #include "engine/view/MeshFilter.h"
 #include "engine/view/MeshRenderer.h"
 #include "game/shell/MatOffset.h"
@@ -66,10 +68,36 @@ MeshRenderer& Piece(Engine& engine, const std::string& name, MeshPtr mesh, glm::
     return renderer;
 }
 
-// A canvas position of the reference screen as a world position at `depth`.
-glm::vec3 World(glm::vec2 canvas, float depth) {
-    return {(canvas.x - 540.f) / kMenuWorldScale, (canvas.y - 960.f) / kMenuWorldScale, depth};
-}
+// The menu's canvas on the screen as it is: its size and its safe area, in canvas units.
+struct MenuCanvas {
+    glm::vec2 size{1080.f, 1920.f};
+    Rect safe{0.f, 0.f, 1080.f, 1920.f};
+
+    static MenuCanvas Now() {
+        const Rect pixels = Screen::SafeRect();
+        CanvasData data;
+        data.scaling = CanvasScaling::Expand;
+        data.fitArea = {pixels.width, pixels.height};
+        const float scale = CameraMath::CanvasScale(Screen::size(), data);
+        MenuCanvas c;
+        c.size = Screen::size() / scale;
+        c.safe = {pixels.x / scale, pixels.y / scale, pixels.width / scale, pixels.height / scale};
+        return c;
+    }
+    // A canvas point as a world position at `depth`: the camera looks at the canvas's centre.
+    glm::vec3 World(glm::vec2 canvas, float depth) const {
+        return {(canvas.x - size.x * 0.5f) / kMenuWorldScale, (canvas.y - size.y * 0.5f) / kMenuWorldScale, depth};
+    }
+    // A point of the reference screen that hangs from the safe area's centre.
+    glm::vec2 FromCentre(glm::vec2 reference) const {
+        return glm::vec2(safe.x + safe.width * 0.5f, safe.y + safe.height * 0.5f) + reference -
+               glm::vec2(540.f, 960.f);
+    }
+    // A point of the reference screen that hangs from the safe area's foot.
+    glm::vec2 FromBottom(glm::vec2 reference) const {
+        return {safe.x + safe.width * 0.5f + reference.x - 540.f, safe.y + reference.y};
+    }
+};
 
 glm::vec4 Alpha(glm::vec4 color, float alpha) {
     return {color.r, color.g, color.b, alpha};
@@ -79,8 +107,10 @@ glm::vec4 Alpha(glm::vec4 color, float alpha) {
 
 void MenuDecor(Engine& engine, Camera& camera, UiImage& backdrop, glm::vec2 emblemCentre,
                glm::vec2 ribbonCentre) {
-    // The camera clears to the backdrop's colour; the backdrop itself steps aside.
-    camera.orthographicSize = 960.f / kMenuWorldScale;
+    // The camera clears to the backdrop's colour; the backdrop itself steps aside. It frames the
+    // canvas as the screen's shape has it, so the world lines up with the buttons on every shape.
+    const MenuCanvas canvas = MenuCanvas::Now();
+    camera.orthographicSize = canvas.size.y * 0.5f / kMenuWorldScale;
     camera.transform().SetLocalPosition({0.f, 0.f, 0.f});
     camera.farClipPlane = 60.f;
     backdrop.color.a = 0.f;
@@ -89,14 +119,16 @@ void MenuDecor(Engine& engine, Camera& camera, UiImage& backdrop, glm::vec2 embl
         if (GameObject* g = engine.Find(name + glow))
             g->SetActive(false);
     // The same lamps, in the world.
-    Piece(engine, "MenuGlowTop", Disc(450.f / kMenuWorldScale), World({1000.f, 1760.f}, kGlowDepth),
-          Alpha(kDusk, 0.9f));
-    Piece(engine, "MenuGlowBottom", Disc(550.f / kMenuWorldScale), World({60.f, 220.f}, kGlowDepth),
+    Piece(engine, "MenuGlowTop", Disc(450.f / kMenuWorldScale),
+          canvas.World(canvas.size - glm::vec2(80.f, 160.f), kGlowDepth), Alpha(kDusk, 0.9f));
+    Piece(engine, "MenuGlowBottom", Disc(550.f / kMenuWorldScale), canvas.World({60.f, 220.f}, kGlowDepth),
           Alpha(kDusk, 0.7f));
+    const glm::vec2 ribbonAt = canvas.FromBottom(ribbonCentre);
+    const glm::vec2 emblemAt = canvas.FromCentre(emblemCentre);
 
     // A ribbon of soft diagonal stripes, always sliding sideways.
     auto& ribbon = Piece(engine, "MenuRibbon", Primitives::Quad({11.6f, 3.1f}),
-                         World(ribbonCentre, kRibbonDepth), Alpha(kDusk, 0.75f));
+                         canvas.World(ribbonAt, kRibbonDepth), Alpha(kDusk, 0.75f));
     ribbon.material.pattern = MeshPattern::DiagonalStripes;
     ribbon.material.patternColor = glm::vec4(0.2f, 0.24f, 0.4f, 0.75f);
     ribbon.material.patternScale = 1.4f;
@@ -106,7 +138,7 @@ void MenuDecor(Engine& engine, Camera& camera, UiImage& backdrop, glm::vec2 embl
     for (float edge : {-1.f, 1.f})
         Piece(engine, edge < 0.f ? "MenuRibbonEdgeLow" : "MenuRibbonEdgeHigh",
               Primitives::Quad({11.6f, 0.07f}),
-              World(ribbonCentre + glm::vec2(0.f, edge * 155.f), kRibbonDepth - 1.f), Alpha(kGold, 0.55f));
+              canvas.World(ribbonAt + glm::vec2(0.f, edge * 155.f), kRibbonDepth - 1.f), Alpha(kGold, 0.55f));
 
     // Two sunbursts behind the emblem, turning slowly against each other.
     struct Burst {
@@ -119,7 +151,7 @@ void MenuDecor(Engine& engine, Camera& camera, UiImage& backdrop, glm::vec2 embl
     for (Burst b :
          {Burst{"MenuSunburst", 340.f, 16, 0.1f, 9.f}, Burst{"MenuSunburstInner", 290.f, 12, 0.08f, -14.f}}) {
         auto& burst = Piece(engine, b.name, Sunburst(b.radius / kMenuWorldScale, b.rays, 0.42f),
-                            World(emblemCentre, kSunburstDepth), Alpha(kGold, b.alpha));
+                            canvas.World(emblemAt, kSunburstDepth), Alpha(kGold, b.alpha));
         auto& rotate = burst.gameObject().AddComponent<Rotate>();
         rotate.speed = b.speed;
         rotate.direction = Rotate::Direction::Z;

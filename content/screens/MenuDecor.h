@@ -14,7 +14,8 @@ inline constexpr float kMenuWorldScale = 100.f;
 
 // Builds the decoration and takes the backdrop's own colour and glows into the world, so the
 // decoration shows through the canvas. `emblemCentre` and `ribbonCentre` are canvas positions
-// from the bottom-left of the reference screen.
+// from the bottom-left of the reference screen; on another shape the emblem keeps its place from the
+// safe area's centre and the ribbon from its foot, as the menu's buttons do.
 void MenuDecor(Engine& engine, Camera& camera, UiImage& backdrop, glm::vec2 emblemCentre,
                glm::vec2 ribbonCentre);
 
