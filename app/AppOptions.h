@@ -21,6 +21,9 @@ struct AppOptions {
     int width = 0;
     int height = 0;
     std::string screenshot;
+    // Before this frame the window's GL context is destroyed and the renderer rebuilt in a new one
+    // (--drop-gl-context-at, a debugging option); 0 never.
+    int dropGlContextAtFrame = 0;
     // The headless screen in pixels (--screen); 0 takes a script's `screen` line, else 540 x 960.
     int screenWidth = 0;
     int screenHeight = 0;

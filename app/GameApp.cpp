@@ -296,6 +296,7 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
     PlatformRunOptions run;
     run.frames = options.frames;
     run.screenshot = options.screenshot;
+    run.dropGlContextAtFrame = options.dropGlContextAtFrame;
     // A recording replays headless on the shape it was made on.
     if (options.screenWidth > 0 && options.screenHeight > 0)
         run.screen = {static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)};

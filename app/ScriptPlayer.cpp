@@ -101,6 +101,33 @@ bool ReadPoint(ParseContext& p) {
     return true;
 }
 
+// `finger ID down X Y`, `finger ID move X Y`, `finger ID up`, or `finger cancel` for every finger.
+bool ReadFinger(ParseContext& p) {
+    ScriptCommand& c = p.command;
+    const std::optional<std::string> first = NextWord(p.words);
+    if (first == "cancel") {
+        c.touch = ScriptCommand::Touch::Cancel;
+        return true;
+    }
+    const std::optional<long long> id = ReadNumber<long long>(first);
+    if (!id) {
+        p.what = "expected a finger number or cancel after finger";
+        return false;
+    }
+    c.finger = *id;
+    const std::optional<std::string> action = NextWord(p.words);
+    if (action == "down" || action == "move") {
+        c.touch = action == "down" ? ScriptCommand::Touch::Down : ScriptCommand::Touch::Move;
+        return ReadPoint(p);
+    }
+    if (action == "up") {
+        c.touch = ScriptCommand::Touch::Up;
+        return true;
+    }
+    p.what = "expected down X Y, move X Y or up after finger " + std::to_string(*id);
+    return false;
+}
+
 bool ReadFrameCount(ParseContext& p) {
     const std::optional<int> frames = ReadNumber<int>(NextWord(p.words));
     if (!frames || *frames < 0) {
@@ -189,6 +216,7 @@ constexpr Verb kVerbs[] = {
     {"press", ScriptCommand::Kind::Press, ReadPoint, true, false},
     {"move", ScriptCommand::Kind::Move, ReadPoint, true, false},
     {"release", ScriptCommand::Kind::Release, nullptr, true, false},
+    {"finger", ScriptCommand::Kind::Finger, ReadFinger, false, false},
     {"wait", ScriptCommand::Kind::Wait, ReadFrameCount, false, false},
     {"hold", ScriptCommand::Kind::Wait, ReadFrameCount, false, false},
     {"click", ScriptCommand::Kind::Click, ReadButtonName, false, true},
@@ -421,6 +449,7 @@ std::string ScriptPlayer::Blocker(const ScriptCommand& c, std::string& reason) c
     switch (c.kind) {
     case ScriptCommand::Kind::Press:
     case ScriptCommand::Kind::Move:
+    case ScriptCommand::Kind::Finger:
         if (!Engine::hasCurrent() || !Engine::current().scenes().GetActiveScene().IsValid())
             return "no scene is active";
         if (c.world && !Camera::main())
@@ -473,6 +502,36 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const ScriptCommand& c) {
         m_pressed = false;
         Trace::Emit("input_release");
         return Outcome::NextFrame;
+    case ScriptCommand::Kind::Finger: {
+        Touchscreen& touch = InputSystem::current().touchscreen();
+        Vector2 p = c.world ? Vector2(Camera::main()->WorldToScreenPoint(c.point))
+                            : Screen::FromReference(Vector2(c.point));
+        nlohmann::json fields = {{"finger", c.finger}};
+        switch (c.touch) {
+        case ScriptCommand::Touch::Down:
+            touch.FingerDown(c.finger, p);
+            break;
+        case ScriptCommand::Touch::Move:
+            touch.FingerMove(c.finger, p);
+            break;
+        case ScriptCommand::Touch::Up:
+            // A lifted finger leaves where it last was.
+            touch.FingerUp(c.finger, touch.FingerAt(c.finger));
+            break;
+        case ScriptCommand::Touch::Cancel:
+            touch.CancelFingers();
+            fields = nlohmann::json::object();
+            break;
+        }
+        if (c.touch == ScriptCommand::Touch::Down || c.touch == ScriptCommand::Touch::Move) {
+            fields["x"] = p.x;
+            fields["y"] = p.y;
+        }
+        static constexpr const char* kEvents[] = {"input_finger_down", "input_finger_move", "input_finger_up",
+                                                  "input_finger_cancel"};
+        Trace::Emit(kEvents[static_cast<int>(c.touch)], std::move(fields));
+        return Outcome::NextFrame;
+    }
     case ScriptCommand::Kind::Wait:
         m_wait = c.frames > 0 ? c.frames - 1 : 0;
         return c.frames == 0 ? Outcome::Next : Outcome::NextFrame;

@@ -19,6 +19,7 @@ struct ScriptCommand {
         Press,
         Move,
         Release,
+        Finger,
         Wait,
         Click,
         Ads,
@@ -29,12 +30,17 @@ struct ScriptCommand {
         Foreground,
         ScreenSize,
     };
+    // What a `finger` command does with its finger.
+    enum class Touch { Down, Move, Up, Cancel };
     Kind kind = Kind::Wait;
     // Screen pixels from the bottom-left, or a world point when `world` is set; ScreenSize: the
     // screen's width and height.
     Vector3 point{0.f};
     bool world = false;
     int frames = 0;
+    // Finger: which finger (any whole number a touch screen may give it) and what it does.
+    long long finger = 0;
+    Touch touch = Touch::Down;
     std::string name;
     // FrameTimes: deltas in seconds for the frames that follow the ones already given, each with
     // how many frames in a row take it.

@@ -39,7 +39,7 @@ std::optional<T> ParseWhole(const std::string& name, const std::string& text, T 
 int main(int argc, char** argv) {
     qs::AppOptions options;
     CLI::App cli{"Quietstep: a one-finger stealth game"};
-    std::string frames, seed, scene, width, height;
+    std::string frames, seed, scene, width, height, dropContext;
     cli.add_flag("--headless", options.headless, "Run the game loop without a window, 1/60 s per frame");
     cli.add_option("--frames", frames, "Frames to run, then quit (needed headless)");
     cli.add_option("--seed", seed,
@@ -103,6 +103,10 @@ int main(int argc, char** argv) {
     cli.add_option("--record", record,
                    "Write the pointer input, with every frame's time, to this file as an input script that "
                    "--script replays frame for frame (see docs/script.md)");
+    // For trying by hand what a phone does to the GL context when its surface goes; not in --help.
+    cli.add_option("--drop-gl-context-at", dropContext,
+                   "Destroy the GL context before frame N and rebuild the renderer in a new one")
+        ->group("");
     CLI11_PARSE(cli, argc, argv);
     if (check->count() > 0)
         return qs::LevelCheckCommand::Run(checkLevels, std::cout);
@@ -122,6 +126,7 @@ int main(int argc, char** argv) {
     whole("--scene", scene, 0, kIntMax, options.scene);
     whole("--width", width, 90, 8192, options.width);
     whole("--height", height, 160, 8192, options.height);
+    whole("--drop-gl-context-at", dropContext, 1, kIntMax, options.dropGlContextAtFrame);
     if (!screen.empty() && error.empty()) {
         const size_t x = screen.find('x');
         if (!options.headless)
@@ -163,6 +168,8 @@ int main(int argc, char** argv) {
     }
     if (error.empty() && !options.now.empty())
         qs::DeviceClock::Parse(options.now, error);
+    if (error.empty() && options.dropGlContextAtFrame > 0 && options.headless)
+        error = "--drop-gl-context-at: the headless run has no GL context; leave out --headless";
     if (error.empty() && !options.screenshot.empty()) {
         if (options.headless)
             error = "--screenshot: the headless run draws nothing; leave out --headless to take a screenshot";

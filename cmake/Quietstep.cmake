@@ -12,6 +12,10 @@ if(QS_WERROR)
     list(APPEND QS_WARNINGS -Werror)
 endif()
 
+# A multiply and an add are never fused into one instruction: ARM64 fuses them by default and x86-64's
+# baseline cannot, so unfused arithmetic is what makes a recording replay to the bit on both.
+add_compile_options(-ffp-contract=off)
+
 macro(qs_add_optional_subdirectory dir)
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
         add_subdirectory(${dir})

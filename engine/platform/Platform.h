@@ -31,6 +31,9 @@ struct PlatformRunOptions {
     int frames = 0;
     // A PNG of the last frame (window only, with frames).
     std::string screenshot;
+    // Before this frame (from 1) the window's GL context is destroyed and a new one made, as a phone
+    // does when its surface goes, and the renderer rebuilds in it (window only; 0 never).
+    int dropGlContextAtFrame = 0;
     // The headless screen in pixels; none gives the reference size. A window's screen is its own.
     glm::vec2 screen{0.f, 0.f};
     // Simulated insets of the screen's edges, in its pixels; a device's own are used where it

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/AppHold.h"
 #include "engine/platform/AppLifecycle.h"
@@ -17,6 +18,15 @@
 #include <thread>
 
 namespace qs {
+
+namespace {
+
+void RestoreRenderer(GlesRenderer& renderer) {
+    bool restored = renderer.RestoreContext();
+    Trace::Emit("gl_context_restored", {{"ok", restored}});
+}
+
+} // namespace
 
 int SdlPlatform::Run(Engine& engine, const PlatformRunOptions& options, const FrameHooks& hooks) {
     // The font atlas loads while the window and its GL context are made.
@@ -66,6 +76,8 @@ int SdlPlatform::Run(Engine& engine, const PlatformRunOptions& options, const Fr
                 Application::PressBack();
                 break;
             case WindowEventType::FocusLost:
+                // A window that lost the focus has lost the fingers on it too.
+                input.touchscreen().CancelFingers();
                 focused = false;
                 Application::SetFocused(false);
                 AppHold::SyncAudio();
@@ -77,6 +89,7 @@ int SdlPlatform::Run(Engine& engine, const PlatformRunOptions& options, const Fr
                 AppHold::SyncAudio();
                 break;
             case WindowEventType::Background:
+                input.touchscreen().CancelFingers();
                 AppLifecycle::EnterBackground();
                 break;
             case WindowEventType::Foreground:
@@ -90,9 +103,19 @@ int SdlPlatform::Run(Engine& engine, const PlatformRunOptions& options, const Fr
                     input.mouse().SetButton(MouseButton::Left, e.type == WindowEventType::PointerDown);
                 break;
             case WindowEventType::TouchDown:
+                input.touchscreen().FingerDown(e.pointerId, e.position);
+                break;
             case WindowEventType::TouchMove:
+                input.touchscreen().FingerMove(e.pointerId, e.position);
+                break;
             case WindowEventType::TouchUp:
-                input.touchscreen().SetTouch(e.type != WindowEventType::TouchUp, e.position);
+                input.touchscreen().FingerUp(e.pointerId, e.position);
+                break;
+            case WindowEventType::TouchCancel:
+                input.touchscreen().CancelFingers();
+                break;
+            case WindowEventType::ContextReset:
+                RestoreRenderer(*renderer);
                 break;
             case WindowEventType::Resized:
                 break;
@@ -110,6 +133,11 @@ int SdlPlatform::Run(Engine& engine, const PlatformRunOptions& options, const Fr
         std::optional<float> given = hooks.frameSeconds ? hooks.frameSeconds(frame + 1) : std::nullopt;
         if (hooks.beforeFrame)
             hooks.beforeFrame(frame + 1);
+        if (frame + 1 == options.dropGlContextAtFrame) {
+            Log::Debug("window: dropping the GL context before frame {}", frame + 1);
+            if (window->ReplaceContext())
+                RestoreRenderer(*renderer);
+        }
         // A game without focus is paused: no game time passes.
         engine.Frame(given ? *given : focused ? dt : 0.f);
         ++frame;

@@ -116,6 +116,10 @@ struct GlesRenderer::Impl {
     // World units to pixels at the camera this frame, for choosing how finely round parts are drawn.
     float pixelsPerUnit = 0.f;
 
+    // Every GPU object is made here (the fog programs and the meshes' buffers when first needed) and
+    // forgotten in ForgetGpuObjects, so a lost context can be replaced without a trace of the old one.
+    bool MakeGpuObjects();
+    void ForgetGpuObjects();
     const GpuMesh* Prepare(const MeshPtr& data);
     bool BuildFogPrograms();
     void BatchMeshes(const RenderFrame& frame, bool shadows);
@@ -148,26 +152,42 @@ std::unique_ptr<GlesRenderer> GlesRenderer::Create(Window& window, const GlesRen
     std::unique_ptr<GlesRenderer> renderer(new GlesRenderer(window));
     Impl& impl = *renderer->m_impl;
     impl.desktop = desktop;
-    using namespace GlesShaders;
-    if (!impl.mesh.Build(desktop, "mesh", {kMeshVertex}, {kMeshFragment}) ||
-        !impl.patterned.Build(desktop, "patterned mesh", {kPatternDefine, kMeshVertex},
-                              {kPatternDefine, kMeshFragment}) ||
-        !impl.shadow.Build(desktop, "shadow", {kShadowVertex}, {kShadowFragment}) ||
-        !impl.effect.Build(desktop, "effect", {kEffectVertex}, {kShapes, kEffectFragment}) ||
-        !impl.ui.Build(desktop, "ui", {kUiVertex}, {kShapes, kUiFragment}) ||
-        !impl.text.Build(desktop, "text", {kTextVertex}, {kTextFragment}) ||
-        !impl.area.Build(desktop, "area", {kAreaVertex}, {kAreaFragment})) {
+    // Text is not essential to a frame: without fonts the game still draws, only silently.
+    impl.font = fonts ? fonts->Take() : nullptr;
+    if (!impl.font) {
+        impl.font = std::make_unique<FontAtlas>();
+        impl.font->Load(options.regularFont, options.boldFont, options.displayFont, 0, options.fontCache);
+    }
+    if (!impl.MakeGpuObjects()) {
         return nullptr;
     }
+    Log::Debug("render: {} on {}", version, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return renderer;
+}
 
-    for (DynamicBuffer* buffer : {&impl.effects, &impl.glyphs}) {
+// Everything the renderer keeps on the GPU, made in the current context: at the start, and again
+// in the new context that replaces a lost one. The font atlas's pixels stay in memory for that.
+bool GlesRenderer::Impl::MakeGpuObjects() {
+    using namespace GlesShaders;
+    if (!mesh.Build(desktop, "mesh", {kMeshVertex}, {kMeshFragment}) ||
+        !patterned.Build(desktop, "patterned mesh", {kPatternDefine, kMeshVertex},
+                         {kPatternDefine, kMeshFragment}) ||
+        !shadow.Build(desktop, "shadow", {kShadowVertex}, {kShadowFragment}) ||
+        !effect.Build(desktop, "effect", {kEffectVertex}, {kShapes, kEffectFragment}) ||
+        !ui.Build(desktop, "ui", {kUiVertex}, {kShapes, kUiFragment}) ||
+        !text.Build(desktop, "text", {kTextVertex}, {kTextFragment}) ||
+        !area.Build(desktop, "area", {kAreaVertex}, {kAreaFragment})) {
+        return false;
+    }
+
+    for (DynamicBuffer* buffer : {&effects, &glyphs}) {
         glGenVertexArrays(1, &buffer->vao);
         glGenBuffers(1, &buffer->vbo);
         glGenBuffers(1, &buffer->ibo);
         glBindVertexArray(buffer->vao);
         glBindBuffer(GL_ARRAY_BUFFER, buffer->vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer->ibo);
-        if (buffer == &impl.effects) {
+        if (buffer == &effects) {
             constexpr auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
             Attribute(0, 3, stride, offsetof(EffectVertex, position));
             Attribute(1, 2, stride, offsetof(EffectVertex, uv));
@@ -178,28 +198,22 @@ std::unique_ptr<GlesRenderer> GlesRenderer::Create(Window& window, const GlesRen
             Attribute(1, 2, 4 * sizeof(float), 2 * sizeof(float));
         }
     }
-    glGenBuffers(1, &impl.instanceVbo);
+    glGenBuffers(1, &instanceVbo);
     const float corners[] = {0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 1.f};
-    glGenVertexArrays(1, &impl.uiVao);
-    glGenBuffers(1, &impl.uiVbo);
-    glBindVertexArray(impl.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, impl.uiVbo);
+    glGenVertexArrays(1, &uiVao);
+    glGenBuffers(1, &uiVbo);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     Attribute(0, 2, 2 * sizeof(float), 0);
     glBindVertexArray(0);
 
-    // Text is not essential to a frame: without fonts the game still draws, only silently.
-    impl.font = fonts ? fonts->Take() : nullptr;
-    if (!impl.font) {
-        impl.font = std::make_unique<FontAtlas>();
-        impl.font->Load(options.regularFont, options.boldFont, options.displayFont, 0, options.fontCache);
-    }
-    if (impl.font->loaded()) {
-        glGenTextures(1, &impl.atlas);
-        glBindTexture(GL_TEXTURE_2D, impl.atlas);
+    if (font->loaded()) {
+        glGenTextures(1, &atlas);
+        glBindTexture(GL_TEXTURE_2D, atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, impl.font->size().x, impl.font->size().y, 0, GL_RED,
-                     GL_UNSIGNED_BYTE, impl.font->pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->size().x, font->size().y, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, font->pixels().data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -207,10 +221,39 @@ std::unique_ptr<GlesRenderer> GlesRenderer::Create(Window& window, const GlesRen
     }
     if (GLenum error = glGetError(); error != GL_NO_ERROR) {
         Log::Error("render: GL error 0x{:x} while setting up", error);
-        return nullptr;
+        return false;
     }
-    Log::Debug("render: {} on {}", version, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    return renderer;
+    return true;
+}
+
+// The names of a context that is gone mean nothing in its successor, and deleting them there could
+// delete the new context's own objects: they are dropped without a GL call.
+void GlesRenderer::Impl::ForgetGpuObjects() {
+    meshes.clear();
+    effects = {};
+    glyphs = {};
+    uiVao = uiVbo = atlas = instanceVbo = 0;
+    instanceBytes = 0;
+    for (GlProgram* program :
+         {&mesh, &patterned, &foggedMesh, &foggedPatterned, &shadow, &effect, &ui, &text, &area}) {
+        program->Forget();
+    }
+    fogPrograms = 0;
+}
+
+bool GlesRenderer::RestoreContext() {
+    m_impl->ForgetGpuObjects();
+    if (!glGetString(GL_VERSION)) {
+        Log::Error("render: no current GL context to rebuild the renderer in");
+        return false;
+    }
+    if (!m_impl->MakeGpuObjects()) {
+        Log::Error("render: cannot rebuild the renderer in the new GL context");
+        return false;
+    }
+    ++m_contextsRestored;
+    Log::Debug("render: every GPU object made again in a new GL context");
+    return true;
 }
 
 GlesRenderer::~GlesRenderer() {

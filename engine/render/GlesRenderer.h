@@ -51,6 +51,15 @@ public:
     glm::ivec2 screenSize() const override;
     int frameCount() const override { return m_frameCount; }
 
+    // The window's GL context is a new one (a phone destroyed the old with its surface, and SDL made
+    // another; or Window::ReplaceContext did): every program, buffer and texture, the font atlas
+    // among them, is made again in it, and meshes upload again as they are next drawn, so the next
+    // frame is the picture the old context would have drawn. False, with an error line, when the
+    // new context cannot take them; the renderer then draws nothing until a context that can.
+    bool RestoreContext();
+    // How many times RestoreContext succeeded.
+    int contextsRestored() const { return m_contextsRestored; }
+
     const RenderStats& lastStats() const { return m_stats; }
     // What cannot be seen is left undrawn (the default); off, every mesh is drawn, as a picture to
     // compare with.
@@ -66,6 +75,7 @@ private:
     std::unique_ptr<Impl> m_impl;
     RenderStats m_stats;
     int m_frameCount = 0;
+    int m_contextsRestored = 0;
 };
 
 } // namespace qs

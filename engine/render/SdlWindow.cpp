@@ -20,6 +20,8 @@ int g_sdlUsers = 0;
 bool AcquireSdl() {
     if (g_sdlUsers == 0) {
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // Touches come as finger events only, never a second time as the mouse.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             Log::Error("window: cannot start the video system: {}", SDL_GetError());
             return false;
@@ -108,6 +110,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options) {
     std::unique_ptr<SdlWindow> window(new SdlWindow());
     window->m_aspect = options.aspect > 0.f ? options.aspect : 9.f / 16.f;
     window->m_mode = options.mode;
+    window->m_vsync = options.vsync;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options.mode == WindowMode::Fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -192,6 +195,25 @@ void SdlWindow::FitFrameOnScreen(const WindowOptions& options) {
                fitted.size.x, fitted.size.y);
 }
 
+bool Window::ReplaceContext() {
+    Log::Error("window: this window cannot replace its GL context");
+    return false;
+}
+
+bool SdlWindow::ReplaceContext() {
+    SDL_GL_MakeCurrent(m_window, nullptr);
+    SDL_GL_DeleteContext(m_context);
+    SetContextAttributes(m_gles);
+    m_context = SDL_GL_CreateContext(m_window);
+    if (!m_context) {
+        Log::Error("window: cannot make a new GL context: {}", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(m_window, m_context);
+    SDL_GL_SetSwapInterval(m_vsync == VSync::On ? 1 : 0);
+    return true;
+}
+
 void SdlWindow::SwapBuffers() {
     SDL_GL_SwapWindow(m_window);
 }
@@ -253,6 +275,12 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<WindowEvent>& out)
         break;
     case SDL_APP_DIDENTERFOREGROUND:
         out.push_back({WindowEventType::Foreground});
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        // On Android SDL makes a new context itself once the old one is found lost on resume.
+        if (SDL_GLContext current = SDL_GL_GetCurrentContext())
+            m_context = current;
+        out.push_back({WindowEventType::ContextReset});
         break;
     case SDL_KEYDOWN: {
         SDL_Scancode key = event.key.keysym.scancode;

@@ -41,6 +41,7 @@ public:
     glm::ivec2 drawableSize() const override { return m_drawableSize; }
     void SetMode(WindowMode mode) override;
     WindowMode mode() const override { return m_mode; }
+    bool ReplaceContext() override;
 
     // The screen's edges that the device covers (a notch, rounded corners, a gesture bar), in
     // game-screen pixels; none where the device does not say.
@@ -68,6 +69,7 @@ private:
     glm::ivec2 m_drawableSize{0, 0};
     WindowMode m_mode = WindowMode::Windowed;
     bool m_gles = true;
+    VSync m_vsync = VSync::On;
 };
 
 } // namespace qs

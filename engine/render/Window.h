@@ -25,6 +25,12 @@ enum class WindowEventType {
     TouchDown,
     TouchMove,
     TouchUp,
+    // A touch the system took back (SDL2 has no such event; a focus or surface lost with fingers
+    // down is turned into this): it ends without being a tap.
+    TouchCancel,
+    // The GL context is a new one, made by the platform after the old one was lost: the renderer
+    // must make its GPU objects again.
+    ContextReset,
 };
 
 struct WindowEvent {
@@ -50,6 +56,10 @@ public:
     glm::ivec2 screenSize() const { return drawableSize(); }
     virtual void SetMode(WindowMode mode) = 0;
     virtual WindowMode mode() const = 0;
+    // Destroys the GL context and makes a new one current in its place, as a phone does when the
+    // surface goes; what the old context held is gone. For trying the renderer's rebuild: false
+    // (with an error line) where the window cannot.
+    virtual bool ReplaceContext();
 };
 
 } // namespace qs

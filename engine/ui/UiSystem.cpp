@@ -200,7 +200,36 @@ void UiSystem::Take(InputSystem& devices, const InputControl& control, glm::vec2
     } else if (&control == &devices.touchscreen().position()) {
         m_pointer.touchPosition = value;
         m_pointer.touchLatest = true;
+    } else if (&control == &devices.touchscreen().cancel()) {
+        m_pointer.cancelling = value.x >= kInputPressPoint;
     }
+}
+
+bool UiSystem::TakeTapFinger(InputSystem& devices, const InputControl& control, glm::vec2 value) {
+    const Touchscreen& touch = devices.touchscreen();
+    if (&control == &touch.tapPosition()) {
+        m_tapPosition = value;
+        return true;
+    }
+    if (&control != &touch.tapPress())
+        return false;
+    GameObject* target = WidgetAt(m_tapPosition);
+    if (value.x >= kInputPressPoint) {
+        m_tapTarget = target;
+        if (Button* button = target ? Enabled<Button>(*target) : nullptr)
+            button->onPointerDown.Invoke();
+        return true;
+    }
+    GameObject* pressed = m_tapTarget.get();
+    m_tapTarget.Reset();
+    if (!pressed || pressed != target || m_pointer.cancelling)
+        return true;
+    m_eventSystem.SetSelectedGameObject(pressed);
+    if (auto* button = Enabled<Button>(*pressed))
+        button->Click();
+    else if (auto* toggle = Enabled<Toggle>(*pressed))
+        toggle->Click();
+    return true;
 }
 
 void UiSystem::BeginFrame() {
@@ -218,6 +247,8 @@ void UiSystem::BeginFrame() {
     if (input.updateCount() != m_inputUpdate) {
         m_inputUpdate = input.updateCount();
         for (const InputSystem::Change& change : input.appliedChanges()) {
+            if (TakeTapFinger(input, *change.control, change.value))
+                continue;
             Take(input, *change.control, change.value);
             bool down = m_pointer.down();
             if (down == m_pointerWasDown) {
@@ -269,7 +300,7 @@ void UiSystem::PointerUp(glm::vec2 point) {
     GameObject* target = m_pressTarget.get();
     SetButtonPressed(false);
     m_pressTarget.Reset();
-    if (!target || WidgetAt(point) != target)
+    if (!target || m_pointer.cancelling || WidgetAt(point) != target)
         return;
     m_eventSystem.SetSelectedGameObject(target);
     if (auto* button = Enabled<Button>(*target))

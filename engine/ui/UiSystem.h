@@ -115,6 +115,8 @@ private:
         glm::vec2 touchPosition{0.f};
         // The touch moved or pressed after the mouse did.
         bool touchLatest = false;
+        // The system is taking the touch back: a release now clicks nothing.
+        bool cancelling = false;
         bool down() const { return mouseDown || touchDown; }
         glm::vec2 point() const;
     };
@@ -124,6 +126,8 @@ private:
     void PointerDown(glm::vec2 point);
     void PointerHeld(glm::vec2 point);
     void PointerUp(glm::vec2 point);
+    // A second finger's touch, which only taps buttons and toggles: true when the change was one.
+    bool TakeTapFinger(InputSystem& devices, const InputControl& control, glm::vec2 value);
     void DragSlider(GameObject& object, glm::vec2 point);
     void SetButtonPressed(bool pressed);
 
@@ -136,6 +140,8 @@ private:
     // The input update whose changes were taken last, so an update is never taken twice.
     std::uint64_t m_inputUpdate = 0;
     Ref<GameObject> m_pressTarget;
+    Ref<GameObject> m_tapTarget;
+    glm::vec2 m_tapPosition{0.f};
     // Kept for their storage: the walks of the drawing, of a hit test and the canvases of a walk.
     mutable std::vector<Canvas*> m_drawCanvases;
     mutable std::vector<Node> m_drawNodes;

@@ -80,6 +80,20 @@ TEST_F(HeadlessRun, AChaseAroundTheWallWinsTheLevel) {
     EXPECT_EQ(jingles[0]["frame"], wins[0]["frame"]);
 }
 
+TEST_F(HeadlessRun, ASecondFingerDoesNotSteerAndACancelledTouchEndsTheHold) {
+    struct Case {
+        const char* script;
+        size_t kills;
+    } cases[] = {{"two_fingers_wall.txt", 1}, {"cancel_touch_wall.txt", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunResult run = Play("--frames 400 --level " + Level("test_wall.json") + " --script " + Script(c.script));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.Events("kill").size(), c.kills);
+        EXPECT_EQ(run.Events("input_finger_down").size(), c.kills ? 2u : 1u);
+    }
+}
+
 TEST_F(HeadlessRun, NextOnTheWinPanelClickedByNameLoadsTheFirstLevel) {
     RunResult run =
         Play("--frames 330 --level " + Level("test_wall.json") + " --script " + Script("win_then_next.txt"));

@@ -73,6 +73,12 @@ TEST(ScriptPlayer, BadLinesNameTheLineAndWhatIsWrong) {
         {"now", "line 1: expected the device clock's start, e.g. 2026-03-14T09:30:00Z"},
         {"now soon",
          "line 1: not a date and time, not \"soon\" (expected a date-time such as 2026-03-14T09:30:00)"},
+        {"finger", "line 1: expected a finger number or cancel after finger"},
+        {"finger thumb down 1 2", "line 1: expected a finger number or cancel after finger"},
+        {"finger 1 hover 1 2", "line 1: expected down X Y, move X Y or up after finger 1"},
+        {"finger 1 down 5", "line 1: expected two numbers (screen x y)"},
+        {"finger 1 up 5 5", "line 1: unexpected \"5\" at the end"},
+        {"finger cancel 2", "line 1: unexpected \"2\" at the end"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -99,6 +105,10 @@ TEST(ScriptPlayer, EveryCommandParsesFromItsDocumentedFormAndOnlyPointerOnesShar
         {"back", Kind::Back, true},
         {"dt 0.0166667*30 0.0171", Kind::FrameTimes, false},
         {"now 2026-05-02T10:00:00Z", Kind::Clock, false},
+        {"finger 1 down 183 673", Kind::Finger, false},
+        {"finger 2 move world 4 0 0", Kind::Finger, false},
+        {"finger 2 up", Kind::Finger, false},
+        {"finger cancel", Kind::Finger, false},
         {"screen 1080 2400", Kind::ScreenSize, false},
     };
     for (const Case& c : cases) {

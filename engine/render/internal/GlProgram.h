@@ -15,6 +15,11 @@ public:
     bool Build(bool desktop, const char* name, std::initializer_list<const char*> vertex,
                std::initializer_list<const char*> fragment);
     void Destroy();
+    // Drops the program without a GL call, for a context that is gone.
+    void Forget() {
+        m_id = 0;
+        m_uniforms.clear();
+    }
     void Use() const { glUseProgram(m_id); }
     // The renderer names uniforms with string literals, so a name is found by its address first
     // and by its text only the first time that address is seen.

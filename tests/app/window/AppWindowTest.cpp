@@ -199,6 +199,53 @@ TEST_F(AppWindow, TheScreenshotShowsTheLevelWhereTheCameraPutsIt) {
     }
 }
 
+// A phone destroys the GL context with its surface, and the renderer makes every GPU object again in
+// the new one. Played from one recording, the frame drawn first in a new context, and one drawn
+// many frames after it, are the pictures the old context would have drawn, to the pixel.
+TEST_F(AppWindow, AFrameDrawnInANewGlContextIsTheSamePictureToThePixel) {
+    fs::path script = dir / "walk.txt";
+    std::ofstream(script) << "dt 0.0166667*200\nwait 5\npress world -2 0 -4\nhold 10\nrelease\nwait 300\n";
+    struct Shot {
+        const char* name;
+        int frame;
+        int dropAt;
+    };
+    const Shot shots[] = {{"frame 40", 40, 0}, {"frame 40, new context before it", 40, 40},
+                          {"frame 90", 90, 0}, {"frame 90, new context before frame 20", 90, 20}};
+    std::vector<Png> pictures;
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        fs::path png = dir / ("shot" + std::to_string(pictures.size()) + ".png");
+        std::string args = "--mute --script " + script.string() + " --frames " + std::to_string(shot.frame) +
+                           " --screenshot " + png.string();
+        if (shot.dropAt)
+            args += " --drop-gl-context-at " + std::to_string(shot.dropAt);
+        RunResult run = Play(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        auto restored = run.Events("gl_context_restored");
+        ASSERT_EQ(restored.size(), shot.dropAt ? 1u : 0u) << run.output;
+        if (shot.dropAt) {
+            EXPECT_EQ(restored[0]["frame"], shot.dropAt - 1);
+            EXPECT_EQ(restored[0]["ok"], true);
+        }
+        pictures.emplace_back();
+        ASSERT_TRUE(pictures.back().Load(png)) << png;
+    }
+    for (size_t i : {size_t{1}, size_t{3}}) {
+        const Png &before = pictures[i - 1], &after = pictures[i];
+        ASSERT_EQ(after.width, before.width);
+        ASSERT_EQ(after.height, before.height);
+        size_t differing = 0;
+        for (size_t p = 0; p < before.rgb.size(); p += 3)
+            differing += !std::equal(&before.rgb[p], &before.rgb[p] + 3, &after.rgb[p]);
+        EXPECT_EQ(differing, 0u) << shots[i].name << ": pixels unlike the picture of the first context";
+    }
+    // The two frames differ, so the pictures compared are of a scene that moves, text and all.
+    EXPECT_NE(pictures[0].rgb, pictures[2].rgb);
+}
+
 // The path reads under a finger: a band well wider than a pencil line, and a ring, hollow in the
 // middle, where it ends.
 TEST_F(AppWindow, ThePathIsAWideLineWithARingWhereItEnds) {

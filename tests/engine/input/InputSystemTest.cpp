@@ -64,5 +64,69 @@ TEST(InputSystemTest, CurrentAlwaysExists) {
     EXPECT_EQ(&InputSystem::current(), &fallback);
 }
 
+
+namespace fingers {
+
+// One finger's step, applied with an input update of its own.
+struct Step {
+    enum Kind { Down, Move, Up, Cancel } kind;
+    int64_t finger;
+    glm::vec2 at{0.f};
+};
+
+TEST(TouchscreenFingers, OnlyThePrimaryFingerMovesAndPressesTheTouch) {
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool pressed;
+        glm::vec2 position;
+    } cases[] = {
+        {"one finger down and moved", {{Step::Down, 4, {1, 1}}, {Step::Move, 4, {2, 3}}}, true, {2, 3}},
+        {"a second finger down and moved leaves the first's touch",
+         {{Step::Down, 1, {1, 1}}, {Step::Down, 2, {9, 9}}, {Step::Move, 2, {8, 8}}, {Step::Move, 1, {2, 2}}},
+         true, {2, 2}},
+        {"the second finger's lift keeps the first held",
+         {{Step::Down, 1, {1, 1}}, {Step::Down, 2, {9, 9}}, {Step::Up, 2, {9, 9}}}, true, {1, 1}},
+        {"the first finger's lift ends the touch while the second stays down",
+         {{Step::Down, 1, {1, 1}}, {Step::Down, 2, {9, 9}}, {Step::Up, 1, {3, 3}}, {Step::Move, 2, {7, 7}}},
+         false, {3, 3}},
+        {"once the first is up a new finger takes the touch",
+         {{Step::Down, 1, {1, 1}}, {Step::Down, 2, {9, 9}}, {Step::Up, 1, {1, 1}}, {Step::Down, 3, {5, 6}}},
+         true, {5, 6}},
+        {"a cancel ends the hold where the finger was",
+         {{Step::Down, 1, {1, 1}}, {Step::Move, 1, {4, 4}}, {Step::Cancel, 0}}, false, {4, 4}},
+        {"a cancelled finger is forgotten: its later moves and lift do nothing",
+         {{Step::Down, 1, {1, 1}}, {Step::Cancel, 0}, {Step::Move, 1, {6, 6}}, {Step::Up, 1, {6, 6}}}, false,
+         {1, 1}},
+        {"an unknown finger's lift does nothing", {{Step::Down, 1, {1, 1}}, {Step::Up, 7, {5, 5}}}, true, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputSystem system;
+        Touchscreen& touch = system.touchscreen();
+        for (const Step& step : c.steps) {
+            switch (step.kind) {
+            case Step::Down:
+                touch.FingerDown(step.finger, step.at);
+                break;
+            case Step::Move:
+                touch.FingerMove(step.finger, step.at);
+                break;
+            case Step::Up:
+                touch.FingerUp(step.finger, step.at);
+                break;
+            case Step::Cancel:
+                touch.CancelFingers();
+                break;
+            }
+            system.Update();
+        }
+        EXPECT_EQ(touch.press().ReadFloat(), c.pressed ? 1.f : 0.f);
+        EXPECT_EQ(touch.position().value(), c.position);
+    }
+}
+
+} // namespace fingers
+
 } // namespace
 } // namespace qs

@@ -226,6 +226,65 @@ TEST_F(UiTest, MouseAndTouchReportingOnePressClickOnce) {
     EXPECT_EQ(clicks, 3);
 }
 
+// Fingers on a touch screen: the first steers and presses, any other only taps; a touch the system
+// takes back clicks nothing.
+TEST_F(UiTest, AButtonIsTappedByAnyFingerAndNeverByACancelledOne) {
+    int a = 0, b = 0;
+    constexpr glm::vec2 kA{200.f, 200.f}, kB{200.f, 600.f}, kGround{800.f, 1500.f};
+    MakeButton("A", kA, &a);
+    MakeButton("B", kB, &b);
+    struct Step {
+        enum Kind { Down, Move, Up, Cancel } kind;
+        int64_t finger;
+        glm::vec2 at{0.f};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int a, b;
+    } cases[] = {
+        {"a finger other than the first taps A", {{Step::Down, 7, kA}, {Step::Up, 7, kA}}, 1, 0},
+        {"a second finger down and up on the ground keeps the first's tap on A",
+         {{Step::Down, 1, kA}, {Step::Down, 2, kGround}, {Step::Up, 2, kGround}, {Step::Up, 1, kA}}, 1, 0},
+        {"while the first holds the ground, a second taps B",
+         {{Step::Down, 1, kGround}, {Step::Down, 2, kB}, {Step::Up, 2, kB}, {Step::Up, 1, kGround}}, 0, 1},
+        {"a second finger that lands on A and lifts on B taps nothing",
+         {{Step::Down, 1, kGround}, {Step::Down, 2, kA}, {Step::Move, 2, kB}, {Step::Up, 2, kB}}, 0, 0},
+        {"a cancelled touch on A clicks nothing, nor does the finger's later lift",
+         {{Step::Down, 1, kA}, {Step::Cancel, 0}, {Step::Up, 1, kA}}, 0, 0},
+        {"a second finger's tap on B is cancelled with the first's hold",
+         {{Step::Down, 1, kGround}, {Step::Down, 2, kB}, {Step::Cancel, 0}, {Step::Up, 2, kB}}, 0, 0},
+        {"after a cancel a new touch taps A", {{Step::Down, 1, kB}, {Step::Cancel, 0}, {Step::Down, 1, kA},
+                                               {Step::Up, 1, kA}}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a = b = 0;
+        Touchscreen& touch = input.touchscreen();
+        for (const Step& step : c.steps) {
+            switch (step.kind) {
+            case Step::Down:
+                touch.FingerDown(step.finger, step.at);
+                break;
+            case Step::Move:
+                touch.FingerMove(step.finger, step.at);
+                break;
+            case Step::Up:
+                touch.FingerUp(step.finger, step.at);
+                break;
+            case Step::Cancel:
+                touch.CancelFingers();
+                break;
+            }
+            engine.RunFrames(1);
+        }
+        touch.CancelFingers();
+        engine.RunFrames(1);
+        EXPECT_EQ(a, c.a);
+        EXPECT_EQ(b, c.b);
+    }
+}
+
 // Everything the pointer does between two frames arrives at once: a quick click, a touchpad tap, a slow
 // frame. Each press and release still counts, in order, where it happened.
 TEST(UiWithinOneFrame, EveryPressAndReleaseCountsInOrder) {
