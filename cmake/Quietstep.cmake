@@ -16,6 +16,14 @@ endif()
 # baseline cannot, so unfused arithmetic is what makes a recording replay to the bit on both.
 add_compile_options(-ffp-contract=off)
 
+# How tests start the game's program: the program itself, or in a cross build (the arm64 preset) a
+# small script beside it that runs it under the emulator (cli/ writes it).
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(QS_GAME ${PROJECT_BINARY_DIR}/app/quietstep-emulated)
+else()
+    set(QS_GAME $<TARGET_FILE:quietstep>)
+endif()
+
 macro(qs_add_optional_subdirectory dir)
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
         add_subdirectory(${dir})

@@ -1,5 +1,6 @@
 #include "bench/common/BenchLevels.h"
 #include "bench/enemies/LevelFrameScene.h"
+#include "bench/enemies/PerGuardRatioReporter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -206,4 +207,6 @@ BENCHMARK(BM_ViewRayBruteForceBaseline)->Unit(benchmark::kMicrosecond);
 } // namespace
 } // namespace qs
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return qs::bench::RunBenchmarksWithPerGuardRatio(argc, argv);
+}

@@ -64,7 +64,7 @@ void BM_LevelFrame(benchmark::State& state) {
         manager.enemies.emplace_back(&ai);
     }
     engine.EndBatch();
-    MeasureLevelFrames(state, "packed", engine, {&player}, guards, 600);
+    MeasureLevelFrames(state, engine, {&player}, guards, 600);
     Services::Current().Provide<KeyValueStore>(nullptr);
 }
 // The crowd's caps: at most 128 agents in all.
@@ -107,7 +107,7 @@ void BM_LevelFrameSpread(benchmark::State& state) {
         AddGuard(engine, i, position, bearing + 180.f, *prototypes.bullet);
     }
     engine.EndBatch();
-    MeasureLevelFrames(state, "spread", engine, players, peopled * kGuardsPerBlock, kSettleFrames);
+    MeasureLevelFrames(state, engine, players, peopled * kGuardsPerBlock, kSettleFrames);
     Services::Current().Provide<KeyValueStore>(nullptr);
 }
 BENCHMARK(BM_LevelFrameSpread)

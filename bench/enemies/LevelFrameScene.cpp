@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 
 namespace qs::bench {
 
@@ -19,20 +18,6 @@ namespace {
 double Median(std::vector<double> values) {
     std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
     return values[values.size() / 2];
-}
-
-// The cost per guard of each series' smallest row in this run, one entry per repetition. Rows run in
-// the order they are registered, smallest first; the runs that only find how many iterations to make
-// are shorter than the reported ones, which all make the same number, so only the longest count.
-struct SmallestRow {
-    int guards = 0;
-    int64_t iterations = 0;
-    std::vector<double> usPerGuard;
-};
-
-std::map<std::string, SmallestRow>& SmallestRows() {
-    static std::map<std::string, SmallestRow> rows;
-    return rows;
 }
 
 } // namespace
@@ -102,7 +87,7 @@ EnemyAI& AddGuard(Engine& engine, int index, Vector3 position, float yawDegrees,
     return BuildGuard(engine, def);
 }
 
-void MeasureLevelFrames(benchmark::State& state, const std::string& series, Engine& engine,
+void MeasureLevelFrames(benchmark::State& state, Engine& engine,
                         const std::vector<Player*>& players, int guards, int warmUpFrames) {
     const int playerCount = static_cast<int>(players.size());
     // Far more health than a frame of shots can take, restored after every frame, so nobody dies (a
@@ -161,17 +146,8 @@ void MeasureLevelFrames(benchmark::State& state, const std::string& series, Engi
     state.counters["allocs_per_quiet_frame"] =
         static_cast<double>(quietAllocations) / static_cast<double>(std::max<int64_t>(quietFrames, 1));
 
-    SmallestRow& smallest = SmallestRows()[series];
-    const int64_t iterations = state.iterations();
-    if (smallest.usPerGuard.empty() || guards < smallest.guards ||
-        (guards == smallest.guards && iterations > smallest.iterations)) {
-        smallest.guards = guards;
-        smallest.iterations = iterations;
-        smallest.usPerGuard.clear();
-    }
-    if (guards == smallest.guards && iterations == smallest.iterations)
-        smallest.usPerGuard.push_back(usPerGuard);
-    state.counters["per_guard_ratio"] = usPerGuard / Median(smallest.usPerGuard);
+    // Filled in by the reporter once every row of the series has run (PerGuardRatioReporter.h).
+    state.counters["per_guard_ratio"] = 0.0;
 }
 
 } // namespace qs::bench

@@ -42,9 +42,9 @@ EnemyAI& AddGuard(Engine& engine, int index, Vector3 position, float yawDegrees,
 // keeps and for the hunt to settle, then times one engine frame per iteration. The players are kept
 // alive (health restored after every frame) so the guards keep hunting; every 10 health lost is a
 // shot. Counted: the median frame, its cost per guard, heap allocations and shots per frame. Rows of
-// one `series` also report per_guard_ratio, the cost per guard over that of the series' smallest row
-// in this run.
-void MeasureLevelFrames(benchmark::State& state, const std::string& series, Engine& engine,
+// one benchmark function also report per_guard_ratio, the cost per guard over that of the function's
+// smallest row in this run (put in by PerGuardRatioReporter once every row has run).
+void MeasureLevelFrames(benchmark::State& state, Engine& engine,
                         const std::vector<Player*>& players, int guards, int warmUpFrames);
 
 } // namespace qs::bench

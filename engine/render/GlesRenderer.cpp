@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/CameraMath.h"
 #include "engine/render/FontPreload.h"
+#include "engine/render/internal/BackdropCache.h"
 #include "engine/render/internal/EffectGeometry.h"
 #include "engine/render/internal/FontAtlas.h"
 #include "engine/render/internal/GlProgram.h"
@@ -10,15 +11,19 @@
 #include "engine/render/internal/MeshBatcher.h"
 #include "engine/render/internal/Occlusion.h"
 #include "engine/render/internal/RadialSpan.h"
+#include "engine/render/internal/RectSpans.h"
 #include "engine/render/internal/TextLayoutCache.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <variant>
 
 namespace qs {
 
@@ -91,7 +96,7 @@ constexpr GLuint kInstanceAttributeEnd = 12;
 
 struct GlesRenderer::Impl {
     bool desktop = false;
-    GlProgram mesh, patterned, shadow, effect, ui, text, area;
+    GlProgram mesh, patterned, shadow, effect, ui, uiFill, text, area;
     // The mesh programs with fog, built the first time a frame has fog: 0 not yet, 1 built, -1 failed.
     GlProgram foggedMesh, foggedPatterned;
     int fogPrograms = 0;
@@ -112,6 +117,7 @@ struct GlesRenderer::Impl {
     // What cannot be seen this frame, left undrawn unless `occlusionOn` was turned off.
     Occlusion occlusion;
     bool occlusionOn = true;
+    BackdropCache backdrop;
     RenderStats* stats = nullptr;
     // World units to pixels at the camera this frame, for choosing how finely round parts are drawn.
     float pixelsPerUnit = 0.f;
@@ -129,8 +135,18 @@ struct GlesRenderer::Impl {
     void SetMeshUniforms(GlProgram& program, const RenderFrame& frame, const glm::mat4& viewProj);
     void DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProj);
     void DrawEffects(const EffectGeometry& geometry, const glm::mat4& viewProj);
-    void DrawUi(const RenderFrame& frame, glm::vec2 screen);
+    // Where the UI starts: at `from` with the world and the UI before it covered (an opaque screen, or
+    // the kept backdrop put back first), or at the start, keeping the backdrop before item `keepAt`.
+    struct UiStart {
+        std::optional<size_t> from;
+        bool restore = false;
+        std::optional<size_t> keepAt;
+        uint64_t backdrop = 0;
+        glm::ivec2 drawable{0};
+    };
+    void DrawUi(const RenderFrame& frame, glm::vec2 screen, const UiStart& start);
     void DrawRect(const DrawRect2D& rect, float pixel);
+    void DrawSpan(GlProgram& program, glm::vec4 span);
     void DrawText(const DrawText2D& text);
 };
 
@@ -175,6 +191,7 @@ bool GlesRenderer::Impl::MakeGpuObjects() {
         !shadow.Build(desktop, "shadow", {kShadowVertex}, {kShadowFragment}) ||
         !effect.Build(desktop, "effect", {kEffectVertex}, {kShapes, kEffectFragment}) ||
         !ui.Build(desktop, "ui", {kUiVertex}, {kShapes, kUiFragment}) ||
+        !uiFill.Build(desktop, "ui fill", {kUiVertex}, {kUiFillFragment}) ||
         !text.Build(desktop, "text", {kTextVertex}, {kTextFragment}) ||
         !area.Build(desktop, "area", {kAreaVertex}, {kAreaFragment})) {
         return false;
@@ -223,6 +240,8 @@ bool GlesRenderer::Impl::MakeGpuObjects() {
         Log::Error("render: GL error 0x{:x} while setting up", error);
         return false;
     }
+    // Built now rather than by the first frame with fog, a level's first, which would wait for them.
+    BuildFogPrograms();
     return true;
 }
 
@@ -235,10 +254,11 @@ void GlesRenderer::Impl::ForgetGpuObjects() {
     uiVao = uiVbo = atlas = instanceVbo = 0;
     instanceBytes = 0;
     for (GlProgram* program :
-         {&mesh, &patterned, &foggedMesh, &foggedPatterned, &shadow, &effect, &ui, &text, &area}) {
+         {&mesh, &patterned, &foggedMesh, &foggedPatterned, &shadow, &effect, &ui, &uiFill, &text, &area}) {
         program->Forget();
     }
     fogPrograms = 0;
+    backdrop.ForgetGpuObjects();
 }
 
 bool GlesRenderer::RestoreContext() {
@@ -272,7 +292,7 @@ GlesRenderer::~GlesRenderer() {
         glDeleteTextures(1, &impl.atlas);
     }
     for (GlProgram* program : {&impl.mesh, &impl.patterned, &impl.foggedMesh, &impl.foggedPatterned,
-                               &impl.shadow, &impl.effect, &impl.ui, &impl.text, &impl.area}) {
+                               &impl.shadow, &impl.effect, &impl.ui, &impl.uiFill, &impl.text, &impl.area}) {
         program->Destroy();
     }
 }
@@ -545,9 +565,38 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
         return;
     }
 
+    // The last opaque rectangle over the whole screen hides the world and the UI before it.
+    std::optional<size_t> cover;
+    glm::vec2 canvasScreen = screen / CameraMath::CanvasScale(screen, frame.canvas);
+    for (size_t i = frame.ui.size(); i-- > 0 && !cover;) {
+        const auto* rect = std::get_if<DrawRect2D>(&frame.ui[i]);
+        if (rect && RectSpans::CoversOpaque(*rect, canvasScreen.x, canvasScreen.y))
+            cover = i;
+    }
+
+    // Under a full-screen veil, a backdrop that stands still is drawn once and then put back.
+    Impl::UiStart start;
+    start.from = cover;
+    start.drawable = drawable;
+    std::optional<size_t> veil = cover ? std::nullopt : BackdropCache::Veil(frame, canvasScreen);
+    if (veil) {
+        start.backdrop = BackdropCache::Signature(frame, *veil);
+        bool repeats = impl.backdrop.Repeats(start.backdrop);
+        if (impl.backdrop.Holds(start.backdrop, start.drawable)) {
+            start.from = veil;
+            start.restore = true;
+        } else if (repeats) {
+            start.keepAt = veil;
+        }
+    } else {
+        impl.backdrop.NoVeil();
+    }
+
     const CameraData& camera = frame.camera;
-    Rect vp = CameraMath::ViewportPixels(camera, screen);
-    if (vp.x > 0.f || vp.y > 0.f || vp.width < screen.x || vp.height < screen.y) {
+    Rect vp = start.from ? Rect{} : CameraMath::ViewportPixels(camera, screen);
+    if (start.from) {
+        m_stats.hidden = static_cast<int>(frame.meshes.size());
+    } else if (vp.x > 0.f || vp.y > 0.f || vp.width < screen.x || vp.height < screen.y) {
         // The part of the game screen the camera leaves out (a level keeps its foot for the banner)
         // takes the camera's background, so it reads as part of the scene.
         glm::vec4 c = camera.clearColor;
@@ -624,7 +673,7 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
     glViewport(0, 0, drawable.x, drawable.y);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, drawable.x, drawable.y);
-    impl.DrawUi(frame, screen);
+    impl.DrawUi(frame, screen, start);
     m_stats.textLayouts = impl.textLayouts.laidOut();
     impl.textLayouts.EndFrame();
     glDisable(GL_SCISSOR_TEST);
@@ -651,8 +700,28 @@ void GlesRenderer::Impl::DrawRect(const DrawRect2D& rect, float pixel) {
     glUniform1i(ui["uFillMethod"], static_cast<int>(rect.fillMethod));
     glUniform1f(ui["uFill"], std::clamp(rect.fillAmount, 0.f, 1.f));
     glUniform1f(ui["uFillStart"], std::clamp(rect.fillStart, 0.f, 1.f));
-    glm::vec4 span = RadialSpan::Shown(rect, pixel);
-    glUniform4fv(ui["uSpan"], 1, glm::value_ptr(span));
+    if (rect.fillMethod == FillMethod::Radial360) {
+        for (auto [name, turn] : {std::pair{"uFillDir", rect.fillAmount}, std::pair{"uFillStartDir", rect.fillStart}}) {
+            float angle = 6.2831853f * std::clamp(turn, 0.f, 1.f);
+            glUniform2f(ui[name], std::sin(angle), std::cos(angle));
+        }
+    }
+    RectSpans::Split split;
+    if (!RectSpans::Find(rect, pixel, split)) {
+        DrawSpan(ui, RadialSpan::Shown(rect, pixel));
+        return;
+    }
+    for (const glm::vec4& edge : split.edges)
+        DrawSpan(ui, edge);
+    uiFill.Use();
+    glUniform4f(uiFill["uRect"], rect.rect.x, rect.rect.y, rect.rect.width, rect.rect.height);
+    SetColor(uiFill["uColor"], rect.color);
+    DrawSpan(uiFill, split.inside);
+    ui.Use();
+}
+
+void GlesRenderer::Impl::DrawSpan(GlProgram& program, glm::vec4 span) {
+    glUniform4fv(program["uSpan"], 1, glm::value_ptr(span));
     glBindVertexArray(uiVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++stats->drawCalls;
@@ -680,14 +749,14 @@ void GlesRenderer::Impl::DrawText(const DrawText2D& draw) {
     stats->triangles += layout.indices.size() / 3;
 }
 
-void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen) {
+void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen, const UiStart& start) {
     float scale = CameraMath::CanvasScale(screen, frame.canvas);
     glm::vec4 toClip{2.f * scale / screen.x, 2.f * scale / screen.y, -1.f, -1.f};
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (GlProgram* program : {&ui, &text}) {
+    for (GlProgram* program : {&ui, &uiFill, &text}) {
         program->Use();
         glUniform4fv((*program)["uCanvasToClip"], 1, glm::value_ptr(toClip));
     }
@@ -697,7 +766,7 @@ void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen) {
 
     ui.Use();
     for (const DrawSprite& s : frame.sprites) {
-        if (s.space == SpriteSpace::Screen) {
+        if (s.space == SpriteSpace::Screen && !start.from) {
             DrawRect2D rect;
             rect.rect = {s.position.x - s.size.x * 0.5f, s.position.y - s.size.y * 0.5f, s.size.x, s.size.y};
             rect.color = s.color;
@@ -705,8 +774,15 @@ void GlesRenderer::Impl::DrawUi(const RenderFrame& frame, glm::vec2 screen) {
             DrawRect(rect, 1.f / scale);
         }
     }
+    if (start.restore) {
+        backdrop.Restore();
+    }
     bool uiBound = true;
-    for (const qs::DrawUi& item : frame.ui) {
+    for (size_t i = start.from.value_or(0); i < frame.ui.size(); ++i) {
+        if (start.keepAt == i) {
+            backdrop.Store(start.backdrop, start.drawable);
+        }
+        const qs::DrawUi& item = frame.ui[i];
         if (const auto* rect = std::get_if<DrawRect2D>(&item)) {
             if (!uiBound) {
                 ui.Use();

@@ -65,7 +65,8 @@ void SetContextAttributes(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
-constexpr glm::ivec2 kDefaultSize{540, 960};
+// The reference screen, where the display has room for it.
+constexpr glm::ivec2 kDefaultSize{Screen::kReferenceSize};
 // How long a shown window waits for the window manager to frame it. Where none runs it does not wait.
 constexpr std::chrono::milliseconds kFrameWait{1000};
 

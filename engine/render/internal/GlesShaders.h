@@ -249,7 +249,16 @@ uniform float uPixel;
 uniform int uFillMethod;
 uniform float uFill;
 uniform float uFillStart;
+// Where the turns uFill and uFillStart point, (sin, cos) of the angle clockwise from the top.
+uniform vec2 uFillDir;
+uniform vec2 uFillStartDir;
 out vec4 fragColor;
+// Whether p lies within `turn` of a full turn clockwise from the top, `dir` pointing there: on
+// the near side of that direction's line, with the half-plane right of the top for turns up to a half.
+bool within(vec2 p, vec2 dir, float turn) {
+    bool before = p.x * dir.y - p.y * dir.x <= 0.0;
+    return turn <= 0.5 ? (p.x >= 0.0 && before) : (p.x >= 0.0 || before);
+}
 void main() {
     float d = shapeDistance(uShape, vLocal, uHalfSize, uRadius);
     float alpha = clamp(0.5 - d / uPixel, 0.0, 1.0);
@@ -260,8 +269,8 @@ void main() {
         alpha *= clamp((uFill - uv.y) * 2.0 * uHalfSize.y / uPixel + 0.5, 0.0, 1.0);
     } else if (uFillMethod == 3) {
         // Clockwise from the top, as a cooldown or timer ring fills.
-        float turn = fract(atan(vLocal.x, vLocal.y) / 6.2831853 + 1.0);
-        if ((uFill < 1.0 && turn > uFill) || (uFillStart > 0.0 && turn <= uFillStart)) alpha = 0.0;
+        if ((uFill < 1.0 && !within(vLocal, uFillDir, uFill)) ||
+            (uFillStart > 0.0 && within(vLocal, uFillStartDir, uFillStart))) alpha = 0.0;
     }
     vec4 color = uColor;
     if (uOutline > 0.0) {
@@ -269,6 +278,15 @@ void main() {
     }
     if (alpha * color.a <= 0.0) discard;
     fragColor = vec4(color.rgb, color.a * alpha);
+}
+)";
+
+// The plain inside of a large box or circle: its colour and nothing else (RectSpans.h).
+inline constexpr const char* kUiFillFragment = R"(
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = uColor;
 }
 )";
 

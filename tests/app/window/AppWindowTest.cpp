@@ -273,6 +273,51 @@ TEST_F(AppWindow, ThePathIsAWideLineWithARingWhereItEnds) {
     EXPECT_FALSE(white(png.At(WindowPixel(end + glm::vec3(0.f, 0.f, 0.9f))))) << "past the ring";
 }
 
+// A shot that finds the player reddens the screen's edges in the frame it lands, and only there,
+// and they are back as they were half a second later. The walk is timed by its own frame times, so
+// the frame of the first shot is the same in every run.
+TEST_F(AppWindow, AHitFlashesTheScreensEdgesRedForAMoment) {
+    const std::string script = (fs::path(QS_SOURCE_DIR) / "tests/app/window/walk_into_sight.txt").string();
+    auto shotAt = [&](int frame) {
+        fs::path shot = dir / ("frame" + std::to_string(frame) + ".png");
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        RunResult run = Play("--seed 1 --mute --frames " + std::to_string(frame) + " --script " + script +
+                             " --screenshot " + shot.string());
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        Png png;
+        EXPECT_TRUE(png.Load(shot)) << shot;
+        return std::make_pair(png, run);
+    };
+    auto [hit, run] = shotAt(194);
+    ASSERT_FALSE(run.Events("shot").empty());
+    ASSERT_EQ(run.Events("shot")[0]["frame"], 194) << "the walk no longer meets the guard's shot there";
+    auto [before, unused1] = shotAt(192);
+    auto [after, unused2] = shotAt(230);
+    auto redness = [](Rgb c) { return c.r - (c.g + c.b) / 2; };
+    struct Point {
+        const char* where;
+        glm::ivec2 pixel;
+        bool flashes;
+    };
+    const Point points[] = {
+        {"left edge", {3, kScreenHeight / 2}, true},
+        {"right edge", {kScreenWidth - 4, kScreenHeight / 2}, true},
+        {"bottom edge", {kScreenWidth / 2, kScreenHeight - 4}, true},
+        {"open ground in the middle", WindowPixel({-2.f, 0.f, -9.f}), false},
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE(p.where);
+        const int gain = redness(hit.At(p.pixel)) - redness(before.At(p.pixel));
+        if (p.flashes) {
+            EXPECT_GE(gain, 60) << before.At(p.pixel) << " then " << hit.At(p.pixel);
+        } else {
+            EXPECT_LE(std::abs(gain), 4) << before.At(p.pixel) << " then " << hit.At(p.pixel);
+        }
+        EXPECT_LE(MaxDifference(after.At(p.pixel), before.At(p.pixel)), 6) << "over half a second later";
+    }
+}
+
 TEST_F(AppWindow, PressingOnAGuardInTheWindowWalksThePlayerUpToTakeHimDown) {
     constexpr int kPressFrame = 30;
     const glm::vec3 guard = GuardPosition(0);
