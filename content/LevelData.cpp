@@ -1,5 +1,7 @@
 #include "content/LevelData.h"
 
+#include "content/PlaceLook.h"
+
 #include "game/enemies/EnemyAI.h"
 #include "game/enemies/FieldOfView.h"
 
@@ -93,6 +95,30 @@ WallData ReadWall(const json& w, const std::string& where) {
     return wall;
 }
 
+PropData ReadProp(const json& j, const std::string& where) {
+    if (!j.is_object())
+        Fail(where, "expected an object");
+    CheckKeys(j, where, {"kind", "position", "yaw"});
+    PropData prop;
+    if (!j.contains("kind"))
+        Fail(where + ".kind", "missing");
+    prop.kind = Text(j["kind"], where + ".kind");
+    if (!FindPropKind(prop.kind)) {
+        std::string kinds;
+        for (const PropKind& k : PropKinds())
+            kinds += std::string(kinds.empty() ? "" : ", ") + k.name;
+        Fail(where + ".kind", fmt::format("\"{}\" is not a prop (one of {})", prop.kind, kinds));
+    }
+    const json& position = j.value("position", json());
+    if (!position.is_array() || position.size() != 2)
+        Fail(where + ".position", "expected an array of 2 numbers (x and z)");
+    prop.position = {Number(position[0], where + ".position[0]", LevelLimits::kCoordinate),
+                     Number(position[1], where + ".position[1]", LevelLimits::kCoordinate)};
+    if (j.contains("yaw"))
+        prop.yaw = Number(j["yaw"], where + ".yaw", LevelLimits::kYaw);
+    return prop;
+}
+
 GuardData ReadGuard(const json& g, const std::string& where) {
     if (!g.is_object())
         Fail(where, "expected an object");
@@ -124,10 +150,16 @@ GuardData ReadGuard(const json& g, const std::string& where) {
 LevelData ReadLevel(const json& root, const std::string& sourceName) {
     if (!root.is_object())
         Fail(sourceName, "expected an object at the top");
-    CheckKeys(root, sourceName, {"name", "ground", "walls", "guards", "player", "tutorial"});
+    CheckKeys(root, sourceName, {"name", "place", "ground", "walls", "props", "guards", "player", "tutorial"});
     LevelData level;
     if (root.contains("name"))
         level.name = Text(root["name"], sourceName + ".name");
+    if (root.contains("place")) {
+        level.place = Text(root["place"], sourceName + ".place");
+        if (!FindPlace(level.place))
+            Fail(sourceName + ".place",
+                 fmt::format("\"{}\" is not a place (one of {})", level.place, PlaceNames()));
+    }
     if (!root.contains("ground"))
         Fail(sourceName + ".ground", "missing");
     const json& ground = root["ground"];
@@ -144,6 +176,11 @@ LevelData ReadLevel(const json& root, const std::string& sourceName) {
         const json& walls = Array(root, "walls", sourceName + ".walls", LevelLimits::kMaxWalls);
         for (size_t i = 0; i < walls.size(); ++i)
             level.walls.push_back(ReadWall(walls[i], sourceName + ".walls[" + std::to_string(i) + "]"));
+    }
+    if (root.contains("props")) {
+        const json& props = Array(root, "props", sourceName + ".props", LevelLimits::kMaxProps);
+        for (size_t i = 0; i < props.size(); ++i)
+            level.props.push_back(ReadProp(props[i], sourceName + ".props[" + std::to_string(i) + "]"));
     }
 
     if (!root.contains("player") || !root["player"].is_object())
@@ -166,6 +203,31 @@ LevelData ReadLevel(const json& root, const std::string& sourceName) {
 }
 
 } // namespace
+
+const std::vector<PropKind>& PropKinds() {
+    // Sizes in metres: each is at least the agent's climb high, so what hides a player also stops him.
+    static const std::vector<PropKind> kinds = {
+        {"crate", {1.2f, 1.2f, 1.2f}},
+        {"desk", {2.f, 0.9f, 1.f}},
+        {"plant", {1.f, 1.4f, 1.f}},
+        {"shelf", {3.f, 2.f, 0.8f}},
+        {"barrel", {1.f, 1.2f, 1.f}},
+    };
+    return kinds;
+}
+
+const PropKind* FindPropKind(const std::string& name) {
+    for (const PropKind& k : PropKinds())
+        if (name == k.name)
+            return &k;
+    return nullptr;
+}
+
+WallData PropBox(const PropData& prop) {
+    const PropKind* kind = FindPropKind(prop.kind);
+    const Vector3 size = kind ? kind->size : Vector3(1.f);
+    return WallData{{prop.position.x, size.y * 0.5f, prop.position.y}, size, prop.yaw};
+}
 
 const std::vector<GuardTuningField>& GuardTuningFields() {
     // The defaults are the guard's construction values and the cone the level builder gives every

@@ -1,5 +1,5 @@
 #pragma once
-// A level as data: ground, walls, guards with their tuning, the player's start
+// A level as data: its place, ground, walls, props, guards with their tuning, the player's start
 // and the tutorial text. Read from assets/levels/*.json (format: docs/levels.md).
 
 #include "engine/core/Math.h"
@@ -18,6 +18,21 @@ struct WallData {
     float yaw = 0.f;
 };
 
+// A piece of furniture standing on the ground: a box of its kind's size that blocks walking and
+// sight as a wall does, drawn as what it is.
+struct PropData {
+    std::string kind;
+    // Where its footprint's centre stands, x and z.
+    Vector2 position{0.f};
+    float yaw = 0.f;
+};
+
+// The kinds of prop a level may place, each with the box it blocks.
+struct PropKind {
+    const char* name;
+    Vector3 size;
+};
+
 struct GuardData {
     Vector3 position{0.f};
     float yaw = 0.f;
@@ -27,8 +42,11 @@ struct GuardData {
 
 struct LevelData {
     std::string name;
+    // The place the level is set in (its floor, walls and backdrop); empty for the first place.
+    std::string place;
     Vector2 groundSize{18.f, 30.f};
     std::vector<WallData> walls;
+    std::vector<PropData> props;
     std::vector<GuardData> guards;
     Vector3 playerStart{0.f};
     float playerYaw = 0.f;
@@ -67,9 +85,17 @@ struct LevelLimits {
     static constexpr NumberRange kWallSide{0.01, 200.0};
     static constexpr NumberRange kYaw{-3600.0, 3600.0};
     static constexpr size_t kMaxWalls = 256;
+    static constexpr size_t kMaxProps = 64;
     static constexpr size_t kMaxGuards = 256;
     static constexpr size_t kMaxText = 1000;
 };
+
+// Every kind of prop, in the order the guide lists them.
+const std::vector<PropKind>& PropKinds();
+// The kind of this name, or null.
+const PropKind* FindPropKind(const std::string& name);
+// The prop's box as a wall standing on the ground.
+WallData PropBox(const PropData& prop);
 
 // Every guard tuning field, in the order the guide lists them.
 const std::vector<GuardTuningField>& GuardTuningFields();

@@ -68,8 +68,8 @@ Vector2 Flat(Vector3 v) {
 
 // A guard at `guard` facing `yaw` with this cone: does it see `target` (with the margins added),
 // walls blocking the view?
-bool InCone(const LevelData& level, const GuardData& guard, Vector2 target, float radiusMargin,
-            float angleMargin) {
+bool InCone(const std::vector<WallData>& obstacles, const GuardData& guard, Vector2 target,
+            float radiusMargin, float angleMargin) {
     const Vector2 from = Flat(guard.position);
     const Vector2 v = target - from;
     const float d = glm::length(v);
@@ -81,19 +81,27 @@ bool InCone(const LevelData& level, const GuardData& guard, Vector2 target, floa
         if (angle >= GuardTuning(guard, "viewAngle") * 0.5f + angleMargin)
             return false;
     }
-    return std::none_of(level.walls.begin(), level.walls.end(),
+    return std::none_of(obstacles.begin(), obstacles.end(),
                         [&](const WallData& w) { return SegmentCrossesWall(w, from, target); });
 }
 
-// Where a point stands: off the ground, inside a wall, or on it (empty).
-std::string StandingProblem(const LevelData& level, Vector3 p, float radius) {
+// The field an obstacle of LevelDataCheck::Obstacles comes from: a wall, then a prop.
+std::string ObstacleField(const LevelData& level, size_t i) {
+    if (i < level.walls.size())
+        return fmt::format("walls[{}]", i);
+    return fmt::format("props[{}]", i - level.walls.size());
+}
+
+// Where a point stands: off the ground, inside a wall or prop, or on it (empty).
+std::string StandingProblem(const LevelData& level, const std::vector<WallData>& obstacles, Vector3 p,
+                            float radius) {
     const Vector2 half = level.groundSize * 0.5f;
     if (std::abs(p.x) > half.x || std::abs(p.z) > half.y)
         return fmt::format("({:g}, {:g}) is off the ground ({:g} x {:g})", p.x, p.z, level.groundSize.x,
                            level.groundSize.y);
-    for (size_t i = 0; i < level.walls.size(); ++i)
-        if (OutsideWall(level.walls[i], Flat(p)) < radius)
-            return fmt::format("({:g}, {:g}) is inside walls[{}]", p.x, p.z, i);
+    for (size_t i = 0; i < obstacles.size(); ++i)
+        if (OutsideWall(obstacles[i], Flat(p)) < radius)
+            return fmt::format("({:g}, {:g}) is inside {}", p.x, p.z, ObstacleField(level, i));
     return {};
 }
 
@@ -103,11 +111,18 @@ NavBuildSettings LevelDataCheck::Settings() {
     return NavBuildSettings{};
 }
 
+std::vector<WallData> LevelDataCheck::Obstacles(const LevelData& level) {
+    std::vector<WallData> obstacles = level.walls;
+    for (const PropData& prop : level.props)
+        obstacles.push_back(PropBox(prop));
+    return obstacles;
+}
+
 NavGeometry LevelDataCheck::Geometry(const LevelData& level) {
     NavGeometry geometry;
     geometry.groundCenter = {0.f, 0.f, 0.f};
     geometry.groundSize = level.groundSize;
-    for (const WallData& w : level.walls)
+    for (const WallData& w : Obstacles(level))
         geometry.obstacles.push_back({{w.center.x, w.center.y - kWallSink, w.center.z},
                                       {w.size.x, w.size.y + 2.f * kWallSink, w.size.z},
                                       w.yaw});
@@ -140,14 +155,34 @@ std::vector<std::string> LevelDataCheck::CheckLayout(const LevelData& level, con
                                            "the ground (y 0) and rise above the climb",
                                            bottom, top));
     }
+    const Vector2 half = level.groundSize * 0.5f;
+    for (size_t i = 0; i < level.props.size(); ++i) {
+        const WallData box = PropBox(level.props[i]);
+        // The footprint's corners, turned as the prop is.
+        const float c = std::cos(box.yaw * kDegToRad), s = std::sin(box.yaw * kDegToRad);
+        bool off = false;
+        for (float sx : {-0.5f, 0.5f})
+            for (float sz : {-0.5f, 0.5f}) {
+                const Vector2 local{sx * box.size.x, sz * box.size.z};
+                const Vector2 corner{box.center.x + local.x * c + local.y * s,
+                                     box.center.z - local.x * s + local.y * c};
+                off |= std::abs(corner.x) > half.x + 1e-4f || std::abs(corner.y) > half.y + 1e-4f;
+            }
+        if (off)
+            problems.push_back(Field(source, fmt::format("props[{}].position", i)) +
+                               fmt::format(": the {} at ({:g}, {:g}) reaches off the ground ({:g} x {:g})",
+                                           level.props[i].kind, box.center.x, box.center.z,
+                                           level.groundSize.x, level.groundSize.y));
+    }
+    const std::vector<WallData> obstacles = Obstacles(level);
     const float radius = settings.agentRadius;
-    if (std::string p = StandingProblem(level, level.playerStart, radius); !p.empty())
+    if (std::string p = StandingProblem(level, obstacles, level.playerStart, radius); !p.empty())
         problems.push_back(Field(source, "player.position") + ": the player's start " + p);
     for (size_t i = 0; i < level.guards.size(); ++i) {
         const GuardData& g = level.guards[i];
-        if (std::string p = StandingProblem(level, g.position, radius); !p.empty())
+        if (std::string p = StandingProblem(level, obstacles, g.position, radius); !p.empty())
             problems.push_back(Field(source, Guard(i) + ".position") + ": the guard " + p);
-        if (InCone(level, g, Flat(level.playerStart), kConeRadiusMargin, kConeAngleMargin))
+        if (InCone(obstacles, g, Flat(level.playerStart), kConeRadiusMargin, kConeAngleMargin))
             problems.push_back(
                 Field(source, "player.position") +
                 fmt::format(": the player starts in the cone of guards[{}] (or within {:g} m and {:g} "
@@ -241,6 +276,36 @@ std::vector<std::string> LevelDataCheck::CheckFraming(const LevelData& level, co
                 break;
             }
         }
+    }
+    return problems;
+}
+
+std::vector<std::string> LevelDataCheck::CheckChapters(const std::vector<LevelData>& levels) {
+    std::vector<std::string> problems;
+    std::vector<std::string> left;
+    for (size_t i = 0; i < levels.size();) {
+        const std::string& place = levels[i].place;
+        const std::string& first = levels[i].source;
+        if (place.empty()) {
+            problems.push_back(Field(first, "place") + ": missing; every shipped level names its place");
+            ++i;
+            continue;
+        }
+        if (std::find(left.begin(), left.end(), place) != left.end())
+            problems.push_back(Field(first, "place") +
+                               fmt::format(": \"{}\" comes back after other places; a chapter's levels "
+                                           "follow each other",
+                                           place));
+        size_t end = i;
+        while (end < levels.size() && levels[end].place == place)
+            ++end;
+        const size_t count = end - i;
+        if (count < kChapterMin || count > kChapterMax)
+            problems.push_back(Field(first, "place") +
+                               fmt::format(": the chapter \"{}\" from {} to {} has {} levels, not {} or {}", place,
+                                           first, levels[end - 1].source, count, kChapterMin, kChapterMax));
+        left.push_back(place);
+        i = end;
     }
     return problems;
 }

@@ -2,7 +2,7 @@
 // The soundness checks a level must pass before it is played: its navigation mesh builds, the
 // player and every guard stand on walkable ground inside no wall, every guard can be reached and
 // can walk its patrol, the player starts outside every cone, walls block walking as well as sight,
-// and the level fits the crowd and the mesh builder. Used at scene load and by the level checker.
+// props stand on the ground, and the level fits the crowd and the mesh builder. Used at scene load and by the level checker.
 
 #include "content/LevelData.h"
 #include "engine/navigation/NavMesh.h"
@@ -25,9 +25,14 @@ public:
     // height on a 9:16 portrait screen whose bottom tenth is the strip below the level view.
     static constexpr float kViewHalfHeight = 15.f;
     static constexpr float kViewAspect = 540.f / 864.f;
+    // The levels of one chapter, all in one place.
+    static constexpr size_t kChapterMin = 5;
+    static constexpr size_t kChapterMax = 6;
     // World units at the top of the view that the kill counter and the wallet cover.
     static constexpr float kHudDepth = 3.4f;
 
+    // What blocks walking and sight: the walls, then the props as the boxes they stand in.
+    static std::vector<WallData> Obstacles(const LevelData& level);
     // The navigation geometry the level scene builds its mesh from.
     static NavGeometry Geometry(const LevelData& level);
     static NavBuildSettings Settings();
@@ -41,6 +46,9 @@ public:
     // guards and any ground they could walk on kept out from under the HUD.
     static std::vector<std::string> CheckFraming(const LevelData& level, const NavMesh& mesh,
                                                  const std::string& sourceName);
+    // How the shipped levels fall into chapters: each names its place, and the levels of one place
+    // follow each other, five or six of them, never coming back to a place left behind.
+    static std::vector<std::string> CheckChapters(const std::vector<LevelData>& levels);
     // Everything: the layout, then the mesh build (its failure is a problem), then the mesh checks.
     static std::vector<std::string> Check(const LevelData& level, const std::string& sourceName);
 };

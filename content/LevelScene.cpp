@@ -4,6 +4,7 @@
 #include "content/Layers.h"
 #include "content/LevelDataCheck.h"
 #include "content/LevelHud.h"
+#include "content/PlaceBuilder.h"
 #include "content/PlayerDef.h"
 #include "content/TutorialCues.h"
 #include "content/sounds/SoundBank.h"
@@ -42,8 +43,6 @@ namespace qs {
 
 namespace {
 
-constexpr glm::vec4 kGroundColor{0.56f, 0.66f, 0.52f, 1.f};
-constexpr glm::vec4 kWallColor{0.93f, 0.89f, 0.80f, 1.f};
 constexpr glm::vec4 kConeColor{1.f, 0.32f, 0.24f, 0.48f};
 // A guard who sees the player: deeper, stronger red.
 constexpr glm::vec4 kAlarmConeColor{0.96f, 0.04f, 0.08f, 0.62f};
@@ -62,14 +61,15 @@ GameObject& MeshObject(Engine& engine, const std::string& name, MeshPtr mesh, gl
     return o;
 }
 
-void BuildCameras(Engine& engine, InGameManager& manager, const LevelData& level) {
+void BuildCameras(Engine& engine, InGameManager& manager, const LevelData& level, const PlaceLook& place) {
     auto& camObject = engine.CreateGameObject("Main Camera");
     camObject.SetTag("MainCamera");
     // Straight down, screen up along +z.
     camObject.transform().SetPosition({0.f, 30.f, 0.f});
     camObject.transform().SetRotation(Math::Euler(90.f, 0.f, 0.f));
     auto& cam = camObject.AddComponent<Camera>();
-    cam.backgroundColor = {0.16f, 0.2f, 0.26f, 1.f};
+    // Beyond the backdrop's reach the clear carries on in its colour.
+    cam.backgroundColor = place.backdrop.color;
 
     auto& vcamObject = engine.CreateGameObject("CM vcam");
     auto& vcam = vcamObject.AddComponent<VirtualCamera>();
@@ -81,26 +81,6 @@ void BuildCameras(Engine& engine, InGameManager& manager, const LevelData& level
     vcam.followDamping = 0.15f;
     vcam.confiner =
         Rect{-level.groundSize.x * 0.5f, -level.groundSize.y * 0.5f, level.groundSize.x, level.groundSize.y};
-}
-
-void BuildGround(Engine& engine, const LevelData& level) {
-    auto& ground = MeshObject(engine, "Ground",
-                              Primitives::Box({level.groundSize.x, 1.f, level.groundSize.y}), kGroundColor);
-    ground.SetLayer(Layers::kGround);
-    ground.transform().SetPosition({0.f, -0.5f, 0.f});
-    ground.AddComponent<BoxCollider>().size = {level.groundSize.x, 1.f, level.groundSize.y};
-
-    // The walls are the navigation mesh's obstacles, so a wall that blocks sight blocks walking.
-    const NavGeometry geometry = LevelDataCheck::Geometry(level);
-    for (size_t i = 0; i < level.walls.size(); ++i) {
-        const NavBox& box = geometry.obstacles[i];
-        auto& wall = MeshObject(engine, "Wall " + std::to_string(i), Primitives::Box(box.size), kWallColor,
-                                Shading::Lit, true);
-        wall.SetLayer(Layers::kObstacle);
-        wall.transform().SetPosition(box.center);
-        wall.transform().SetRotation(Math::Euler(0.f, box.yawDegrees, 0.f));
-        wall.AddComponent<BoxCollider>().size = box.size;
-    }
 }
 
 // Builds the level's mesh and checks the level on it; a refused level is replaced by its stand-in
@@ -291,8 +271,9 @@ LevelScene BuildLevelScene(Engine& engine, const LevelData& checkedLevel, const 
         ProgressionAnalytics::LevelProgress::LevelStart;
     scene.manager = &manager;
 
-    BuildCameras(engine, manager, level);
-    BuildGround(engine, level);
+    const PlaceLook& place = PlaceOf(level.place);
+    BuildCameras(engine, manager, level, place);
+    BuildPlace(engine, level);
 
     Templates templates = BuildTemplates(engine);
     Player& player = BuildLevelPlayer(engine, level, templates);

@@ -69,10 +69,28 @@ struct FogData {
 // local units, so a pattern scale of 0 draws nothing.
 enum class Shading { Lit, Unlit, Translucent, Area };
 
-// A pattern the mesh shader paints over the mesh's colour, so flat shapes can carry stripes
-// without image files. Pattern coordinates are the mesh's local x and y + z (a quad's own plane,
-// or a ground plane's x and z), shifted by the texture offset and multiplied by the scale.
-enum class MeshPattern { None, DiagonalStripes };
+// A pattern the mesh shader paints over the mesh's colour, so flat shapes can carry stripes and
+// floors their tiles without image files. Stripes run along the mesh's local x + y + z (a quad's
+// own plane, or a ground plane's x and z); the floor patterns lie on the local x and z plane with
+// one cell per pattern unit. Both are shifted by the texture offset and multiplied by the scale.
+// Each floor pattern tints its cells a little apart from each other and draws its joints in the
+// second colour.
+enum class MeshPattern {
+    None,
+    DiagonalStripes,
+    // Square tiles with grout lines.
+    Tiles,
+    // Staggered boards, a quarter of a cell wide.
+    Planks,
+    // Slabs with thin joints (at a scale that makes them large).
+    Concrete,
+    // A woven diamond lattice; the lines in the second colour.
+    Carpet,
+    // Cells alternating between the two colours, with a dark joint.
+    Checker,
+    // Steel plates with a rivet in each corner.
+    Plates,
+};
 
 struct DrawMesh {
     MeshPtr mesh;

@@ -50,16 +50,16 @@ MeshPtr FlatDisc(int segments) {
 // Round parts go around in few steps: seen from above inside a dark rim, their corners do not show,
 // and at this size finer parts would cost the frame more than the characters are worth.
 struct Parts {
-    Part body{Primitives::Capsule(0.36f, 1.f, 14, 3), {0.36f, 0.5f, 0.36f}};
-    Part limb{Primitives::Capsule(0.11f, 0.6f, 8, 2), {0.11f, 0.3f, 0.11f}, Rim::Rod};
-    Part head{Primitives::Sphere(0.3f, 14, 7), glm::vec3(0.3f)};
-    Part ball{Primitives::Sphere(0.5f, 10, 5), glm::vec3(0.5f)};
+    Part body{Primitives::Capsule(0.36f, 1.f, 10, 2), {0.36f, 0.5f, 0.36f}};
+    Part limb{Primitives::Capsule(0.11f, 0.6f, 6, 1), {0.11f, 0.3f, 0.11f}, Rim::Rod};
+    Part head{Primitives::Sphere(0.3f, 10, 5), glm::vec3(0.3f)};
+    Part ball{Primitives::Sphere(0.5f, 8, 4), glm::vec3(0.5f)};
     Part box{Primitives::Box(), glm::vec3(0.5f), Rim::Box};
-    Part cylinder{Primitives::Cylinder(0.5f, 1.f, 14), glm::vec3(0.5f)};
-    Part cone{Primitives::Cone(0.5f, 1.f, 8), glm::vec3(0.5f)};
+    Part cylinder{Primitives::Cylinder(0.5f, 1.f, 10), glm::vec3(0.5f)};
+    Part cone{Primitives::Cone(0.5f, 1.f, 6), glm::vec3(0.5f)};
     // What rims are drawn with, each a unit across: a flat disc, a rod for the limbs, a box.
-    MeshPtr rimDisc = FlatDisc(16);
-    MeshPtr rimRod = Primitives::Cylinder(0.5f, 1.f, 8);
+    MeshPtr rimDisc = FlatDisc(12);
+    MeshPtr rimRod = Primitives::Cylinder(0.5f, 1.f, 6);
     MeshPtr rimBox = Primitives::Box();
 };
 

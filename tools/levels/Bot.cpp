@@ -54,17 +54,18 @@ bool Bot::Look(Engine& engine) {
     if (!m_mesh)
         return false;
     if (!m_wallsRead) {
-        // The walls as drawn: boxes seen from above.
-        for (int i = 0;; ++i) {
-            GameObject* wall = engine.Find("Wall " + std::to_string(i));
-            if (!wall)
-                break;
-            auto* box = wall->GetComponent<BoxCollider>();
-            if (!box)
-                continue;
-            m_walls.push_back({Flat(wall->transform().position()), Vector2(box->size.x, box->size.z) * 0.5f,
-                               wall->transform().eulerAngles().y});
-        }
+        // The walls and props as drawn: boxes seen from above.
+        for (const char* prefix : {"Wall ", "Prop "})
+            for (int i = 0;; ++i) {
+                GameObject* wall = engine.Find(prefix + std::to_string(i));
+                if (!wall)
+                    break;
+                auto* box = wall->GetComponent<BoxCollider>();
+                if (!box)
+                    continue;
+                m_walls.push_back({Flat(wall->transform().position()), Vector2(box->size.x, box->size.z) * 0.5f,
+                                   wall->transform().eulerAngles().y});
+            }
         m_wallsRead = true;
     }
     m_playerWorld = player->transform().position();

@@ -49,7 +49,8 @@ int LevelCheckCommand::Run(const std::vector<std::string>& files, std::ostream& 
     for (const std::string& f : files)
         if (!f.empty())
             paths.emplace_back(f);
-    if (paths.empty())
+    const bool buildList = paths.empty();
+    if (buildList)
         paths = BuildListFiles(DefaultAssetsDir());
     int failed = 0;
     for (const auto& path : paths) {
@@ -65,7 +66,20 @@ int LevelCheckCommand::Run(const std::vector<std::string>& files, std::ostream& 
         }
     }
     out << (paths.size() - static_cast<size_t>(failed)) << " of " << paths.size() << " levels pass\n";
-    return failed == 0 ? 0 : 1;
+    // The chapters are a property of the whole list, so only the build list's run checks them.
+    if (!buildList)
+        return failed == 0 ? 0 : 1;
+    std::vector<LevelData> levels;
+    for (const auto& path : paths) {
+        std::string error;
+        if (auto level = ReadLevelFile(path, error))
+            levels.push_back(std::move(*level));
+    }
+    const std::vector<std::string> chapters = LevelDataCheck::CheckChapters(levels);
+    for (const std::string& p : chapters)
+        out << "level: " << p << "\n";
+    out << (chapters.empty() ? "chapters ok\n" : "chapters refused\n");
+    return failed == 0 && chapters.empty() ? 0 : 1;
 }
 
 } // namespace qs

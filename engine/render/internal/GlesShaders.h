@@ -8,8 +8,8 @@ namespace qs::GlesShaders {
 // built twice, with PATTERN defined for the batches that carry stripes: every value the vertex
 // stage reads or hands on costs the software rasteriser work on the calling thread, so plain
 // batches neither read the pattern nor pass it on. Only what the fragments read is interpolated:
-// the normal, the one coordinate the stripes run along and, with FOG defined, the depth for the
-// fog. Every interpolated value costs the rasteriser's set-up of each triangle on the calling
+// the normal, the pattern's two coordinates (the stripes use one) and, with FOG defined, the depth
+// for the fog. Every interpolated value costs the rasteriser's set-up of each triangle on the calling
 // thread, so frames without fog draw with the variants that leave the depth out.
 inline constexpr const char* kPatternDefine = "#define PATTERN 1\n";
 inline constexpr const char* kFogDefine = "#define FOG 1\n";
@@ -31,9 +31,16 @@ out float vDepth;
 #ifdef PATTERN
 layout(location = 10) in vec4 aPattern;
 layout(location = 11) in vec4 aPatternColor;
-out float vStripe;
+out vec2 vPatternUv;
 flat out vec4 vPatternColor;
 flat out int vPattern;
+// The floor patterns are one recipe with settings per pattern, chosen here once a vertex: the
+// software rasteriser runs every branch of a fragment shader for every pixel, so the fragment
+// stage has only one way through. vCellColor is every other cell's colour; vCellParams holds the
+// row shift, the spread of the cells' tones, the joints' strength and the rivets' radius.
+flat out vec4 vCellColor;
+flat out vec4 vCellParams;
+flat out vec2 vJointWidth;
 #endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
@@ -45,7 +52,36 @@ void main() {
 #ifdef PATTERN
     vPattern = int(aPattern.x + 0.5);
     vPatternColor = aPatternColor;
-    vStripe = (aPosition.x + aPosition.y + aPosition.z + aPattern.y + aPattern.z) * aPattern.w;
+    vec2 p = (aPosition.xz + aPattern.yz) * aPattern.w;
+    vPatternUv = p;
+    vCellColor = aColor;
+    vCellParams = vec4(0.0, 0.05, 1.0, 0.0);
+    vJointWidth = vec2(0.035);
+    if (vPattern == 1) {
+        vPatternUv = vec2((aPosition.x + aPosition.y + aPosition.z + aPattern.y + aPattern.z) * aPattern.w, 0.0);
+    } else if (vPattern == 3) {
+        // Boards a quarter of a cell wide, each row shifted by its own amount.
+        vPatternUv = vec2(p.x, p.y * 4.0);
+        vCellParams = vec4(1.0, 0.08, 1.0, 0.0);
+        vJointWidth = vec2(0.006, 0.05);
+    } else if (vPattern == 4) {
+        vCellParams.y = 0.09;
+        vJointWidth = vec2(0.012);
+    } else if (vPattern == 5) {
+        // The weave runs at 45 degrees, its cells alternating in shade.
+        vPatternUv = vec2(p.x + p.y, p.x - p.y);
+        vCellColor = vec4(aColor.rgb * 0.84, aColor.a);
+        vCellParams = vec4(0.0, 0.0, 0.6, 0.0);
+        vJointWidth = vec2(0.03);
+    } else if (vPattern == 6) {
+        vCellColor = aPatternColor;
+        vPatternColor = vec4(mix(aColor.rgb, aPatternColor.rgb, 0.5) * 0.55, 1.0);
+        vCellParams = vec4(0.0, 0.04, 1.0, 0.0);
+        vJointWidth = vec2(0.015);
+    } else if (vPattern == 7) {
+        vCellParams = vec4(0.0, 0.06, 1.0, 0.022);
+        vJointWidth = vec2(0.012);
+    }
 #endif
     gl_Position = uViewProj * world;
 }
@@ -60,9 +96,18 @@ uniform vec4 uFog;
 uniform vec3 uFogColor;
 #endif
 #ifdef PATTERN
-in float vStripe;
+in vec2 vPatternUv;
 flat in vec4 vPatternColor;
 flat in int vPattern;
+flat in vec4 vCellColor;
+flat in vec4 vCellParams;
+flat in vec2 vJointWidth;
+// One value in 0..1 per cell from a few multiplies and adds: no sine, no loop.
+float cellTone(vec2 cell) {
+    vec2 q = fract(cell * vec2(0.1031, 0.1030));
+    q += dot(q, q.yx + 33.33);
+    return fract((q.x + q.y) * q.x);
+}
 #endif
 uniform int uLit;
 uniform vec3 uToLight;
@@ -76,10 +121,27 @@ void main() {
 #ifdef PATTERN
     if (vPattern == 1) {
         // Diagonal stripes, one pair per pattern unit, with edges smoothed over a pixel.
-        float s = fract(vStripe);
+        float stripe = vPatternUv.x;
+        float s = fract(stripe);
         float d = abs(s - 0.5) - 0.25;
-        float w = max(fwidth(vStripe), 1e-5);
+        float w = max(fwidth(stripe), 1e-5);
         base = mix(vColor, vPatternColor, clamp(0.5 - d / w, 0.0, 1.0));
+    } else if (vPattern >= 2) {
+        // Cells tinted apart from each other, every other one in the cell colour, joints (and
+        // rivets in the corners) in the pattern colour, smoothed over a pixel.
+        vec2 uv = vPatternUv;
+        vec2 fw = max(fwidth(uv), vec2(1e-5));
+        uv.x += vCellParams.x * cellTone(vec2(floor(uv.y), 7.0));
+        vec2 cell = floor(uv);
+        vec2 edge = min(uv - cell, 1.0 - (uv - cell));
+        float odd = fract((cell.x + cell.y) * 0.5) * 2.0;
+        vec3 tint = mix(vColor.rgb, vCellColor.rgb, odd);
+        tint *= 1.0 + vCellParams.y * (2.0 * cellTone(cell) - 1.0);
+        vec2 inside = clamp((edge - vJointWidth) / fw + 0.5, 0.0, 1.0);
+        float seam = (1.0 - inside.x * inside.y) * vCellParams.z;
+        float rivet = length(edge - vec2(0.06)) - vCellParams.w;
+        seam = max(seam, vCellParams.w > 0.0 ? clamp(0.5 - rivet / fw.x, 0.0, 1.0) : 0.0);
+        base = vec4(mix(tint, vPatternColor.rgb, seam), vColor.a);
     }
 #endif
     vec3 color = base.rgb;

@@ -4,6 +4,7 @@
 #include "content/BuildList.h"
 #include "content/LevelDataCheck.h"
 #include "content/LevelScene.h"
+#include "content/PlaceLook.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputUpdateSystem.h"
@@ -104,6 +105,98 @@ TEST(LevelCheck, BrokenLevelsAreRefusedWithTheirExactMessage) {
         EXPECT_EQ(problems.front(), c.message) << c.name;
         EXPECT_EQ(problems.size(), 1u) << c.name << ": " << problems.back();
     }
+}
+
+// The level with `fields` ("props": [...], "place": ...) spliced in at the top.
+std::string With(const std::string& fields, const std::string& level = Level()) {
+    return "{" + fields + ", " + level.substr(1);
+}
+
+TEST(LevelCheck, BrokenPropsAndPlacesAreRefusedWithTheirExactMessage) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;
+    };
+    // A room round (6, 0, 8) whose only door, on its left side, a crate stands in.
+    const std::string room =
+        R"([{"center": [6, 1, 5], "size": [6, 2, 0.6]}, {"center": [6, 1, 11], "size": [6, 2, 0.6]},
+            {"center": [3, 1, 5.95], "size": [0.6, 2, 2.5]}, {"center": [3, 1, 10.05], "size": [0.6, 2, 2.5]},
+            {"center": [9, 1, 8], "size": [0.6, 2, 6.6]}])";
+    std::string many;
+    for (size_t i = 0; i <= LevelLimits::kMaxProps; ++i)
+        many += (i ? ", " : "") + std::string(R"({"kind": "plant", "position": [0, 0]})");
+    const Case cases[] = {
+        {"a kind nobody draws", With(R"("props": [{"kind": "sofa", "position": [2, 2]}])"),
+         "broken.json.props[0].kind: \"sofa\" is not a prop (one of crate, desk, plant, shelf, barrel)"},
+        {"a prop without a kind", With(R"("props": [{"position": [2, 2]}])"), "broken.json.props[0].kind: missing"},
+        {"a prop placed in three numbers", With(R"("props": [{"kind": "crate", "position": [2, 0, 2]}])"),
+         "broken.json.props[0].position: expected an array of 2 numbers (x and z)"},
+        {"a prop with a size of its own", With(R"("props": [{"kind": "crate", "position": [2, 2], "size": 3}])"),
+         "broken.json.props[0].size: unknown field"},
+        {"a prop turned too far", With(R"("props": [{"kind": "desk", "position": [2, 2], "yaw": 1e5}])"),
+         "broken.json.props[0].yaw: 100000 is out of range (-3600 to 3600)"},
+        {"too many props", With(R"("props": [)" + many + "]"),
+         "broken.json.props: 65 entries, at most 64 allowed"},
+        {"a prop reaching off the ground", With(R"("props": [{"kind": "shelf", "position": [8, 0], "yaw": 10}])"),
+         "broken.json.props[0].position: the shelf at (8, 0) reaches off the ground (18 x 30)"},
+        {"a guard inside a prop", With(R"("props": [{"kind": "desk", "position": [0.5, 10]}])"),
+         "broken.json.guards[0].position: the guard (0, 10) is inside props[0]"},
+        {"the player inside a prop", With(R"("props": [{"kind": "plant", "position": [0, -12.6]}])"),
+         "broken.json.player.position: the player's start (0, -12) is inside props[0]"},
+        {"a prop that shuts a guard in",
+         With(R"("props": [{"kind": "crate", "position": [3, 8]}])",
+              Level(room, R"([{"position": [6, 0, 8], "yaw": 180}])")),
+         "broken.json.guards[0].position: the guard cannot be reached from the player's start"},
+        {"a place nobody built", With(R"("place": "moon")"),
+         "broken.json.place: \"moon\" is not a place (one of courtyard, warehouse, cloister, halls, embassy, "
+         "fortress)"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        std::vector<std::string> problems = Check(c.text);
+        ASSERT_FALSE(problems.empty()) << c.name;
+        EXPECT_EQ(problems.front(), c.message) << c.name;
+        EXPECT_EQ(problems.size(), 1u) << c.name << ": " << problems.back();
+    }
+    // Without its crate the room's door is open; a shelf between the player and a guard looking at
+    // him hides him as a wall would.
+    EXPECT_EQ(Check(Level(room, R"([{"position": [6, 0, 8], "yaw": 180}])")), std::vector<std::string>{});
+    EXPECT_EQ(Check(With(R"("place": "halls", "props": [{"kind": "shelf", "position": [0, -9]}])",
+                         Level("[]", R"([{"position": [0, 0, -5], "yaw": 180}])"))),
+              std::vector<std::string>{});
+}
+
+TEST(LevelCheck, ChaptersAreRunsOfFiveOrSixLevelsInOnePlace) {
+    // One letter a level: the initial of the first place that has it, or '-' for none.
+    auto levels = [](const std::string& places) {
+        std::vector<LevelData> out;
+        for (size_t i = 0; i < places.size(); ++i) {
+            LevelData level;
+            level.source = "level" + std::to_string(i + 1) + ".json";
+            for (const PlaceLook& place : Places())
+                if (place.name[0] == places[i] && level.place.empty())
+                    level.place = place.name;
+            out.push_back(level);
+        }
+        return out;
+    };
+    struct Case {
+        std::string places;
+        std::vector<std::string> problems;
+    };
+    const Case cases[] = {
+        {"ccccccwwwww", {}},
+        {"ccccwwwww",
+         {"level1.json.place: the chapter \"courtyard\" from level1.json to level4.json has 4 levels, not 5 or 6"}},
+        {"cccccccwwwww",
+         {"level1.json.place: the chapter \"courtyard\" from level1.json to level7.json has 7 levels, not 5 or 6"}},
+        {"cccccwwwwwccccc",
+         {"level11.json.place: \"courtyard\" comes back after other places; a chapter's levels follow each other"}},
+        {"ccccc-wwwww", {"level6.json.place: missing; every shipped level names its place"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LevelDataCheck::CheckChapters(levels(c.places)), c.problems) << c.places;
 }
 
 TEST(LevelCheck, ASoundLevelPasses) {
