@@ -31,27 +31,14 @@
 #include "game/player/Player.h"
 #include "game/progress/GameCurrency.h"
 #include "game/shell/BackNavigation.h"
+#include "tests/content/LevelFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace qs::test {
 namespace {
 
-struct LevelFeedbackFixture : ::testing::Test {
-    KeyValueStore store;
-    InputSystem input;
-    std::unique_ptr<Engine> made = CreateEngine({.store = &store, .input = &input});
-    Engine& engine = *made;
-    LevelScene scene;
-
-    void SetUp() override {
-        auto level = LoadLevelFile(std::filesystem::path(QS_SOURCE_DIR) / "assets/levels/test_wall.json");
-        ASSERT_TRUE(level);
-        // The guard stays where the file puts it, so the test knows where he is.
-        level->guards[0].tuning["DefaultSpeed"] = 0.f;
-        scene = BuildLevelScene(engine, *level);
-        engine.Frame(1.f / 60);
-    }
+struct LevelFeedbackFixture : LevelFixture {
     void Frames(int n) { engine.RunFrames(n); }
     UiSystem& ui() { return *engine.GetSystem<UiSystem>(); }
     GameObject& Find(const char* name) {
@@ -59,12 +46,6 @@ struct LevelFeedbackFixture : ::testing::Test {
         EXPECT_NE(o, nullptr) << name;
         return *o;
     }
-    void PressAt(Vector3 world) {
-        Vector3 screen = Camera::main()->WorldToScreenPoint(world);
-        input.mouse().SetPosition(screen.x, screen.y);
-        input.mouse().SetButton(MouseButton::Left, true);
-    }
-    void Release() { input.mouse().SetButton(MouseButton::Left, false); }
     // A screen point of the HUD: the centre of the named object's rectangle.
     void PressOn(const char* name) {
         const Rect r = ui().ScreenRect(Find(name));

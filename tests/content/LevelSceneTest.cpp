@@ -27,34 +27,14 @@
 #include "game/shell/SoundManager.h"
 
 #include "engine/platform/EngineSetup.h"
+#include "tests/content/LevelFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace qs::test {
 namespace {
 
-struct LevelSceneFixture : ::testing::Test {
-    KeyValueStore store;
-    InputSystem input;
-    std::unique_ptr<Engine> made = CreateEngine({.store = &store, .input = &input});
-    Engine& engine = *made;
-    LevelScene scene;
-
-    void SetUp() override {
-        auto level = LoadLevelFile(std::filesystem::path(QS_SOURCE_DIR) / "assets/levels/test_wall.json");
-        ASSERT_TRUE(level);
-        // Keep the guard where the file puts it, so the test knows where it is.
-        level->guards[0].tuning["DefaultSpeed"] = 0.f;
-        scene = BuildLevelScene(engine, *level);
-        engine.Frame(1.f / 60);
-    }
-    void PressAt(Vector3 world) {
-        Vector3 screen = Camera::main()->WorldToScreenPoint(world);
-        input.mouse().SetPosition(screen.x, screen.y);
-        input.mouse().SetButton(MouseButton::Left, true);
-    }
-    void Release() { input.mouse().SetButton(MouseButton::Left, false); }
-};
+struct LevelSceneFixture : LevelFixture {};
 
 TEST_F(LevelSceneFixture, TheSceneHoldsWhatTheLevelFileSays) {
     GameObject* ground = engine.Find("Ground");

@@ -2,24 +2,14 @@
 // stands and how far his colours lie from the guards' for every character, and where the cones fall.
 // Each measure draws the same frame twice, once without the part measured, so only its pixels differ.
 
-#include "content/BuildList.h"
 #include "content/CharacterLooks.h"
 #include "content/LevelData.h"
-#include "engine/core/Log.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/EngineSetup.h"
-#include "engine/render/GlesRenderer.h"
-#include "engine/render/Image.h"
-#include "engine/render/Screen.h"
-#include "engine/render/SdlWindow.h"
-#include "engine/storage/KeyValueStore.h"
 #include "engine/view/Animator.h"
 #include "engine/view/Camera.h"
 #include "engine/view/CharacterModel.h"
 #include "engine/view/MeshRenderer.h"
-#include "engine/view/ViewSystem.h"
 #include "game/enemies/EnemyAI.h"
-#include "tests/engine/render/TestGpu.h"
+#include "tests/content/window/WindowShot.h"
 
 #include <gtest/gtest.h>
 
@@ -74,26 +64,9 @@ Region Difference(const Image& with, const Image& without, glm::ivec2 low = {0, 
     return region;
 }
 
-class LevelLook : public testing::Test {
+class LevelLook : public GameWindowTest<> {
 protected:
-    void SetUp() override {
-        Log::SetConsoleEnabled(false);
-        TestGpu gpu = TestGpu::Open(kWidth, kHeight);
-        m_window = std::move(gpu.window);
-        m_renderer = std::move(gpu.renderer);
-        ASSERT_TRUE(m_window);
-        ASSERT_TRUE(m_renderer);
-        m_engine = CreateEngine({.store = &m_store});
-        Screen::SetSize({kWidth, kHeight});
-        Application::SetReachabilityProvider([] { return NetworkReachability::NotReachable; });
-        m_engine->GetSystem<ViewSystem>()->SetRenderer(m_renderer.get());
-        RegisterBuildList(*m_engine, DefaultAssetsDir());
-    }
-    void TearDown() override {
-        if (m_engine)
-            m_engine->GetSystem<ViewSystem>()->SetRenderer(nullptr);
-        m_engine.reset();
-    }
+    void SetUp() override { StartGame({kWidth, kHeight}, NetworkReachability::NotReachable); }
 
     // Level n after `frames` frames of play with nobody touching the screen.
     void Play(int level, int frames) {
@@ -131,10 +104,6 @@ protected:
         return Difference(with, without, at - reach, at + reach);
     }
 
-    KeyValueStore m_store;
-    std::unique_ptr<SdlWindow> m_window;
-    std::unique_ptr<GlesRenderer> m_renderer;
-    std::unique_ptr<Engine> m_engine;
     LevelData m_level;
     Image m_lastWith;
 };

@@ -4,23 +4,15 @@
 #include "content/screens/MenuPanels.h"
 #include "content/screens/RevivePanel.h"
 #include "content/screens/WinPanel.h"
-#include "engine/core/Log.h"
-#include "engine/platform/Application.h"
-#include "engine/render/GlesRenderer.h"
-#include "engine/render/SdlWindow.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiFactory.h"
-#include "engine/ui/UiSystem.h"
 #include "game/meta/Missions.h"
 #include "game/meta/PlayerSelection.h"
 #include "game/meta/SpinWheel.h"
 #include "game/progress/GameCurrency.h"
-#include "tests/engine/render/TestGpu.h"
+#include "tests/content/window/WindowShot.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace qs {
 namespace {
@@ -28,17 +20,14 @@ namespace {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-class MetaPanels : public testing::Test {
+class MetaPanels : public WindowTest<> {
 protected:
     void SetUp() override {
-        Log::SetConsoleEnabled(false);
         Services::Current().Borrow<KeyValueStore>(m_store);
         GameCurrency::DeleteAllListener({});
-        TestGpu gpu = TestGpu::Open(kWidth, kHeight);
-        m_window = std::move(gpu.window);
-        m_renderer = std::move(gpu.renderer);
-        ASSERT_TRUE(m_window);
-        ASSERT_TRUE(m_renderer);
+        OpenWindow({kWidth, kHeight});
+        if (HasFatalFailure())
+            return;
         m_ui = &m_engine.AddSystem<UiSystem>(m_engine);
         m_ui->SetScreenSize({kWidth, kHeight});
         m_engine.BeginBatch();
@@ -64,10 +53,7 @@ protected:
         Image image;
         EXPECT_TRUE(m_renderer->ReadPixels(image));
         m_renderer->Present();
-        std::filesystem::path dir = testing::TempDir();
-        if (const char* keep = std::getenv("QS_SCREENSHOT_DIR"))
-            dir = keep;
-        EXPECT_TRUE(SavePng(image, (dir / (name + ".png")).string()));
+        KeepShot(image, name);
         return image;
     }
     // The colour at a canvas point (1080 x 1920, from the bottom-left).
@@ -100,8 +86,6 @@ protected:
 
     KeyValueStore m_store;
     Engine m_engine;
-    std::unique_ptr<SdlWindow> m_window;
-    std::unique_ptr<GlesRenderer> m_renderer;
     UiSystem* m_ui = nullptr;
     GameObject* m_canvas = nullptr;
     GameObject* m_panel = nullptr;

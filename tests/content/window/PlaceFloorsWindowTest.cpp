@@ -3,23 +3,13 @@
 
 #include "content/LevelScene.h"
 #include "content/PlaceLook.h"
-#include "engine/core/Log.h"
-#include "engine/platform/EngineSetup.h"
-#include "engine/render/GlesRenderer.h"
-#include "engine/render/Image.h"
-#include "engine/render/Screen.h"
-#include "engine/render/SdlWindow.h"
-#include "engine/storage/KeyValueStore.h"
 #include "engine/view/MeshRenderer.h"
-#include "engine/view/ViewSystem.h"
-#include "tests/engine/render/TestGpu.h"
+#include "tests/content/window/WindowShot.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
 namespace qs {
 namespace {
@@ -40,15 +30,10 @@ int LumaSpread(const Image& image, glm::ivec2 centre, int half) {
     return luma[luma.size() * 95 / 100] - luma[luma.size() * 5 / 100];
 }
 
-class PlaceFloors : public testing::Test {
+class PlaceFloors : public WindowTest<> {
 protected:
     void SetUp() override {
-        Log::SetConsoleEnabled(false);
-        TestGpu gpu = TestGpu::Open(kWidth, kHeight);
-        m_window = std::move(gpu.window);
-        m_renderer = std::move(gpu.renderer);
-        ASSERT_TRUE(m_window);
-        ASSERT_TRUE(m_renderer);
+        OpenWindow({kWidth, kHeight});
         Screen::SetSize({kWidth, kHeight});
     }
 
@@ -74,16 +59,11 @@ protected:
             m_renderer->Present();
         }
         engine->GetSystem<ViewSystem>()->SetRenderer(nullptr);
-        std::filesystem::path dir = testing::TempDir();
-        if (const char* keep = std::getenv("QS_SCREENSHOT_DIR"))
-            dir = keep;
-        EXPECT_TRUE(SavePng(image, (dir / ("floor-" + place + (flat ? "-flat" : "") + ".png")).string()));
+        KeepShot(image, "floor-" + place + (flat ? "-flat" : ""));
         return image;
     }
 
     KeyValueStore m_store;
-    std::unique_ptr<SdlWindow> m_window;
-    std::unique_ptr<GlesRenderer> m_renderer;
 };
 
 TEST_F(PlaceFloors, EveryPlacesFloorHasATextureAFlatFillCannotShow) {

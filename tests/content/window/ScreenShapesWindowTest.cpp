@@ -4,25 +4,11 @@
 // is scaled down to fit, keeping its shape. The pictures are saved for a person to look at
 // (QS_SCREENSHOT_DIR keeps them).
 
-#include "content/BuildList.h"
-#include "engine/core/Log.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/EngineSetup.h"
-#include "engine/render/GlesRenderer.h"
-#include "engine/render/Image.h"
-#include "engine/render/Screen.h"
-#include "engine/render/SdlWindow.h"
-#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
-#include "engine/view/ViewSystem.h"
-#include "tests/engine/render/TestGpu.h"
+#include "tests/content/window/WindowShot.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace qs {
 namespace {
@@ -36,54 +22,17 @@ void PrintTo(const WindowShape& shape, std::ostream* os) {
     *os << shape.name;
 }
 
-class ScreenShapes : public testing::TestWithParam<WindowShape> {
+class ScreenShapes : public GameWindowTest<testing::TestWithParam<WindowShape>> {
 protected:
     void SetUp() override {
-        Log::SetConsoleEnabled(false);
-        TestGpu gpu = TestGpu::Open(GetParam().size.x, GetParam().size.y);
-        m_window = std::move(gpu.window);
-        m_renderer = std::move(gpu.renderer);
-        ASSERT_TRUE(m_window);
-        ASSERT_TRUE(m_renderer);
-        m_engine = CreateEngine({.store = &m_store});
-        Screen::SetSize(glm::vec2(m_window->screenSize()));
-        Application::SetReachabilityProvider(
-            [] { return NetworkReachability::ReachableViaLocalAreaNetwork; });
-        m_engine->GetSystem<ViewSystem>()->SetRenderer(m_renderer.get());
-        RegisterBuildList(*m_engine, DefaultAssetsDir());
+        StartGame(GetParam().size, NetworkReachability::ReachableViaLocalAreaNetwork);
+        if (HasFatalFailure())
+            return;
         m_engine->scenes().LoadScene(0);
     }
-    void TearDown() override {
-        if (m_engine)
-            m_engine->GetSystem<ViewSystem>()->SetRenderer(nullptr);
-        m_engine.reset();
-    }
-
-    template <class P> bool FramesUntil(P predicate, int limit = 1200) {
-        for (int i = 0; i < limit && !predicate(); ++i)
-            Frame();
-        return predicate();
-    }
-    void Frame() {
-        m_engine->Frame(1.f / 60.f);
-        m_renderer->Present();
-    }
-    bool Shown(const char* name) const {
-        GameObject* o = m_engine->Find(name);
-        return o && o->activeInHierarchy();
-    }
-    bool Click(const char* name) { return m_engine->GetSystem<UiSystem>()->ClickByName(name); }
 
     Image Shoot(const std::string& screen) {
-        m_engine->Frame(1.f / 60.f);
-        Image image;
-        EXPECT_TRUE(m_renderer->ReadPixels(image));
-        m_renderer->Present();
-        std::filesystem::path dir = testing::TempDir();
-        if (const char* keep = std::getenv("QS_SCREENSHOT_DIR"))
-            dir = keep;
-        EXPECT_TRUE(SavePng(image, (dir / (std::string(GetParam().name) + "-" + screen + ".png")).string()));
-        return image;
+        return GameWindowTest::Shoot(std::string(GetParam().name) + "-" + screen);
     }
 
     // The picture fills the window, and no edge has a black bar: every pixel of the outermost rows
@@ -128,10 +77,6 @@ protected:
         EXPECT_GT(seen, 0);
     }
 
-    KeyValueStore m_store;
-    std::unique_ptr<SdlWindow> m_window;
-    std::unique_ptr<GlesRenderer> m_renderer;
-    std::unique_ptr<Engine> m_engine;
 };
 
 TEST_P(ScreenShapes, ThePrivacyQuestionTheMenuAndALevelFillTheWindow) {

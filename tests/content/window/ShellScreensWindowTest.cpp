@@ -2,24 +2,10 @@
 // privacy question, the loading screen at "100 %", the tap-to-continue screen and the main
 // menu. Each picture is saved and sampled for its texts.
 
-#include "content/BuildList.h"
-#include "engine/core/Log.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/EngineSetup.h"
-#include "engine/render/GlesRenderer.h"
-#include "engine/render/Image.h"
-#include "engine/render/Screen.h"
-#include "engine/render/SdlWindow.h"
-#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
-#include "engine/view/ViewSystem.h"
-#include "tests/engine/render/TestGpu.h"
+#include "tests/content/window/WindowShot.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace qs {
 namespace {
@@ -30,60 +16,19 @@ const glm::vec4 kWhite{1.f};
 const glm::vec4 kInk{0.13f, 0.15f, 0.2f, 1.f};
 const glm::vec4 kGold{1.f, 0.78f, 0.2f, 1.f};
 
-class ShellScreens : public testing::Test {
+class ShellScreens : public GameWindowTest<> {
 protected:
     void SetUp() override {
-        Log::SetConsoleEnabled(false);
-        TestGpu gpu = TestGpu::Open(kWidth, kHeight);
-        m_window = std::move(gpu.window);
-        m_renderer = std::move(gpu.renderer);
-        ASSERT_TRUE(m_window);
-        ASSERT_TRUE(m_renderer);
-        m_engine = CreateEngine({.store = &m_store});
-        Screen::SetSize({kWidth, kHeight});
-        Application::SetReachabilityProvider(
-            [] { return NetworkReachability::ReachableViaLocalAreaNetwork; });
-        m_engine->GetSystem<ViewSystem>()->SetRenderer(m_renderer.get());
-        RegisterBuildList(*m_engine, DefaultAssetsDir());
+        StartGame({kWidth, kHeight}, NetworkReachability::ReachableViaLocalAreaNetwork);
+        if (HasFatalFailure())
+            return;
         m_engine->scenes().LoadScene(0);
     }
-    void TearDown() override {
-        if (m_engine)
-            m_engine->GetSystem<ViewSystem>()->SetRenderer(nullptr);
-        m_engine.reset();
-    }
 
-    template <class P> bool FramesUntil(P predicate, int limit = 1200) {
-        for (int i = 0; i < limit && !predicate(); ++i)
-            Frame();
-        return predicate();
-    }
-    void Frame() {
-        m_engine->Frame(1.f / 60.f);
-        m_renderer->Present();
-    }
-    bool Shown(const char* name) const {
-        GameObject* o = m_engine->Find(name);
-        return o && o->activeInHierarchy();
-    }
     std::string TextOf(const char* name) const {
         GameObject* o = m_engine->Find(name);
         Text* t = o ? o->GetComponent<Text>() : nullptr;
         return t ? t->text : "";
-    }
-    bool Click(const char* name) { return m_engine->GetSystem<UiSystem>()->ClickByName(name); }
-
-    // Draws one more frame and keeps its picture.
-    Image Shoot(const std::string& name) {
-        m_engine->Frame(1.f / 60.f);
-        Image image;
-        EXPECT_TRUE(m_renderer->ReadPixels(image));
-        m_renderer->Present();
-        std::filesystem::path dir = testing::TempDir();
-        if (const char* keep = std::getenv("QS_SCREENSHOT_DIR"))
-            dir = keep;
-        EXPECT_TRUE(SavePng(image, (dir / (name + ".png")).string()));
-        return image;
     }
     static bool Near(glm::u8vec4 p, glm::vec4 c, int tolerance) {
         glm::ivec3 a{p.r, p.g, p.b};
@@ -112,10 +57,6 @@ protected:
         return n;
     }
 
-    KeyValueStore m_store;
-    std::unique_ptr<SdlWindow> m_window;
-    std::unique_ptr<GlesRenderer> m_renderer;
-    std::unique_ptr<Engine> m_engine;
 };
 
 TEST_F(ShellScreens, FromThePrivacyQuestionThroughTheLoaderToTheMenuAndALevelReadyToPlay) {

@@ -1,5 +1,6 @@
 #include "engine/core/Services.h"
 #include "engine/input/InputSystem.h"
+#include "tests/engine/input/FingerStep.h"
 
 #include <gtest/gtest.h>
 
@@ -68,11 +69,7 @@ TEST(InputSystemTest, CurrentAlwaysExists) {
 namespace fingers {
 
 // One finger's step, applied with an input update of its own.
-struct Step {
-    enum Kind { Down, Move, Up, Cancel } kind;
-    int64_t finger;
-    glm::vec2 at{0.f};
-};
+using Step = test::FingerStep;
 
 TEST(TouchscreenFingers, OnlyThePrimaryFingerMovesAndPressesTheTouch) {
     struct Case {
@@ -105,20 +102,7 @@ TEST(TouchscreenFingers, OnlyThePrimaryFingerMovesAndPressesTheTouch) {
         InputSystem system;
         Touchscreen& touch = system.touchscreen();
         for (const Step& step : c.steps) {
-            switch (step.kind) {
-            case Step::Down:
-                touch.FingerDown(step.finger, step.at);
-                break;
-            case Step::Move:
-                touch.FingerMove(step.finger, step.at);
-                break;
-            case Step::Up:
-                touch.FingerUp(step.finger, step.at);
-                break;
-            case Step::Cancel:
-                touch.CancelFingers();
-                break;
-            }
+            step.ApplyTo(touch);
             system.Update();
         }
         EXPECT_EQ(touch.press().ReadFloat(), c.pressed ? 1.f : 0.f);

@@ -5,6 +5,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/engine/input/FingerStep.h"
 
 #include <gtest/gtest.h>
 
@@ -233,11 +234,7 @@ TEST_F(UiTest, AButtonIsTappedByAnyFingerAndNeverByACancelledOne) {
     constexpr glm::vec2 kA{200.f, 200.f}, kB{200.f, 600.f}, kGround{800.f, 1500.f};
     MakeButton("A", kA, &a);
     MakeButton("B", kB, &b);
-    struct Step {
-        enum Kind { Down, Move, Up, Cancel } kind;
-        int64_t finger;
-        glm::vec2 at{0.f};
-    };
+    using Step = FingerStep;
     struct Case {
         const char* name;
         std::vector<Step> steps;
@@ -262,20 +259,7 @@ TEST_F(UiTest, AButtonIsTappedByAnyFingerAndNeverByACancelledOne) {
         a = b = 0;
         Touchscreen& touch = input.touchscreen();
         for (const Step& step : c.steps) {
-            switch (step.kind) {
-            case Step::Down:
-                touch.FingerDown(step.finger, step.at);
-                break;
-            case Step::Move:
-                touch.FingerMove(step.finger, step.at);
-                break;
-            case Step::Up:
-                touch.FingerUp(step.finger, step.at);
-                break;
-            case Step::Cancel:
-                touch.CancelFingers();
-                break;
-            }
+            step.ApplyTo(touch);
             engine.RunFrames(1);
         }
         touch.CancelFingers();
