@@ -114,18 +114,17 @@ uint64_t BackdropCache::Signature(const RenderFrame& frame, size_t veil) {
         h.Add(m.textureOffset);
         h.Add(m.patternScale);
     }
-    h.Add(frame.lines.size());
-    for (const DrawLine& line : frame.lines) {
-        h.Add(line.points);
-        h.Add(line.width);
-        h.Add(line.color);
-    }
-    h.Add(frame.trails.size());
-    for (const DrawTrail& trail : frame.trails) {
-        h.Add(trail.points);
-        h.Add(trail.width);
-        h.Add(trail.color);
-    }
+    // Lines and trails are both strokes: points, width and colour.
+    auto addStrokes = [&h](const auto& strokes) {
+        h.Add(strokes.size());
+        for (const auto& stroke : strokes) {
+            h.Add(stroke.points);
+            h.Add(stroke.width);
+            h.Add(stroke.color);
+        }
+    };
+    addStrokes(frame.lines);
+    addStrokes(frame.trails);
     h.Add(frame.particles.size());
     for (const DrawParticle& p : frame.particles) {
         h.Add(p.position);
