@@ -1,5 +1,6 @@
 #include "engine/ui/PanelMotion.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>
@@ -18,6 +19,12 @@ float EaseOutBack(float t) {
 } // namespace
 
 void PanelMotion::OnEnable() {
+    // A panel that comes in takes the place of any beside it still fading out: that one goes at
+    // once, so a quick close-and-open never draws the old card over the new one.
+    if (Transform* parent = gameObject().transform().parent())
+        for (Transform* sibling : parent->children())
+            if (auto* other = sibling->gameObject().GetComponent<PanelMotion>(); other && other != this)
+                other->m_fading = false;
     m_shownAt = Time::unscaledTime();
     m_shownFrame = Time::frameCount();
     m_shown = true;

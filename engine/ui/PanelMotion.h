@@ -3,7 +3,8 @@
 // is hidden. Only the drawing moves: the panel's rectangles, its transform and what a press hits
 // stay as they are, so its buttons take the pointer from the frame it is shown, as without it. While
 // it fades out the panel is drawn but cannot be hit, and its own full-screen backdrop goes at once,
-// so the panel that takes its place is never drawn under two dims.
+// so the panel that takes its place is never drawn under two dims; a panel shown beside it ends its
+// fade at once.
 
 #include "engine/core/Engine.h"
 

@@ -270,6 +270,8 @@ void UiSystem::BeginFrame() {
 
 void UiSystem::PointerDown(glm::vec2 point) {
     GameObject* target = WidgetAt(point);
+    // The same walk's top-most target: a panel with no widget takes the press as a button does.
+    m_eventSystem.SetPressTaken(TopmostAt(m_hitNodes, point) != nullptr);
     m_pressTarget = target;
     if (!target)
         return;

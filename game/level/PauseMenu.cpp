@@ -2,6 +2,7 @@
 
 #include "engine/core/Trace.h"
 #include "engine/platform/AppHold.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 #include "game/shell/SceneLoader.h"
 
@@ -20,6 +21,18 @@ void PauseMenu::Awake() {
         button->onClick.AddListener(*this, [this] { Resume(); });
     if (Button* button = MenuButton.get())
         button->onClick.AddListener(*this, [this] { BackToMenu(); });
+    AppLifecycle::OnPause.AddListener(*this, [this](bool away) {
+        if (!away)
+            CameBack();
+    });
+}
+
+void PauseMenu::CameBack() {
+    // Back from another app, a player needs a moment to find the game again: it waits on the panel
+    // rather than going on under their thumb. A full-screen ad still up keeps the game as it was.
+    if (!isActiveAndEnabled() || AppHold::heldFor(HoldReason::FullScreenAd))
+        return;
+    Pause();
 }
 
 void PauseMenu::OnDestroy() {

@@ -2,7 +2,8 @@
 // The level's pause: a button in the HUD opens a panel over the stopped game (resume, back to
 // the menu, the music and sound switches). While it is open the game is held as a covered app
 // is: game time, the guards, the player and the audio stand still, and only the panel runs.
-// Back closes it before it does anything else.
+// Back closes it before it does anything else. Coming back from the background to a level in
+// play opens it, so the game goes on when the player presses resume.
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineRef.h"
@@ -42,6 +43,8 @@ protected:
 
 private:
     bool LevelEnded() const;
+    // The app is in front again; heard after the background's hold is lowered.
+    void CameBack();
     void Show(bool open);
 
     // What Back did before the panel opened, given back when it closes.

@@ -6,6 +6,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/view/Camera.h"
 #include "engine/view/ImpulseSource.h"
@@ -82,7 +83,8 @@ void Player::OnDestroy() {
 
 void Player::Update() {
     // A click that went down and up within the frame reads 0 by now and still aims the player.
-    if (inputs) {
+    // A press on the HUD or a panel is theirs alone: it neither walks nor picks a guard to chase.
+    if (inputs && !EventSystem::current().pressTaken()) {
         InputAction* click = inputs->MainInputs().Click();
         if (click->ReadValue<float>() > 0.f || click->WasPressedThisFrame())
             Pick();

@@ -30,10 +30,13 @@ struct Moment {
     const char* args;
     // What goes before the script (the ad inventory).
     const char* before = "";
+    // What the player does on coming back: a level in play waits on its pause panel.
+    const char* back = "";
 };
 
 const Moment kMoments[] = {
-    {"in a level, on the way to the first guard", "tutorial_clear.txt", "release", "--frames 1400 --scene 2 --no-ads"},
+    {"in a level, on the way to the first guard", "tutorial_clear.txt", "release", "--frames 1400 --scene 2 --no-ads",
+     "", "click ResumeButton\n"},
     {"with the shop open", "buy_character.txt", "click ShopButton",
      "--frames 700 --scene 1 --no-ads --now 2026-03-14T09:00:00"},
     {"while the wheel turns", "free_spin.txt", "click FreeSpinButton",
@@ -60,7 +63,7 @@ protected:
             const size_t at = text.find(line);
             EXPECT_NE(at, std::string::npos) << m.after;
             text.insert(at + line.size(),
-                        "background\nwait " + std::to_string(kAwayFrames) + "\nforeground\n");
+                        "background\nwait " + std::to_string(kAwayFrames) + "\nforeground\n" + m.back);
         }
         const fs::path script = dir / "script.txt";
         std::ofstream(script) << m.before << text;

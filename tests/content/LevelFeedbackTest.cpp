@@ -1,13 +1,15 @@
 // What the level shows around its rules, in a real level scene stepped in the engine loop: the
 // pause holds the whole game and Back closes it first, a hit flashes the edge and fills the health
 // bar less, a kill slashes, drops its guard's body before the splat and the diamond show and sends
-// a gem to the coin total, and the guard's shot flashes at his gun.
+// a gem to the coin total, and the guard's shot flashes at his gun. A press on the HUD's buttons
+// is theirs alone, and coming back from the background opens the pause.
 
 #include "content/LevelData.h"
 #include "content/LevelScene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/platform/AppHold.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/EngineSetup.h"
 #include "engine/storage/KeyValueStore.h"
@@ -63,6 +65,12 @@ struct LevelFeedbackFixture : ::testing::Test {
         input.mouse().SetButton(MouseButton::Left, true);
     }
     void Release() { input.mouse().SetButton(MouseButton::Left, false); }
+    // A screen point of the HUD: the centre of the named object's rectangle.
+    void PressOn(const char* name) {
+        const Rect r = ui().ScreenRect(Find(name));
+        input.mouse().SetPosition(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+        input.mouse().SetButton(MouseButton::Left, true);
+    }
     // Chases the guard from a tap on him until he dies; the frames it took, or -1.
     int ChaseAndKill() {
         PressAt(scene.guards[0]->transform().position() + Vector3(0.f, 1.f, 0.f));
@@ -292,6 +300,88 @@ TEST_F(LevelFeedbackFixture, TheCoinTotalCountsUpToTheBalanceAndNeverShowsMore) 
             EXPECT_EQ(frames, 0) << "a payment shows at once";
         }
     }
+}
+
+// The pause button is pressed over the ground at the screen's top: held for a while or clicked
+// within one frame, and then the panel's resume pressed the same way, the player has no path and
+// stays where he stood. The next press on the ground walks him as before.
+TEST_F(LevelFeedbackFixture, APressOnTheHudIsTheHudsAndTheNextOnTheGroundWalks) {
+    NavMeshAgent& agent = *scene.player->agent;
+    PauseMenu& pause = *PauseMenu::instance;
+    struct Case {
+        const char* name;
+        // Frames the press is held before it is let go; 0 lets it go within the frame it went down.
+        int held;
+    };
+    const Case cases[] = {{"held", 20}, {"clicked within one frame", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vector3 stood = scene.player->transform().position();
+        auto press = [&](const char* button) {
+            PressOn(button);
+            int walking = 0;
+            for (int i = 0; i < c.held; ++i) {
+                engine.Frame(1.f / 60);
+                walking += agent.hasPath();
+            }
+            EXPECT_EQ(walking, 0) << "frames with a path while " << button << " was held";
+            Release();
+            engine.Frame(1.f / 60);
+        };
+        press("PauseButton");
+        ASSERT_TRUE(pause.paused());
+        press("ResumeButton");
+        ASSERT_FALSE(pause.paused());
+        Frames(60);
+        EXPECT_FALSE(agent.hasPath());
+        EXPECT_EQ(scene.player->transform().position(), stood);
+    }
+    PressAt({4.f, 0.f, 4.f});
+    engine.Frame(1.f / 60);
+    Release();
+    engine.Frame(1.f / 60);
+    EXPECT_TRUE(agent.hasPath()) << "a press on the ground after the HUD's walks";
+}
+
+// Back from the background in play, the level waits on its pause panel until resume is pressed;
+// with an end panel or a full-screen ad up it comes back as it was.
+TEST_F(LevelFeedbackFixture, BackFromTheBackgroundTheLevelWaitsOnThePause) {
+    PauseMenu& pause = *PauseMenu::instance;
+    PressAt({4.f, 0.f, 4.f});
+    engine.Frame(1.f / 60);
+    Release();
+    Frames(5);
+    AppLifecycle::EnterBackground();
+    Frames(30);
+    AppLifecycle::EnterForeground();
+    ASSERT_TRUE(pause.paused());
+    EXPECT_TRUE(AppHold::heldOnlyFor(HoldReason::PauseMenu));
+    const double time = Time::time();
+    const Vector3 player = scene.player->transform().position();
+    Frames(60);
+    EXPECT_EQ(Time::time(), time) << "game time stands still";
+    EXPECT_EQ(scene.player->transform().position(), player);
+    ASSERT_TRUE(ui().TapByName("ResumeButton"));
+    EXPECT_FALSE(AppHold::held());
+    Frames(5);
+    EXPECT_GT(Time::time(), time);
+    EXPECT_NE(scene.player->transform().position(), player) << "the walk goes on";
+
+    // Under a full-screen ad the ad is what the player comes back to.
+    AppHold::Raise(HoldReason::FullScreenAd);
+    AppLifecycle::EnterBackground();
+    AppLifecycle::EnterForeground();
+    EXPECT_FALSE(pause.paused());
+    AppHold::Lower(HoldReason::FullScreenAd);
+    EXPECT_FALSE(AppHold::held());
+
+    // Once the level is over there is nothing to pause.
+    InGameUIHandler::instance->OpenRevivePenel();
+    engine.Frame(1.f / 60);
+    AppLifecycle::EnterBackground();
+    AppLifecycle::EnterForeground();
+    EXPECT_FALSE(pause.paused());
+    EXPECT_FALSE(AppHold::held());
 }
 
 } // namespace

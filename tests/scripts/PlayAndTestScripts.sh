@@ -80,7 +80,9 @@ while IFS='|' read -r args env build tests; do
     rm -f "$log"
     code=0
     # shellcheck disable=SC2086 # the table's fields are word lists
-    out=$(cd "$work" && env STUB_LOG="$log" $env "$tree/scripts/test" $args 2>&1) || code=$?
+    # The caller's own job counts are left out, so each case sees only the environment it names.
+    out=$(cd "$work" && env -u CMAKE_BUILD_PARALLEL_LEVEL -u CTEST_PARALLEL_LEVEL STUB_LOG="$log" $env \
+        "$tree/scripts/test" $args 2>&1) || code=$?
     [[ $code -eq 0 ]] || fail "scripts/test $args ($env) exits $code: $out"
     built=$(grep '^cmake --build' "$log" 2>/dev/null || true)
     tested=$(grep '^ctest' "$log" 2>/dev/null || true)
@@ -103,7 +105,9 @@ while IFS='|' read -r args env says; do
     rm -f "$log"
     code=0
     # shellcheck disable=SC2086
-    out=$(cd "$work" && env STUB_LOG="$log" $env "$tree/scripts/test" $args 2>&1) || code=$?
+    # The caller's own job counts are left out, so each case sees only the environment it names.
+    out=$(cd "$work" && env -u CMAKE_BUILD_PARALLEL_LEVEL -u CTEST_PARALLEL_LEVEL STUB_LOG="$log" $env \
+        "$tree/scripts/test" $args 2>&1) || code=$?
     [[ $code -eq 2 ]] || fail "scripts/test $args ($env) exits $code, not 2"
     [[ "$out" == *"$says"* ]] || fail "scripts/test $args ($env) says '$out', not '$says'"
     [[ ! -e "$log" ]] || fail "scripts/test $args ($env) ran $(cat "$log")"

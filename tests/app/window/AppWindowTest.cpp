@@ -404,6 +404,41 @@ TEST_F(AppWindow, NoThanksOnTheWinPanelIsPressedAtItsScreenPointAsHeadless) {
     EXPECT_EQ(scenes[1]["frame"].get<int>(), presses[1]["frame"].get<int>() + 1);
 }
 
+// The tutorial's first frames: the hand stands on the ground ahead of the player, toward the first
+// guard, a white tap icon some 80 pixels tall at 540 x 960.
+TEST_F(AppWindow, TheTutorialShowsAHandAheadOfThePlayer) {
+    fs::path shot = dir / "tutorial.png";
+    fs::path trace = dir / "trace.jsonl";
+    RunResult run = test::RunGame(std::string(QS_GAME_BINARY) + " --mute --no-ads --scene 2 --frames 60 --data-dir " +
+                                      (dir / "data").string() + " --trace " + trace.string() + " --screenshot " +
+                                      shot.string(),
+                                  trace, dir / "out.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Png png;
+    ASSERT_TRUE(png.Load(shot)) << shot;
+    // Where the hand presses: 5 m from the player's start toward the first guard.
+    const glm::vec3 start{0.f, 0.f, -11.f}, guard{-5.f, 0.f, 8.f};
+    const glm::ivec2 touch = WindowPixel(start + glm::normalize(guard - start) * 5.f);
+    const glm::ivec2 player = WindowPixel(start);
+    int top = png.height, bottom = -1, left = png.width, right = -1, white = 0;
+    // Above the player's head, where nothing else of the level is white.
+    for (int y = std::max(0, touch.y - 60); y < player.y - 30; ++y)
+        for (int x = std::max(0, touch.x - 120); x < std::min(png.width, touch.x + 120); ++x) {
+            const Rgb c = png.At({x, y});
+            if (c.r >= 245 && c.g >= 245 && c.b >= 245) {
+                ++white;
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+            }
+        }
+    std::cout << "hand: " << white << " white pixels, " << right - left + 1 << " x " << bottom - top + 1
+              << " from (" << left << ", " << top << "); touch at (" << touch.x << ", " << touch.y << ")" << std::endl;
+    EXPECT_GE(bottom - top + 1, 70);
+    EXPECT_GE(white, 2000);
+    // The fingertip is at the spot it presses.
+    EXPECT_NEAR(top, touch.y, 20);
+}
+
 TEST_F(AppWindow, TheKillIsHeardThroughTheAudioOutput) {
     {
         // Music off, so all that is heard is the effects.

@@ -278,6 +278,16 @@ TEST_F(WindowManager, AMinimisedWindowHoldsTheGameInSilenceUntilItIsRestored) {
     const std::uintmax_t stillAway = size();
     Output("xdotool windowactivate " + window);
     ASSERT_TRUE(WaitFor([&] { return held(false); }, 10s)) << "the restored game did not come back";
+    // Back in the level, the game waits on its pause panel; Escape (a phone's Back) closes it.
+    ASSERT_TRUE(WaitFor([&] { return ReadText(trace).find(R"("event":"pause")") != std::string::npos; }, 10s))
+        << "the restored level did not open its pause";
+    Output("xdotool key Escape");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return std::regex_search(ReadText(trace), std::regex(R"("event":"pause"[^\n]*"open":false)"));
+        },
+        10s))
+        << "Escape did not close the pause";
     std::this_thread::sleep_for(300ms);
     const std::uintmax_t back = size();
     std::this_thread::sleep_for(1200ms);

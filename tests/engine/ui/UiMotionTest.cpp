@@ -173,6 +173,26 @@ TEST(PanelMotionTest, FadesOutUnhittableWithoutItsBackdropAndIsGoneWhenDone) {
     EXPECT_FALSE(world.Drawn(kCardColor));
 }
 
+TEST(PanelMotionTest, APanelShownBesideOneFadingOutEndsThatFadeAtOnce) {
+    PanelWorld world;
+    constexpr glm::vec4 kOtherCard{0.3f, 0.4f, 0.9f, 1.f};
+    GameObject& other =
+        UiFactory::Panel(world.engine, *world.canvas, "Other", UiRect::Stretch(), kDimColor).gameObject();
+    other.AddComponent<PanelMotion>();
+    UiFactory::Panel(world.engine, other, "OtherCard", UiRect::At({0.5f, 0.5f}, {0.f, 0.f}, {700.f, 500.f}),
+                     kOtherCard);
+    other.SetActive(false);
+    world.panel->SetActive(true);
+    world.engine.RunFrames(30);
+    world.panel->SetActive(false);
+    world.engine.RunFrames(1);
+    ASSERT_TRUE(world.Drawn(kCardColor)) << "the closed panel fades out when nothing takes its place";
+    other.SetActive(true);
+    world.engine.RunFrames(1);
+    EXPECT_FALSE(world.Drawn(kCardColor));
+    EXPECT_TRUE(world.Drawn(kOtherCard));
+}
+
 TEST(CountUpTest, CountsTheDrawnNumberUpToTheTextWhichStaysAsItIs) {
     MotionWorld world;
     Text& label = UiFactory::Label(world.engine, *world.canvas, "Coins",
