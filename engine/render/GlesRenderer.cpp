@@ -13,6 +13,7 @@
 #include "engine/render/internal/RadialSpan.h"
 #include "engine/render/internal/RectSpans.h"
 #include "engine/render/internal/TextLayoutCache.h"
+#include "engine/render/internal/WarmUpFrame.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -134,6 +135,15 @@ struct GlesRenderer::Impl {
     void DrawAreas(const CameraData& camera, const glm::mat4& viewProj);
     void SetMeshUniforms(GlProgram& program, const RenderFrame& frame, const glm::mat4& viewProj);
     void DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProj);
+    // The world in the viewport `vp` (pixels): meshes and their shadows, decals, see-through meshes,
+    // areas and the effects over them.
+    void DrawWorld(const RenderFrame& frame, Rect vp, glm::vec2 screen);
+    // Draws the next sample world into one pixel that the frame then clears, then, as the last step,
+    // copies the drawable through the backdrop's texture; false once all are done.
+    bool WarmUp(glm::ivec2 drawable);
+    // Steps of WarmUp taken since the context was made, -1 once all are.
+    int warmSteps = 0;
+    std::unique_ptr<WarmUpFrame> warmUpFrame;
     void DrawEffects(const EffectGeometry& geometry, const glm::mat4& viewProj);
     // Where the UI starts: at `from` with the world and the UI before it covered (an opaque screen, or
     // the kept backdrop put back first), or at the start, keeping the backdrop before item `keepAt`.
@@ -258,6 +268,8 @@ void GlesRenderer::Impl::ForgetGpuObjects() {
         program->Forget();
     }
     fogPrograms = 0;
+    // The new context builds its programs' variants afresh.
+    warmSteps = 0;
     backdrop.ForgetGpuObjects();
 }
 
@@ -303,6 +315,10 @@ glm::ivec2 GlesRenderer::screenSize() const {
 
 size_t GlesRenderer::cachedMeshCount() const {
     return m_impl->meshes.size();
+}
+
+bool GlesRenderer::warmedUp() const {
+    return m_impl->warmSteps < 0;
 }
 
 const GpuMesh* GlesRenderer::Impl::Prepare(const MeshPtr& data) {
@@ -537,6 +553,99 @@ void GlesRenderer::Impl::DrawEffects(const EffectGeometry& geometry, const glm::
     stats->triangles += geometry.indices().size() / 3;
 }
 
+bool GlesRenderer::Impl::WarmUp(glm::ivec2 drawable) {
+    if (warmSteps < 0) {
+        return false;
+    }
+    if (!warmUpFrame) {
+        warmUpFrame = std::make_unique<WarmUpFrame>();
+    }
+    const RenderFrame* sample = warmUpFrame->step(static_cast<size_t>(warmSteps));
+    if (!sample) {
+        // Last, the copies a full-screen veil keeps its backdrop with.
+        backdrop.WarmUp(drawable);
+        // The samples' meshes give their buffers back at the next frame.
+        warmUpFrame.reset();
+        warmSteps = -1;
+        return true;
+    }
+    // Every copy is drawn, wherever it lies: a program is built on the draw, not on what it covers.
+    bool occlusionWas = occlusionOn;
+    occlusionOn = false;
+    DrawWorld(*sample, Rect{0.f, 0.f, 1.f, 1.f}, glm::vec2(1.f));
+    occlusionOn = occlusionWas;
+    ++warmSteps;
+    return true;
+}
+
+void GlesRenderer::Impl::DrawWorld(const RenderFrame& frame, Rect vp, glm::vec2 screen) {
+    auto x = static_cast<GLint>(vp.x), y = static_cast<GLint>(vp.y);
+    auto w = static_cast<GLsizei>(vp.width), h = static_cast<GLsizei>(vp.height);
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    const CameraData& camera = frame.camera;
+    glm::vec4 c = camera.clearColor;
+    glClearColor(c.r, c.g, c.b, 1.f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    glm::mat4 viewProj =
+        CameraMath::ProjectionMatrix(camera, vp.width / vp.height) * CameraMath::ViewMatrix(camera);
+    pixelsPerUnit =
+        camera.orthographicSize > 0.f ? vp.height / (2.f * camera.orthographicSize) : 0.f;
+    occlusion.Build(frame, screen, viewProj, vp, pixelsPerUnit);
+    DrawMeshes(frame, viewProj);
+
+    glm::vec3 forward = CameraMath::Forward(camera);
+    ground.Clear();
+    for (const DrawDecal& decal : frame.decals) {
+        ground.AddDecal(decal);
+    }
+    air.Clear();
+    glm::vec3 right = CameraMath::Right(camera), up = CameraMath::Up(camera);
+    for (const DrawLine& line : frame.lines) {
+        if (line.roundJoins) {
+            air.AddRoundRibbon(line.points, line.width, line.color, forward, right, up);
+        } else {
+            air.AddRibbon(line.points, line.width, line.color, false, forward);
+        }
+    }
+    for (const DrawTrail& trail : frame.trails) {
+        air.AddRibbon(trail.points, trail.width, trail.color, true, forward);
+    }
+    for (const DrawParticle& p : frame.particles) {
+        air.AddBillboard(p.position, glm::vec2(p.size), 0.f, right, up, p.color,
+                              static_cast<float>(EffectKind::Particle));
+    }
+    for (const DrawSprite& s : frame.sprites) {
+        if (s.space == SpriteSpace::World) {
+            air.AddBillboard(s.position, s.size, s.rotationDegrees, right, up, s.color,
+                                  static_cast<float>(EffectKind::Sprite) + static_cast<float>(s.shape));
+        }
+    }
+
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.f, -4.f);
+    DrawEffects(ground, viewProj);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    if (!batcher.translucent().empty()) {
+        DrawBatches(batcher.translucent(), false);
+    }
+    DrawAreas(camera, viewProj);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.f, -8.f);
+    DrawEffects(air, viewProj);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
 void GlesRenderer::Draw(const RenderFrame& frame) {
     Impl& impl = *m_impl;
     m_stats = {};
@@ -556,22 +665,33 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
     }
 
     const glm::ivec2 drawable = m_window.screenSize();
+    glm::vec2 screen = drawable;
+    const bool empty = screen.x <= 0.f || screen.y <= 0.f;
+
+    // The last opaque rectangle over the whole screen hides the world and the UI before it.
+    std::optional<size_t> cover;
+    glm::vec2 canvasScreen = empty ? glm::vec2(0.f) : screen / CameraMath::CanvasScale(screen, frame.canvas);
+    for (size_t i = frame.ui.size(); i-- > 0 && !cover && !empty;) {
+        const auto* rect = std::get_if<DrawRect2D>(&frame.ui[i]);
+        if (rect && RectSpans::CoversOpaque(*rect, canvasScreen.x, canvasScreen.y))
+            cover = i;
+    }
+    // A covered screen held for a second frame (boot, loading) has time to spare for the driver's
+    // first-use work that the first frame of a level would otherwise do; this frame's counts leave
+    // the sample out.
+    if (cover && m_coveredBefore) {
+        RenderStats counted = m_stats;
+        impl.WarmUp(drawable);
+        m_stats = counted;
+    }
+    m_coveredBefore = cover.has_value();
+
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawable.x, drawable.y);
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glm::vec2 screen = drawable;
-    if (screen.x <= 0.f || screen.y <= 0.f) {
+    if (empty) {
         return;
-    }
-
-    // The last opaque rectangle over the whole screen hides the world and the UI before it.
-    std::optional<size_t> cover;
-    glm::vec2 canvasScreen = screen / CameraMath::CanvasScale(screen, frame.canvas);
-    for (size_t i = frame.ui.size(); i-- > 0 && !cover;) {
-        const auto* rect = std::get_if<DrawRect2D>(&frame.ui[i]);
-        if (rect && RectSpans::CoversOpaque(*rect, canvasScreen.x, canvasScreen.y))
-            cover = i;
     }
 
     // Under a full-screen veil, a backdrop that stands still is drawn once and then put back.
@@ -604,70 +724,7 @@ void GlesRenderer::Draw(const RenderFrame& frame) {
         glClear(GL_COLOR_BUFFER_BIT);
     }
     if (vp.width >= 1.f && vp.height >= 1.f) {
-        auto x = static_cast<GLint>(vp.x), y = static_cast<GLint>(vp.y);
-        auto w = static_cast<GLsizei>(vp.width), h = static_cast<GLsizei>(vp.height);
-        glViewport(x, y, w, h);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(x, y, w, h);
-        glm::vec4 c = camera.clearColor;
-        glClearColor(c.r, c.g, c.b, 1.f);
-        glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glFrontFace(GL_CW);
-        glCullFace(GL_BACK);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
-        glm::mat4 viewProj =
-            CameraMath::ProjectionMatrix(camera, vp.width / vp.height) * CameraMath::ViewMatrix(camera);
-        impl.pixelsPerUnit =
-            camera.orthographicSize > 0.f ? vp.height / (2.f * camera.orthographicSize) : 0.f;
-        impl.occlusion.Build(frame, screen, viewProj, vp, impl.pixelsPerUnit);
-        impl.DrawMeshes(frame, viewProj);
-
-        glm::vec3 forward = CameraMath::Forward(camera);
-        impl.ground.Clear();
-        for (const DrawDecal& decal : frame.decals) {
-            impl.ground.AddDecal(decal);
-        }
-        impl.air.Clear();
-        glm::vec3 right = CameraMath::Right(camera), up = CameraMath::Up(camera);
-        for (const DrawLine& line : frame.lines) {
-            if (line.roundJoins) {
-                impl.air.AddRoundRibbon(line.points, line.width, line.color, forward, right, up);
-            } else {
-                impl.air.AddRibbon(line.points, line.width, line.color, false, forward);
-            }
-        }
-        for (const DrawTrail& trail : frame.trails) {
-            impl.air.AddRibbon(trail.points, trail.width, trail.color, true, forward);
-        }
-        for (const DrawParticle& p : frame.particles) {
-            impl.air.AddBillboard(p.position, glm::vec2(p.size), 0.f, right, up, p.color,
-                                  static_cast<float>(EffectKind::Particle));
-        }
-        for (const DrawSprite& s : frame.sprites) {
-            if (s.space == SpriteSpace::World) {
-                impl.air.AddBillboard(s.position, s.size, s.rotationDegrees, right, up, s.color,
-                                      static_cast<float>(EffectKind::Sprite) + static_cast<float>(s.shape));
-            }
-        }
-
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.f, -4.f);
-        impl.DrawEffects(impl.ground, viewProj);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-
-        if (!impl.batcher.translucent().empty()) {
-            impl.DrawBatches(impl.batcher.translucent(), false);
-        }
-        impl.DrawAreas(camera, viewProj);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-2.f, -8.f);
-        impl.DrawEffects(impl.air, viewProj);
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        impl.DrawWorld(frame, vp, screen);
     }
 
     glViewport(0, 0, drawable.x, drawable.y);

@@ -66,6 +66,9 @@ public:
     void SetOcclusion(bool enabled);
     // GPU buffers held for meshes; entries go when their mesh is released.
     size_t cachedMeshCount() const;
+    // Whether frames covered by an opaque screen have drawn every sample world out of sight, so the
+    // driver's first-use work for the world is done (a new context starts over).
+    bool warmedUp() const;
 
 private:
     struct Impl;
@@ -75,6 +78,8 @@ private:
     std::unique_ptr<Impl> m_impl;
     RenderStats m_stats;
     int m_frameCount = 0;
+    // Whether the last frame drawn was covered by an opaque screen.
+    bool m_coveredBefore = false;
     int m_contextsRestored = 0;
 };
 

@@ -190,6 +190,11 @@ void BackdropCache::Store(uint64_t signature, glm::ivec2 size) {
     m_held = glGetError() == GL_NO_ERROR ? std::optional<uint64_t>(signature) : std::nullopt;
 }
 
+void BackdropCache::WarmUp(glm::ivec2 size) {
+    Store(0, size);
+    m_held.reset();
+}
+
 void BackdropCache::Restore() const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -35,6 +35,10 @@ public:
     void Store(uint64_t signature, glm::ivec2 size);
     void Restore() const;
     void Forget() { m_held.reset(); }
+    // Makes the texture at this size and copies the drawable into it once, keeping nothing: the first
+    // copy builds the driver's copying path, which takes longer than a frame on a software rasteriser,
+    // so the first veil's frame would pay for it.
+    void WarmUp(glm::ivec2 size);
     // A lost GL context took the texture with it: its names are dropped without a GL call.
     void ForgetGpuObjects() {
         m_texture = m_framebuffer = 0;

@@ -270,6 +270,44 @@ TEST_F(RenderWindow, MeshBuffersFollowTheMeshVersionAndLifetime) {
 
 // A round part drawn small on screen is drawn from a coarser build, in fewer triangles; drawn large
 // it keeps every segment. Its shadow may be coarser still.
+// Screens held over the whole window (boot, loading) draw the world's sample scenes out of sight, one a
+// frame, so the first frame of a level finds the driver's programs built; nothing of them shows or counts.
+TEST_F(RenderWindow, CoveredScreensWarmTheWorldUnseen) {
+    Open(540, 960);
+    RenderFrame world;
+    LookDown(world.camera);
+    world.meshes.push_back({.mesh = Primitives::Box(), .color = {0.8f, 0.3f, 0.2f, 1.f}, .castsShadow = true});
+    world.meshes.push_back({.mesh = Primitives::Sector(6.f, 60.f), .color = {1.f, 1.f, 0.f, 0.5f},
+                            .shading = Shading::Area, .patternScale = 1.f / 6.f});
+    RenderFrame covered = world;
+    covered.canvas.referenceResolution = {540.f, 960.f};
+    DrawRect2D panel;
+    panel.rect = {0.f, 0.f, 540.f, 960.f};
+    panel.color = {0.1f, 0.2f, 0.3f, 1.f};
+    covered.ui.emplace_back(panel);
+
+    // A world frame is not a covered screen: nothing is warmed there.
+    const Image before = Capture(world);
+    Capture(world);
+    EXPECT_FALSE(m_renderer->warmedUp());
+    const size_t meshes = m_renderer->cachedMeshCount();
+    const Image screen = Capture(covered);
+    const RenderStats counted = m_renderer->lastStats();
+    int frames = 1;
+    for (; frames < 20 && !m_renderer->warmedUp(); ++frames) {
+        EXPECT_EQ(Differing(Capture(covered), screen, 0), 0) << "covered frame " << frames;
+        EXPECT_EQ(m_renderer->lastStats().drawCalls, counted.drawCalls) << "covered frame " << frames;
+        EXPECT_EQ(m_renderer->lastStats().uploads, 0) << "covered frame " << frames;
+    }
+    EXPECT_TRUE(m_renderer->warmedUp());
+    EXPECT_GT(frames, 2);
+    // The world draws as it did, and the samples' buffers are given back (a simplified fan's a frame
+    // after its source's).
+    EXPECT_EQ(Differing(Capture(world), before, 0), 0);
+    Capture(world);
+    EXPECT_EQ(m_renderer->cachedMeshCount(), meshes);
+}
+
 TEST_F(RenderWindow, SmallRoundPartsDrawFromCoarserBuilds) {
     Open(540, 960);
     MeshPtr ball = Primitives::Sphere(0.5f, 32, 16);
