@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qs {
 namespace {
@@ -19,6 +20,20 @@ float DiamondAngle(float x, float z) {
     return x < 0.f ? 2.f - z / (-x - z) : 3.f + x / (x - z);
 }
 
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool SameBits(const FanShape& a, const FanShape& b) {
+    const QueryShape& p = a.shape;
+    const QueryShape& q = b.shape;
+    return p.type == q.type && SameBits(p.center, q.center) && SameBits(p.axes, q.axes) &&
+           SameBits(p.size, q.size) && SameBits(p.bound, q.bound) && SameBits(p.flatBound, q.flatBound) &&
+           a.id == b.id && SameBits(a.toCenter, b.toCenter) && SameBits(a.radius, b.radius) &&
+           SameBits(a.flatRadius, b.flatRadius) && SameBits(a.nearest, b.nearest);
+}
+
 float Wrap(float a) {
     if (a < 0.f)
         a += 4.f;
@@ -30,7 +45,12 @@ float Wrap(float a) {
 } // namespace
 
 void RayFan::Collect(Vector3 origin, float reach, unsigned layerMask) {
-    m_system = Engine::hasCurrent() ? Engine::current().GetSystem<PhysicsSystem>() : nullptr;
+    PhysicsSystem* system = Engine::hasCurrent() ? Engine::current().GetSystem<PhysicsSystem>() : nullptr;
+    // What was gathered is kept aside (storage and all) to be compared with what is gathered now.
+    m_sameAsBefore = system == m_system && SameBits(origin, m_origin) && SameBits(reach, m_reach) &&
+                     layerMask == m_layerMask;
+    m_previousShapes.swap(m_shapes);
+    m_system = system;
     m_origin = origin;
     m_reach = reach;
     m_layerMask = layerMask;
@@ -38,15 +58,32 @@ void RayFan::Collect(Vector3 origin, float reach, unsigned layerMask) {
     m_usable = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z) && reach >= 0.f;
     if (m_system)
         m_system->GatherFan(origin, reach, layerMask, m_shapes);
+    m_sameAsBefore = m_sameAsBefore && SameShapesAsBefore();
+}
+
+bool RayFan::SameShapesAsBefore() const {
+    if (m_shapes.size() != m_previousShapes.size())
+        return false;
+    for (size_t i = 0; i < m_shapes.size(); ++i)
+        if (!SameBits(m_shapes[i], m_previousShapes[i]))
+            return false;
+    return true;
 }
 
 void RayFan::Gather(Vector3 origin, float reach, unsigned layerMask) {
     Collect(origin, reach, layerMask);
+    m_sameAsBefore = m_sameAsBefore && !m_previousWasArc;
+    m_previousWasArc = false;
     Prepare(false, 0.f, 4.f);
 }
 
 void RayFan::Gather(Vector3 origin, float reach, unsigned layerMask, float fromHeading, float toHeading) {
     Collect(origin, reach, layerMask);
+    m_sameAsBefore = m_sameAsBefore && m_previousWasArc && SameBits(fromHeading, m_previousArc[0]) &&
+                     SameBits(toHeading, m_previousArc[1]);
+    m_previousWasArc = true;
+    m_previousArc[0] = fromHeading;
+    m_previousArc[1] = toHeading;
     // An arc that is not one (backwards, a whole turn or more, not a number) is taken as every heading.
     const float width = toHeading - fromHeading;
     if (!(width >= 0.f && width < 359.f) || !std::isfinite(fromHeading)) {

@@ -32,6 +32,9 @@ public:
     bool Raycast(Vector3 direction, float maxDistance, Vector3& point, float& distance) const;
 
     Vector3 origin() const { return m_origin; }
+    // Whether the last gathering found, bit for bit, what the one before it found from the same point
+    // and arc: every ray then gives the answer it gave before.
+    bool sameAsBefore() const { return m_sameAsBefore; }
     // Shapes prepared for the rays (within the arc, when one was given).
     size_t shapeCount() const { return m_entries.size(); }
 
@@ -65,6 +68,11 @@ private:
     unsigned m_layerMask = 0;
     bool m_usable = false;
     std::vector<FanShape> m_shapes;
+    // The gathering before the last one, to tell whether anything in reach moved.
+    std::vector<FanShape> m_previousShapes;
+    float m_previousArc[2] = {};
+    bool m_previousWasArc = false;
+    bool m_sameAsBefore = false;
     std::vector<Entry> m_entries;
     // The entries by direction seen from above: bin b lists (nearest first) every entry whose bounding
     // circle a ray heading into b's slice of directions may cross. Slices are even in a cheap monotone
@@ -89,6 +97,7 @@ private:
     // The shapes in reach, in no particular order.
     void Collect(Vector3 origin, float reach, unsigned layerMask);
     void Prepare(bool arc, float arcStart, float arcSpan);
+    bool SameShapesAsBefore() const;
     bool BesideWedge(const FanShape& shape) const;
     void Bin();
     // Index of the struck entry (or -1) and its distance; direction comes back unit length. Sets

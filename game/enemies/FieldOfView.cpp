@@ -7,7 +7,9 @@
 #include "engine/view/Mesh.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace qs {
@@ -149,6 +151,23 @@ void FieldOfView::DrawFieldOfView() {
     // Nothing moves while the cone is drawn, so the walls in reach are gathered once for all its rays,
     // and only those the cone's headings can meet.
     m_fan.Gather(m_castOrigin, viewRadius, obstacleMask, yaw - viewAngle * 0.5f, yaw + viewAngle * 0.5f);
+    // A guard standing still before walls that stand still sees what it saw: the outline and the mesh
+    // built from it are kept as they are.
+    std::array<float, kDrawnFromSize> drawnFrom{};
+    const glm::mat4 localToWorld = transform().localToWorldMatrix();
+    std::memcpy(drawnFrom.data(), &localToWorld, sizeof(localToWorld));
+    const float settings[11] = {viewRadius,   viewAngle,   meshResolution, edgeDstThreshold,
+                                std::bit_cast<float>(edgeResolveIterations),
+                                std::bit_cast<float>(obstacleMask),
+                                clipsToFloor ? 1.f : 0.f, floorMin.x, floorMin.y, floorMax.x, floorMax.y};
+    std::memcpy(drawnFrom.data() + 16, settings, sizeof(settings));
+    const bool same = m_drawn && m_fan.sameAsBefore() && m_drawnMesh == viewMesh.get() &&
+                      std::memcmp(drawnFrom.data(), m_drawnFrom.data(), sizeof(drawnFrom)) == 0;
+    m_drawnFrom = drawnFrom;
+    m_drawnMesh = viewMesh.get();
+    m_drawn = true;
+    if (same && (!viewMesh || viewMesh->positions.size() == m_vertices.size()))
+        return;
     // Kept between frames, so a cone allocates nothing once its largest outline has been drawn.
     std::vector<Vector3>& viewPoints = m_viewPoints;
     viewPoints.clear();
@@ -208,7 +227,7 @@ void FieldOfView::DrawFieldOfView() {
     triangles.resize(std::max(vertexCount - 2, 0) * 3);
     vertices[0] = Vector3(0.f);
     // InverseTransformPoint rebuilds and inverts the world matrix per call; one inverse serves all points.
-    const glm::mat4 worldToLocal = glm::inverse(transform().localToWorldMatrix());
+    const glm::mat4 worldToLocal = glm::inverse(localToWorld);
     for (int i = 0; i < vertexCount - 1; ++i) {
         vertices[i + 1] = Vector3(worldToLocal * glm::vec4(viewPoints[i], 1.f));
         if (i < vertexCount - 2) {

@@ -75,6 +75,12 @@ private:
     std::vector<Vector2> m_rayHeadings;
     float m_rayAngle = -1.f;
     int m_rayCount = 0;
+    // What the last outline was drawn from, bit for bit: the eye's world matrix and the cone's settings.
+    // With these and the walls in reach unchanged, every ray would strike where it struck before.
+    static constexpr int kDrawnFromSize = 16 + 11;
+    std::array<float, kDrawnFromSize> m_drawnFrom{};
+    const void* m_drawnMesh = nullptr;
+    bool m_drawn = false;
     // Storage kept between frames.
     std::vector<Vector3> m_viewPoints;
     std::vector<Vector3> m_vertices;

@@ -338,5 +338,44 @@ INSTANTIATE_TEST_SUITE_P(RayFan, RayFanArc,
                              return std::string(info.param.name);
                          });
 
+// A gathering tells whether it found what the one before it found, so a still cone can keep its rays.
+TEST(RayFan, TellsAGatheringLikeTheOneBefore) {
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    engine.AddSystem<PhysicsSystem>(engine);
+    auto& wall = engine.CreateGameObject("Wall");
+    wall.AddComponent<BoxCollider>().size = {4.f, 2.f, 1.f};
+    wall.transform().SetPosition({0.f, 1.f, 5.f});
+    engine.Frame(1.f / 60.f);
+    struct Step {
+        const char* what;
+        Vector3 origin;
+        float from, to;
+        unsigned mask;
+        bool moveWall;
+        bool same;
+    };
+    const Step steps[] = {
+        {"first", {0.f, 1.f, 0.f}, -30.f, 30.f, ~0u, false, false},
+        {"again", {0.f, 1.f, 0.f}, -30.f, 30.f, ~0u, false, true},
+        {"moved origin", {0.f, 1.f, 0.5f}, -30.f, 30.f, ~0u, false, false},
+        {"turned arc", {0.f, 1.f, 0.5f}, -20.f, 40.f, ~0u, false, false},
+        {"other layers", {0.f, 1.f, 0.5f}, -20.f, 40.f, 1u, false, false},
+        {"still again", {0.f, 1.f, 0.5f}, -20.f, 40.f, 1u, false, true},
+        {"moved wall", {0.f, 1.f, 0.5f}, -20.f, 40.f, 1u, true, false},
+    };
+    RayFan fan;
+    for (const Step& step : steps) {
+        if (step.moveWall) {
+            wall.transform().SetPosition({0.f, 1.f, 6.f});
+            engine.Frame(1.f / 60.f);
+        }
+        fan.Gather(step.origin, 10.f, step.mask, step.from, step.to);
+        EXPECT_EQ(fan.sameAsBefore(), step.same) << step.what;
+    }
+    fan.Gather({0.f, 1.f, 0.5f}, 10.f, 1u);
+    EXPECT_FALSE(fan.sameAsBefore()) << "every heading after an arc";
+}
+
 } // namespace
 } // namespace qs

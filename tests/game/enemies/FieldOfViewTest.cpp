@@ -240,5 +240,36 @@ TEST_F(EnemyFixture, AConeOfNoStepIsReportedAndDrawsNoTriangle) {
     EXPECT_EQ(fov.viewMesh->positions.size(), 1u);
 }
 
+// A still eye keeps its outline only while nothing it sees changes: a wall moved, the eye turned or
+// its reach changed between frames is drawn the frame it happens.
+TEST_F(EnemyFixture, StillConeRedrawsWhatChanged) {
+    Ground();
+    auto& wall = Wall({-2.f, 4.f}, {2.f, 5.f});
+    auto& fov = EyeAt({0.f, 1.f, 0.f}, 0.f);
+    auto farthest = [&] {
+        float most = 0.f;
+        for (size_t i = 1; i < fov.viewMesh->positions.size(); ++i)
+            most = std::max(most, glm::length(fov.transform().TransformPoint(fov.viewMesh->positions[i]) -
+                                              fov.transform().position()));
+        return most;
+    };
+    auto straightAhead = [&] {
+        const auto& p = fov.viewMesh->positions;
+        return fov.transform().TransformPoint(p[(p.size() + 1) / 2]);
+    };
+    Frame();
+    Frame();
+    EXPECT_NEAR(straightAhead().z, 4.f, 0.01f);
+    wall.transform().SetPosition(wall.transform().position() + Vector3(0.f, 0.f, 3.f));
+    Frame();
+    EXPECT_NEAR(straightAhead().z, 7.f, 0.01f);
+    fov.transform().SetRotation(Math::Euler(0.f, 180.f, 0.f));
+    Frame();
+    EXPECT_NEAR(straightAhead().z, -fov.viewRadius, 0.01f);
+    fov.viewRadius = 6.f;
+    Frame();
+    EXPECT_NEAR(farthest(), 6.f, 0.01f);
+}
+
 } // namespace
 } // namespace qs::test
