@@ -39,7 +39,9 @@ glm::ivec2 ScreenPixelOf(const char* name) {
 }
 
 bool Xdotool(const std::string& args) {
-    return std::system(("xdotool " + args).c_str()) == 0;
+    // Without the sanitizer runtime that the sanitizer build preloads into this test: under it
+    // xdotool's own leaks fail every call.
+    return std::system(("env -u LD_PRELOAD xdotool " + args).c_str()) == 0;
 }
 
 TEST(HudPress, ThePauseButtonPressedInAWindowLeavesThePlayerWhereHeStood) {
