@@ -107,7 +107,9 @@ protected:
 
     void SetUp() override {
         // Kept after the run, beside the test, so a failure can be looked at (screen.png).
-        dir = fs::current_path() / "window_manager_out";
+        // A folder of each test's own: CTest runs the two at once, and each clears its folder first.
+        dir = fs::current_path() / "window_manager_out" /
+              testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir);
         wm = Spawn({"openbox", "--sm-disable"}, dir / "openbox.txt");
