@@ -198,10 +198,10 @@ bool GlesRenderer::Impl::MakeGpuObjects() {
     if (!mesh.Build(desktop, "mesh", {kMeshVertex}, {kMeshFragment}) ||
         !patterned.Build(desktop, "patterned mesh", {kPatternDefine, kMeshVertex},
                          {kPatternDefine, kMeshFragment}) ||
-        !shadow.Build(desktop, "shadow", {kShadowVertex}, {kShadowFragment}) ||
+        !shadow.Build(desktop, "shadow", {kShadowVertex}, {kFlatColorFragment}) ||
         !effect.Build(desktop, "effect", {kEffectVertex}, {kShapes, kEffectFragment}) ||
         !ui.Build(desktop, "ui", {kUiVertex}, {kShapes, kUiFragment}) ||
-        !uiFill.Build(desktop, "ui fill", {kUiVertex}, {kUiFillFragment}) ||
+        !uiFill.Build(desktop, "ui fill", {kUiVertex}, {kFlatColorFragment}) ||
         !text.Build(desktop, "text", {kTextVertex}, {kTextFragment}) ||
         !area.Build(desktop, "area", {kAreaVertex}, {kAreaFragment})) {
         return false;

@@ -175,7 +175,9 @@ void main() {
 }
 )";
 
-inline constexpr const char* kShadowFragment = R"(
+// One colour and nothing else: the planar shadows, and the plain inside of a large UI box or circle
+// (RectSpans.h).
+inline constexpr const char* kFlatColorFragment = R"(
 uniform vec4 uColor;
 out vec4 fragColor;
 void main() {
@@ -340,15 +342,6 @@ void main() {
     }
     if (alpha * color.a <= 0.0) discard;
     fragColor = vec4(color.rgb, color.a * alpha);
-}
-)";
-
-// The plain inside of a large box or circle: its colour and nothing else (RectSpans.h).
-inline constexpr const char* kUiFillFragment = R"(
-uniform vec4 uColor;
-out vec4 fragColor;
-void main() {
-    fragColor = uColor;
 }
 )";
 
