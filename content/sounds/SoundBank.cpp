@@ -204,8 +204,13 @@ void SoundBank::StartShared() {
 const SoundBank& SoundBank::Shared() {
     SharedBank& shared = TheSharedBank();
     std::lock_guard lock(shared.mutex);
-    if (!shared.bank)
+    if (!shared.bank) {
         shared.bank = shared.pending.valid() ? shared.pending.get() : std::make_unique<SoundBank>();
+        // Said here, by the thread that takes the bank, never by the worker: a log line reaches the
+        // trace, which reads the running engine's frame.
+        Log::Debug("sounds: synthesised {} clips in {:.1f} ms", shared.bank->m_clips.size(),
+                   shared.bank->m_milliseconds);
+    }
     return *shared.bank;
 }
 
@@ -229,7 +234,6 @@ SoundBank::SoundBank() {
     add(kLevelMusic, levelMusic.get());
     m_milliseconds =
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    Log::Debug("sounds: synthesised {} clips in {:.1f} ms", m_clips.size(), m_milliseconds);
 }
 
 AudioClipPtr SoundBank::Get(std::string_view name) const {
