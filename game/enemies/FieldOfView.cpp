@@ -253,10 +253,20 @@ void FieldOfView::DrawFieldOfView() {
 
     if (!viewMesh)
         return;
-    Mesh::Clear(*viewMesh);
-    Mesh::SetVertices(*viewMesh, vertices);
-    // The fan is flat, so its normals all face up; SetVertices gives new vertices exactly that.
-    Mesh::SetTriangles(*viewMesh, triangles);
+    // A fan's triangles follow from its vertex count alone, so a mesh this cone wrote last, with as many
+    // vertices as now, only takes the new positions.
+    MeshData& mesh = *viewMesh;
+    if (&mesh == m_writtenMesh && mesh.version == m_writtenVersion &&
+        mesh.positions.size() == vertices.size() && mesh.indices.size() == triangles.size()) {
+        Mesh::SetVertices(mesh, vertices);
+    } else {
+        Mesh::Clear(mesh);
+        Mesh::SetVertices(mesh, vertices);
+        // The fan is flat, so its normals all face up; SetVertices gives new vertices exactly that.
+        Mesh::SetTriangles(mesh, triangles);
+    }
+    m_writtenMesh = &mesh;
+    m_writtenVersion = mesh.version;
 }
 
 Vector3 FieldOfView::OnFloor(Vector3 point) const {

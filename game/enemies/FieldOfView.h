@@ -84,6 +84,9 @@ private:
     static constexpr int kDrawnFromSize = 16 + 11;
     std::array<float, kDrawnFromSize> m_drawnFrom{};
     const void* m_drawnMesh = nullptr;
+    // The mesh this cone wrote last and its version as left; another version means someone else edited it.
+    const MeshData* m_writtenMesh = nullptr;
+    uint64_t m_writtenVersion = 0;
     bool m_drawn = false;
     // Storage kept between frames.
     std::vector<Vector3> m_viewPoints;
