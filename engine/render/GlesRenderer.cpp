@@ -182,7 +182,7 @@ std::unique_ptr<GlesRenderer> GlesRenderer::Create(Window& window, const GlesRen
     impl.font = fonts ? fonts->Take() : nullptr;
     if (!impl.font) {
         impl.font = std::make_unique<FontAtlas>();
-        impl.font->Load(options.regularFont, options.boldFont, options.displayFont, 0, options.fontCache);
+        impl.font->Load(options.fontAssets, options.regularFont, options.boldFont, options.displayFont, 0, options.fontCache);
     }
     if (!impl.MakeGpuObjects()) {
         return nullptr;
