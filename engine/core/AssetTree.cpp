@@ -35,11 +35,14 @@ FileResult CheckBeforeOpening(const std::filesystem::path& path, std::size_t max
     return {};
 #else
     struct stat info{};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (::lstat(path.c_str(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return Failure(FileStatus::Missing, "no such file");
         return Failure(FileStatus::Failed, std::strerror(errno));
     }
+    // An APK holds no links, and a link could lead anywhere: the tree reads what it holds itself.
+    if (S_ISLNK(info.st_mode))
+        return Failure(FileStatus::SymbolicLink, "a symbolic link, which is not followed in the asset tree");
     if (S_ISDIR(info.st_mode))
         return Failure(FileStatus::Directory, "a directory");
     if (!S_ISREG(info.st_mode)) {
@@ -56,7 +59,7 @@ FileResult CheckBeforeOpening(const std::filesystem::path& path, std::size_t max
 
 bool Exists(const std::filesystem::path& path) {
     struct stat info{};
-    return ::stat(path.c_str(), &info) == 0;
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 } // namespace

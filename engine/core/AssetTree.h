@@ -8,7 +8,7 @@
 // A name is relative and stays inside the tree: an absolute name, a ".." part, an empty part or a
 // NUL is refused before anything is opened. Reads stop at a size cap and refuse what is larger; on
 // the desktop a directory, FIFO, socket or device under a name is refused before it is opened, so
-// nothing waits on it. Failures come back as DataFile's do, with a reason to follow
+// nothing waits on it, and so is a symbolic link, which an APK cannot hold. Failures come back as DataFile's do, with a reason to follow
 // "cannot read PATH: ".
 
 #include "engine/core/DataFile.h"
