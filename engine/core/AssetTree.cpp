@@ -67,6 +67,10 @@ bool Exists(const std::filesystem::path& path) {
 AssetTree::AssetTree(std::vector<std::filesystem::path> roots) : m_roots(std::move(roots)) {}
 
 AssetTree AssetTree::Packaged() {
+#ifdef __ANDROID__
+    // The APK's assets/ is where SDL looks for a relative name.
+    return AssetTree();
+#endif
     std::vector<std::filesystem::path> roots;
     if (const char* env = std::getenv("QUIETSTEP_ASSETS"); env && *env)
         roots.emplace_back(env);

@@ -27,8 +27,8 @@ public:
     AssetTree() = default;
     explicit AssetTree(std::vector<std::filesystem::path> roots);
 
-    // The tree the game ships: $QUIETSTEP_ASSETS or the source tree's assets/, then the build's own
-    // assets/ (the fonts the build copies in).
+    // The tree the game ships: on the desktop $QUIETSTEP_ASSETS or the source tree's assets/, then the
+    // build's own assets/ (the fonts the build copies in); on Android the APK's assets/.
     static AssetTree Packaged();
 
     // Reads the asset, refusing it when larger than maxBytes.
