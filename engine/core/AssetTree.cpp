@@ -4,6 +4,7 @@
 #include <SDL_error.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -70,7 +71,7 @@ AssetTree AssetTree::Packaged() {
 #ifdef __ANDROID__
     // The APK's assets/ is where SDL looks for a relative name.
     return AssetTree();
-#endif
+#else
     std::vector<std::filesystem::path> roots;
     if (const char* env = std::getenv("QUIETSTEP_ASSETS"); env && *env)
         roots.emplace_back(env);
@@ -78,6 +79,7 @@ AssetTree AssetTree::Packaged() {
         roots.emplace_back(QS_SOURCE_ASSETS_DIR);
     roots.emplace_back(QS_BUILT_ASSETS_DIR);
     return AssetTree(std::move(roots));
+#endif
 }
 
 std::string AssetTree::RefusalOf(std::string_view name) {
@@ -140,13 +142,21 @@ FileResult AssetTree::Read(std::string_view name, std::size_t maxBytes) const {
     RwFile file(SDL_RWFromFile(path.c_str(), "rb"));
     if (!file)
         return Failure(FileStatus::Missing, SDL_GetError());
-    Sint64 size = SDL_RWsize(file.get());
+    // An APK asset's size is known (-1 only where a stream cannot tell it).
+    const Sint64 size = SDL_RWsize(file.get());
     if (size > 0 && static_cast<std::uint64_t>(size) > maxBytes)
         return Failure(FileStatus::TooLarge, fmt::format("larger than {} bytes", maxBytes));
-    // One byte past the cap tells an asset that grew since it was measured from one that fits.
-    result.bytes.resize(maxBytes + 1);
+    // One byte past the size tells an asset that grew since it was measured from one that fits; a
+    // size that cannot be told reads up to the cap.
+    const std::size_t expected = size >= 0 ? static_cast<std::size_t>(size) : maxBytes;
+    result.bytes.resize(expected + 1);
     std::size_t have = 0;
-    while (have < result.bytes.size()) {
+    for (;;) {
+        if (have == result.bytes.size()) {
+            if (have > maxBytes)
+                break;
+            result.bytes.resize(std::min(have * 2, maxBytes + 1));
+        }
         std::size_t got = SDL_RWread(file.get(), result.bytes.data() + have, 1, result.bytes.size() - have);
         if (got == 0)
             break;
