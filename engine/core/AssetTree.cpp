@@ -127,9 +127,12 @@ bool AssetTree::Contains(std::string_view name) const {
     if (!RefusalOf(name).empty())
         return false;
     const std::filesystem::path path = Locate(name);
-    if (!CheckBeforeOpening(path, static_cast<std::size_t>(-1)).ok())
-        return false;
+#ifdef __ANDROID__
     return RwFile(SDL_RWFromFile(path.c_str(), "rb")) != nullptr;
+#else
+    // Whatever stands under the name counts, so that a read of it says what is wrong with it.
+    return Exists(path);
+#endif
 }
 
 FileResult AssetTree::Read(std::string_view name, std::size_t maxBytes) const {

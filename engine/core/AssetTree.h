@@ -33,7 +33,7 @@ public:
 
     // Reads the asset, refusing it when larger than maxBytes.
     FileResult Read(std::string_view name, std::size_t maxBytes) const;
-    // Whether the name is an asset that could be opened.
+    // Whether anything stands under the name (a read may still refuse it, and say why).
     bool Contains(std::string_view name) const;
     // The path the name opens (the first root that has it, else the first root), for messages.
     std::string Describe(std::string_view name) const;

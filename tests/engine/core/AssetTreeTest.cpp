@@ -95,8 +95,10 @@ TEST_F(AssetTreeTest, ANameReadsInsideTheTreeUpToItsCapAndIsRefusedOtherwiseWith
                 return c.reasonOrBytes && read.bytes != c.reasonOrBytes ? 2 : 0;
             if (read.reason.find(c.reasonOrBytes) == std::string::npos || !read.bytes.empty())
                 return 3;
-            // A name refused for what it is, not for its size, is not an asset at all.
-            return c.status != FileStatus::TooLarge && tree.Contains(c.name) ? 4 : 0;
+            // What stands under a name is in the tree, so that reading it says what is wrong with it;
+            // a name that would leave the tree is not.
+            const bool contained = c.status != FileStatus::Missing && c.status != FileStatus::Failed;
+            return tree.Contains(c.name) != contained ? 4 : 0;
         });
         EXPECT_EQ(code, 0);
     }
