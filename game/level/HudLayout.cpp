@@ -51,7 +51,12 @@ void HudLayout::Start() {
 }
 
 void HudLayout::LateUpdate() {
-    // The window may change shape, or the safe area with it, at any frame.
+    // The window may change shape, or the safe area with it, at any frame; the room is measured
+    // again only then, so a frame on an unchanged screen costs a comparison.
+    const Camera* camera = Camera::main();
+    const ScreenKey key{Screen::size(), Screen::insets(), camera ? camera->rect() : Rect{}};
+    if (m_key && *m_key == key)
+        return;
     Refresh();
 }
 
@@ -59,6 +64,8 @@ void HudLayout::Refresh() {
     UiSystem* ui = gameObject().engine().GetSystem<UiSystem>();
     if (!ui)
         return;
+    const Camera* camera = Camera::main();
+    m_key = ScreenKey{Screen::size(), Screen::insets(), camera ? camera->rect() : Rect{}};
     const Rect safe = RectTransform::RectOf(gameObject(), ui->screenSize());
     const Mode wanted = ModeFor(roomAboveFloor(), safe.width);
     if (m_mode != wanted)

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/UiFactory.h"
 
 #include <array>
@@ -66,7 +67,19 @@ private:
     void Refresh();
     void Apply(Mode mode);
 
+    // What the room was last measured on: the screen, its insets and the camera's viewport.
+    struct ScreenKey {
+        glm::vec2 size;
+        ScreenInsets insets;
+        Rect viewport;
+        bool operator==(const ScreenKey& o) const {
+            return size == o.size && insets == o.insets && viewport.x == o.viewport.x &&
+                   viewport.y == o.viewport.y && viewport.width == o.viewport.width &&
+                   viewport.height == o.viewport.height;
+        }
+    };
     std::optional<Mode> m_mode;
+    std::optional<ScreenKey> m_key;
 };
 
 } // namespace qs
