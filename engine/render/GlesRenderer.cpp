@@ -76,7 +76,8 @@ std::unique_ptr<GlesRenderer> GlesRenderer::Create(Window& window, const GlesRen
     std::unique_ptr<FontAtlas> font = fonts ? fonts->Take() : nullptr;
     if (!font) {
         font = std::make_unique<FontAtlas>();
-        font->Load(options.regularFont, options.boldFont, options.displayFont, 0, options.fontCache);
+        font->Load(options.fontAssets, options.regularFont, options.boldFont, options.displayFont, 0,
+                   options.fontCache);
     }
     impl.uiPass.SetFont(std::move(font));
     if (!impl.MakeGpuObjects()) {
