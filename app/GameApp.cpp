@@ -232,7 +232,7 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
         [events](std::int64_t sequence, const std::string& line) { return events->Deliver(sequence, line); });
     outbox->Start(events->lastSequence());
     engine->services().Provide<EventOutbox>(std::move(outbox));
-    SdkSettings::Apply({dataDir ? *dataDir : std::filesystem::path(), DefaultAssetsDir(),
+    SdkSettings::Apply({dataDir ? *dataDir : std::filesystem::path(), AssetTree::Packaged(),
                         options.remoteConfig, options.headless || replayable, [] {
                             return Application::internetReachability() != NetworkReachability::NotReachable;
                         }});
@@ -275,7 +275,7 @@ int RunGame(const AppOptions& options, const FrameHooks& hooks) {
         engine->services().Provide<JavaBridge>(std::move(device));
     }
 
-    RegisterBuildList(*engine, DefaultAssetsDir());
+    RegisterBuildList(*engine, AssetTree::Packaged());
     int firstScene = options.scene;
     if (!options.level.empty()) {
         auto level = LoadLevelFile(options.level);

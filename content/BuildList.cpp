@@ -12,28 +12,22 @@
 #include "game/progress/GameDataPrefs.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <filesystem>
 
 namespace qs {
 
 namespace {
 
 // A file that cannot be read is reported in one line and a stand-in takes its place.
-LevelData LoadOrStandIn(const std::filesystem::path& path) {
+LevelData LoadOrStandIn(const AssetTree& assets, const std::string& name) {
     std::string error;
-    if (auto level = ReadLevelFile(path, error))
+    if (auto level = ReadLevelAsset(assets, name, error))
         return *level;
     Log::Error("level: {}; an empty level stands in for it", error);
-    return StandInLevel(path.stem().string());
+    return StandInLevel(std::filesystem::path(name).stem().string());
 }
 
 } // namespace
-
-std::filesystem::path DefaultAssetsDir() {
-    if (const char* env = std::getenv("QUIETSTEP_ASSETS"); env && *env)
-        return env;
-    return QS_ASSETS_DIR;
-}
 
 int RegularLevelCount(const Engine& engine) {
     (void)engine;
@@ -64,26 +58,29 @@ int AddLevelScene(Engine& engine, const LevelData& level) {
     return count;
 }
 
-void RegisterBuildList(Engine& engine, const std::filesystem::path& assetsDir) {
+std::vector<std::string> BuildListLevelNames(const AssetTree& assets) {
+    std::vector<std::string> names{"levels/tutorial.json"};
+    for (int n = 1;; ++n) {
+        std::string name = "levels/level" + std::to_string(n) + ".json";
+        if (!assets.Contains(name))
+            break;
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+void RegisterBuildList(Engine& engine, const AssetTree& assets) {
     std::vector<SceneEntry> entries;
     entries.push_back({"Boot", [](Engine& e) {
                            BuildBootScene(e);
                            BuildOutsideServices(e);
                        }});
     entries.push_back({"MainMenu", [](Engine& e) { BuildMainMenuScene(e); }});
-    auto levelDir = assetsDir / "levels";
-    std::vector<std::filesystem::path> levels;
-    levels.push_back(levelDir / "tutorial.json");
-    for (int n = 1;; ++n) {
-        auto path = levelDir / ("level" + std::to_string(n) + ".json");
-        if (!std::filesystem::exists(path))
-            break;
-        levels.push_back(path);
-    }
+    const std::vector<std::string> levels = BuildListLevelNames(assets);
     for (size_t i = 0; i < levels.size(); ++i) {
-        LevelData data = LoadOrStandIn(levels[i]);
+        LevelData data = LoadOrStandIn(assets, levels[i]);
         std::string name = i == 0 ? "Tutorial" : "Level" + std::to_string(i);
-        std::string file = levels[i].filename().string();
+        std::string file = std::filesystem::path(levels[i]).filename().string();
         entries.push_back({name, [data, file](Engine& e) { BuildLevelScene(e, data, file); }});
     }
     engine.scenes().SetBuildList(std::move(entries));

@@ -5,7 +5,7 @@
 #include "game/enemies/EnemyAI.h"
 #include "game/enemies/FieldOfView.h"
 
-#include "engine/core/DataFile.h"
+#include "engine/core/AssetTree.h"
 #include "engine/core/Log.h"
 
 #include <fmt/format.h>
@@ -324,25 +324,40 @@ std::optional<LevelData> ParseLevel(const std::string& jsonText, const std::stri
     return std::nullopt;
 }
 
-std::optional<LevelData> ReadLevelFile(const std::filesystem::path& path, std::string& error) {
-    FileResult file = DataFile::Read(path, kMaxFileBytes, FileScope::CommandLine);
+namespace {
+
+// What a read of a level's bytes gives, from a file or from the packaged tree: the level, or the
+// error naming `where`.
+std::optional<LevelData> LevelFromRead(const FileResult& file, const std::string& where,
+                                       const std::string& fileName, std::string& error) {
     if (file.status == FileStatus::Directory) {
-        error = path.string() + ": is a directory, not a level file";
+        error = where + ": is a directory, not a level file";
         return std::nullopt;
     }
     if (file.status == FileStatus::TooLarge) {
-        error = fmt::format("{}: larger than {} MiB, not a level file", path.string(), kMaxFileBytes >> 20);
+        error = fmt::format("{}: larger than {} MiB, not a level file", where, kMaxFileBytes >> 20);
         return std::nullopt;
     }
     if (!file.ok()) {
-        error = fmt::format("cannot read {}: {}", path.string(), file.reason);
+        error = fmt::format("cannot read {}: {}", where, file.reason);
         return std::nullopt;
     }
-    const std::string& text = file.bytes;
-    auto level = ParseLevel(text, path.filename().string(), error);
+    auto level = ParseLevel(file.bytes, fileName, error);
     if (level)
-        level->source = path.filename().string();
+        level->source = fileName;
     return level;
+}
+
+} // namespace
+
+std::optional<LevelData> ReadLevelFile(const std::filesystem::path& path, std::string& error) {
+    FileResult file = DataFile::Read(path, kMaxFileBytes, FileScope::CommandLine);
+    return LevelFromRead(file, path.string(), path.filename().string(), error);
+}
+
+std::optional<LevelData> ReadLevelAsset(const AssetTree& assets, const std::string& name, std::string& error) {
+    FileResult file = assets.Read(name, kMaxFileBytes);
+    return LevelFromRead(file, assets.Describe(name), std::filesystem::path(name).filename().string(), error);
 }
 
 std::optional<LevelData> LoadLevelFile(const std::filesystem::path& path) {

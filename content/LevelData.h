@@ -12,6 +12,8 @@
 
 namespace qs {
 
+class AssetTree;
+
 struct WallData {
     Vector3 center{0.f};
     Vector3 size{1.f};
@@ -113,6 +115,8 @@ std::optional<LevelData> ParseLevel(const std::string& jsonText, const std::stri
                                     std::string& error);
 // Reads and parses a file; on error returns nothing and sets `error` (no log line).
 std::optional<LevelData> ReadLevelFile(const std::filesystem::path& path, std::string& error);
+// Reads and parses a level of the packaged data ("levels/level1.json"), as ReadLevelFile does.
+std::optional<LevelData> ReadLevelAsset(const AssetTree& assets, const std::string& name, std::string& error);
 // Reads and parses a file, logging "level: <error>" on failure.
 std::optional<LevelData> LoadLevelFile(const std::filesystem::path& path);
 

@@ -29,7 +29,8 @@ void SdkSettings::Apply(const SdkSettingsInput& input) {
         ConsentService::Current().Configure(settings["consent"]);
 
     RemoteConfigService& remote = RemoteConfigService::Instance();
-    remote.settings().bundledDefault = input.assetsDir / "remoteconfig" / "default.json";
+    remote.settings().assets = input.assets;
+    remote.settings().bundledDefault = "remoteconfig/default.json";
     if (auto it = settings.find("remoteConfigUrl"); it != settings.end()) {
         if (it->is_string())
             remote.settings().url = it->get<std::string>();

@@ -3,6 +3,8 @@
 // (settings.json in the data directory) and the command line: where the remote
 // configuration comes from, the consent stand-in's settings and its status file.
 
+#include "engine/core/AssetTree.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -13,7 +15,8 @@ namespace qs {
 struct SdkSettingsInput {
     // Empty when the game runs without a data directory.
     std::filesystem::path dataDir;
-    std::filesystem::path assetsDir;
+    // The packaged data, where the bundled remote settings are.
+    AssetTree assets;
     // --remote-config, which wins over the settings file.
     std::string remoteConfigUrl;
     // Headless runs wait for the remote answer (within its time-outs) so they replay exactly.

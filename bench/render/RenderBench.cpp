@@ -2,6 +2,7 @@
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x1024x24" render_bench
 // "Time" is wall-clock per frame, "CPU" the calling thread's share.
 
+#include "engine/core/AssetTree.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/SdlWindow.h"
@@ -224,25 +225,36 @@ void BM_BakeFontAtlas(benchmark::State& state) {
 BENCHMARK(BM_BakeFontAtlas)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // A later launch: the atlas baked by an earlier one read back from its cache file (the fonts are
-// still read, for their metrics and kerning). Compare with BM_BakeFontAtlas above.
+// still read, for their metrics and kerning). Compare with BM_BakeFontAtlas above. The fonts come
+// from the installed files by path, or by name from the packaged asset tree through SDL's RWops, as
+// the game reads them.
 void BM_LoadFontAtlasFromCache(benchmark::State& state) {
     std::filesystem::path file = std::filesystem::temp_directory_path() / "qs-render-bench-font-atlas.cache";
     std::filesystem::remove(file);
     const char* regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     const char* bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    const bool packaged = state.range(0) == 1;
+    const AssetTree assets = AssetTree::Packaged();
+    auto load = [&](FontAtlas& atlas) {
+        if (packaged)
+            atlas.Load(assets, "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf", "", 0, file);
+        else
+            atlas.Load(regular, bold, 0, file);
+    };
     FontAtlas baked;
-    baked.Load(regular, bold, 0, file);
+    load(baked);
     for (auto _ : state) {
         FontAtlas atlas;
-        atlas.Load(regular, bold, 0, file);
+        load(atlas);
         if (!atlas.fromCache()) {
             state.SkipWithError("the cache file was not read");
             break;
         }
     }
+    state.SetLabel(packaged ? "fonts from the asset tree" : "fonts by path");
     std::filesystem::remove(file);
 }
-BENCHMARK(BM_LoadFontAtlasFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadFontAtlasFromCache)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace qs

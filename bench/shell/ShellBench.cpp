@@ -49,7 +49,7 @@ struct Game {
             [] { return NetworkReachability::ReachableViaLocalAreaNetwork; });
         engine->GetSystem<ViewSystem>()->SetRenderer(window.renderer.get());
         if (shell) {
-            RegisterBuildList(*engine, DefaultAssetsDir());
+            RegisterBuildList(*engine, AssetTree::Packaged());
         } else {
             engine->scenes().SetBuildList({{"Empty", [](Engine& e) {
                                                 auto& camera = e.CreateGameObject("Main Camera");

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioClip.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace qs {
@@ -66,6 +67,11 @@ public:
     // it, and must come before the window system shuts down. Both do nothing for other backends.
     virtual void StartOpening() {}
     virtual void FinishOpening() {}
+
+    // Sample frames the output device has been handed since it opened, -1 with no device. A sound
+    // started now is heard from about this frame on: the one clock that agrees with what was heard
+    // even when the device's own thread falls behind real time.
+    virtual std::int64_t outputFrames() const { return -1; }
 };
 
 // Opens the requested backend. An Sdl backend opens its device on a worker (see StartOpening) and

@@ -50,6 +50,7 @@ public:
 
     void Update(float deltaSeconds) override { Current().Update(deltaSeconds); }
     void PauseAll(bool paused) override { Current().PauseAll(paused); }
+    std::int64_t outputFrames() const override { return Current().outputFrames(); }
 
     // Begins opening the device on a worker; again does nothing. Until then it plays silently: SDL
     // audio must not start while the main thread may be starting SDL's video.

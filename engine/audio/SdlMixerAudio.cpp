@@ -16,6 +16,13 @@ namespace {
 // SDL_mixer has one output per process, so only one backend may own it. An opening may run on a
 // worker thread, hence atomic.
 std::atomic<bool> g_open = false;
+// Frames the mixer has handed to the device since it opened, counted on the device's thread.
+std::atomic<std::int64_t> g_framesMixed = 0;
+int g_bytesPerFrame = 4;
+
+void CountMixed(void*, Uint8*, int bytes) {
+    g_framesMixed.fetch_add(bytes / g_bytesPerFrame, std::memory_order_relaxed);
+}
 
 constexpr int kChunkFrames = 1024;
 
@@ -53,6 +60,11 @@ SdlMixerAudio::Opened SdlMixerAudio::OpenQuietly() {
     Uint16 format = 0;
     int channels = 0;
     Mix_QuerySpec(&rate, &format, &channels);
+    // Counted from as close to the opening as the mixer lets: the device may have taken a buffer
+    // or two before this, so the count can only be a little behind what was written.
+    g_bytesPerFrame = std::max(1, channels * int(SDL_AUDIO_BITSIZE(format) / 8));
+    g_framesMixed = 0;
+    Mix_SetPostMix(&CountMixed, nullptr);
     if (Mix_AllocateChannels(kInitialChannels) != kInitialChannels) {
         note(LogLevel::Error, fmt::format("audio: cannot allocate {} mixer channels", kInitialChannels));
     }
@@ -67,6 +79,7 @@ SdlMixerAudio::SdlMixerAudio(int rate, int outputChannels, std::uint16_t format)
       m_outputChannels(outputChannels), m_format(format) {}
 
 SdlMixerAudio::~SdlMixerAudio() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     for (auto& [clip, chunk] : m_chunks) {
@@ -74,6 +87,10 @@ SdlMixerAudio::~SdlMixerAudio() {
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_open = false;
+}
+
+std::int64_t SdlMixerAudio::outputFrames() const {
+    return g_framesMixed.load(std::memory_order_relaxed);
 }
 
 void SdlMixerAudio::OnDestroySource(int source) {

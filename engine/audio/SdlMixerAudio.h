@@ -58,6 +58,7 @@ public:
     int channelCount() const { return static_cast<int>(m_channels.size()); }
     // The share of every channel's volume kept back for headroom: 1 when nothing is turned down.
     float headroom() const { return m_headroom; }
+    std::int64_t outputFrames() const override;
     // The most the peaks of all playing sounds may add up to, as a share of full scale.
     static constexpr float kCeiling = 0.97f;
 

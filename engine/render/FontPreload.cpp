@@ -7,7 +7,7 @@ namespace qs {
 FontPreload::FontPreload(const GlesRendererOptions& options)
     : m_atlas(std::async(std::launch::async, [options] {
           auto atlas = std::make_unique<FontAtlas>();
-          atlas->Load(options.regularFont, options.boldFont, options.displayFont, 0, options.fontCache);
+          atlas->Load(options.fontAssets, options.regularFont, options.boldFont, options.displayFont, 0, options.fontCache);
           return atlas;
       })) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 // The GL ES 3.0 renderer, drawing into a window's current GL context through libepoxy.
 
+#include "engine/core/AssetTree.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
@@ -10,10 +11,12 @@
 namespace qs {
 
 struct GlesRendererOptions {
-    std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // The fonts are packaged data, named in this tree (the build ships them in its assets/fonts/).
+    AssetTree fontAssets = AssetTree::Packaged();
+    std::string regularFont = "fonts/DejaVuSans.ttf";
+    std::string boldFont = "fonts/DejaVuSans-Bold.ttf";
     // Titles and numbers; when it cannot be read they fall back to the bold face, with one error line.
-    std::string displayFont = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
+    std::string displayFont = "fonts/Quicksand-Bold.ttf";
     // Where the baked font atlas is kept between launches; empty bakes it every time.
     std::string fontCache;
 };

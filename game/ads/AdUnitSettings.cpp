@@ -1,11 +1,10 @@
 #include "game/ads/AdUnitSettings.h"
 
-#include "engine/core/DataFile.h"
+#include "engine/core/AssetTree.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <optional>
 #include <regex>
 
@@ -38,16 +37,10 @@ constexpr Field kFields[] = {
 
 } // namespace
 
-std::filesystem::path AdUnitSettings::DefaultFile() {
-    if (const char* env = std::getenv("QUIETSTEP_ASSETS"); env && *env)
-        return std::filesystem::path(env) / "ads" / "ad_units.json";
-    return std::filesystem::path(QS_GAME_ASSETS_DIR) / "ads" / "ad_units.json";
-}
-
 const AdUnitSettings& AdUnitSettings::Provisioned() {
     if (!s_settings) {
         AdUnitSettings settings;
-        if (!Load(DefaultFile(), settings))
+        if (!Load(AssetTree::Packaged(), kPackagedName, settings))
             settings = AdUnitSettings{};
         s_settings = settings;
     }
@@ -58,10 +51,11 @@ void AdUnitSettings::Use(const AdUnitSettings& settings) {
     s_settings = settings;
 }
 
-bool AdUnitSettings::Load(const std::filesystem::path& path, AdUnitSettings& out) {
+bool AdUnitSettings::Load(const AssetTree& assets, const std::string& name, AdUnitSettings& out) {
     // A few hundred bytes of ids; anything far past that is not the file.
     constexpr std::size_t kMaxFileBytes = 64 * 1024;
-    FileResult file = DataFile::Read(path, kMaxFileBytes, FileScope::CommandLine);
+    FileResult file = assets.Read(name, kMaxFileBytes);
+    const std::filesystem::path path = assets.Describe(name);
     if (!file.ok()) {
         Log::Error("ads: cannot read the ad-unit settings {}: {}; no ads in this run", path.string(), file.reason);
         return false;

@@ -4,10 +4,11 @@
 // it is made. A missing or broken file is reported once on the error log and leaves the ids
 // empty: no ad loads, and the game goes on.
 
-#include <filesystem>
 #include <string>
 
 namespace qs {
+
+class AssetTree;
 
 struct AdUnitSettings {
     std::string AppLovinSdkKey;
@@ -23,13 +24,14 @@ struct AdUnitSettings {
     std::string AdmobBannerID_Right = "ca-app-pub-3940256099942544/6300978111";
     std::string AdmobMRECID;
 
-    // The file the game ships with: $QUIETSTEP_ASSETS/ads/ad_units.json, or the source tree's.
-    static std::filesystem::path DefaultFile();
+    // The file the game ships with, in its packaged data.
+    static constexpr const char* kPackagedName = "ads/ad_units.json";
     // Read once and kept; Use() replaces them (the app with another file, tests with their own).
     static const AdUnitSettings& Provisioned();
     static void Use(const AdUnitSettings& settings);
-    // Reads a settings file; on an error says what and where on the error log and returns false.
-    static bool Load(const std::filesystem::path& path, AdUnitSettings& out);
+    // Reads a settings file of the packaged data; on an error says what and where on the error log
+    // and returns false.
+    static bool Load(const AssetTree& assets, const std::string& name, AdUnitSettings& out);
     // Checks the id forms: an 86-character key, 16 lowercase hex digits for AppLovin units,
     // "ca-app-pub-" + 16 digits + "/" + 10 digits for AdMob units. Empty when all are well.
     std::string Validate() const;

@@ -1,5 +1,7 @@
 #include "game/shell/SoundManager.h"
 
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "game/progress/SoundManagerPrefs.h"
@@ -68,6 +70,15 @@ void SoundManager::Start() {
         });
 }
 
+void SoundManager::EmitSound(const AudioClip& clip, const char* source) {
+    nlohmann::json fields{{"clip", clip.name()}, {"source", source}};
+    // Where in the device's output the sound begins, so what was heard can be matched to what was
+    // played without trusting the output to keep real time.
+    if (const std::int64_t frames = AudioSource::backend().outputFrames(); frames >= 0)
+        fields["output_frame"] = frames;
+    Trace::Emit("sound", std::move(fields));
+}
+
 void SoundManager::PlaySound(const AudioClipPtr& audioClip, float VolumeMultiplier) {
     if (!audioClip) {
         Log::Error("sound: PlaySound without a clip");
@@ -79,7 +90,7 @@ void SoundManager::PlaySound(const AudioClipPtr& audioClip, float VolumeMultipli
     onEffect.Invoke(audioClip);
     VFX->PlayOneShot(audioClip, VolumeMultiplier);
     if (Trace::enabled())
-        Trace::Emit("sound", {{"clip", audioClip->name()}, {"source", "VFX"}});
+        EmitSound(*audioClip, "VFX");
 }
 
 void SoundManager::PlaySound(const std::string& name) {
@@ -95,7 +106,7 @@ void SoundManager::GameEnd(bool IsWon) {
         Music->SetLoop(false);
         Music->Play();
         if (Trace::enabled() && Music->clip)
-            Trace::Emit("sound", {{"clip", Music->clip->name()}, {"source", "Music"}});
+            EmitSound(*Music->clip, "Music");
     }
     SetMixerVolume(kMixerOffDb);
 }

@@ -67,6 +67,8 @@ private:
     void SetMusicVolume(bool mute);
     void CheckAndPlayMusic();
     void SetMixerVolume(float db);
+    // The trace's "sound" line for a clip just played on source ("VFX" or "Music").
+    static void EmitSound(const AudioClip& clip, const char* source);
 
     // A list without any automatic track is reported once, not on every run.
     bool m_reportedNoAutomatic = false;

@@ -74,7 +74,7 @@ bool RemoteConfigService::StartFetch(std::string* error) {
     }
     WaitForFetch();
     RemoteConfigSettings settings = m_settings;
-    std::string where = settings.url.empty() ? settings.bundledDefault.string() : settings.url;
+    std::string where = settings.url.empty() ? settings.assets.Describe(settings.bundledDefault) : settings.url;
     if (settings.synchronous || settings.url.rfind("http", 0) != 0) {
         // A file answers at once, so a run that reads one replays frame for frame.
         MainThreadDispatcher::Post(
@@ -95,17 +95,20 @@ RemoteConfigService::FetchResult RemoteConfigService::Fetch(const RemoteConfigSe
     FetchResult result;
     std::string body;
     if (settings.url.empty() || settings.url.rfind("http", 0) != 0) {
-        std::filesystem::path path =
-            settings.url.empty() ? settings.bundledDefault : std::filesystem::path(settings.url);
-        result.origin = settings.url.empty() ? ConfigOrigin::Default : ConfigOrigin::Remote;
-        // The player names this file, so a link is followed; a FIFO or a directory is refused at once.
-        FileResult file = DataFile::Read(path, kMaxRemoteConfigPayloadBytes, FileScope::CommandLine);
+        const bool bundled = settings.url.empty();
+        const std::filesystem::path path(settings.url);
+        result.origin = bundled ? ConfigOrigin::Default : ConfigOrigin::Remote;
+        // The player names a file, so a link is followed; a FIFO or a directory is refused at once. The
+        // bundled settings are packaged data, read as the phone reads them.
+        FileResult file = bundled ? settings.assets.Read(settings.bundledDefault, kMaxRemoteConfigPayloadBytes)
+                                  : DataFile::Read(path, kMaxRemoteConfigPayloadBytes, FileScope::CommandLine);
         if (file.status == FileStatus::TooLarge) {
             std::error_code ec;
-            auto size = std::filesystem::file_size(path, ec);
-            result.error = ec ? fmt::format("the answer is more than the {} bytes allowed", kMaxRemoteConfigPayloadBytes)
-                              : fmt::format("the answer is {} bytes, more than the {} allowed", size,
-                                            kMaxRemoteConfigPayloadBytes);
+            auto size = bundled ? 0 : std::filesystem::file_size(path, ec);
+            result.error = bundled || ec
+                               ? fmt::format("the answer is more than the {} bytes allowed", kMaxRemoteConfigPayloadBytes)
+                               : fmt::format("the answer is {} bytes, more than the {} allowed", size,
+                                             kMaxRemoteConfigPayloadBytes);
             return result;
         }
         if (!file.ok()) {

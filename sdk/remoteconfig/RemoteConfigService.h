@@ -8,6 +8,7 @@
 // caller's default. The completion reaches the game through the main-thread
 // dispatcher.
 
+#include "engine/core/AssetTree.h"
 #include "engine/core/Object.h"
 #include "sdk/remoteconfig/RuntimeConfig.h"
 
@@ -36,7 +37,9 @@ struct ConfigResponse {
 struct RemoteConfigSettings {
     // An http:// URL or a file path; empty uses bundledDefault.
     std::string url;
-    std::filesystem::path bundledDefault;
+    // The settings the game ships, a name in the packaged data ("remoteconfig/default.json").
+    AssetTree assets = AssetTree::Packaged();
+    std::string bundledDefault;
     std::chrono::milliseconds connectTimeout{2000};
     std::chrono::milliseconds readTimeout{3000};
     // The whole exchange, however slowly the bytes trickle in.

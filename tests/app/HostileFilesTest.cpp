@@ -24,7 +24,8 @@ enum class Kind { Directory, Fifo, LinkOutside, FullAfter16KiB };
 struct HostileCase {
     const char* label;
     Kind kind;
-    // A file of the data directory, or "--flag" for a file given on the command line.
+    // A file of the data directory, "--flag" for a file given on the command line, or "assets/NAME"
+    // for a file of a copy of the packaged data the run is pointed at.
     const char* file;
     // The one error line the run must give.
     const char* expected;
@@ -83,6 +84,11 @@ TEST_P(HostileFiles, TheGameSaysWhatIsWrongOnceAndPlaysOn) {
     if (file.starts_with("--")) {
         fs::path path = Make(c.kind, dir / "given");
         args = file + " " + path.string();
+    } else if (file.starts_with("assets/")) {
+        fs::copy(fs::path(QS_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
+        fs::remove(dir / file);
+        Make(c.kind, dir / file);
+        limit = "QUIETSTEP_ASSETS=" + (dir / "assets").string() + " ";
     } else {
         Make(c.kind, dir / "data" / file);
     }
@@ -117,6 +123,12 @@ const HostileCase kCases[] = {
     {"AdsSettingsDirectory", Kind::Directory, "--ads-settings", "ads: "},
     {"AdsSettingsFifo", Kind::Fifo, "--ads-settings", "a FIFO, not a regular file"},
     {"RemoteConfigFifo", Kind::Fifo, "--remote-config", "a FIFO, not a regular file"},
+    // The packaged data is read as it is in an APK, which holds regular files only.
+    {"PackagedLevelFifo", Kind::Fifo, "assets/levels/level3.json", "level3.json: a FIFO, not a regular file"},
+    {"PackagedLevelLink", Kind::LinkOutside, "assets/levels/level3.json", "level3.json: a symbolic link"},
+    {"PackagedAdUnitsDirectory", Kind::Directory, "assets/ads/ad_units.json",
+     "ads: cannot read the ad-unit settings"},
+    {"PackagedRemoteSettingsFifo", Kind::Fifo, "assets/remoteconfig/default.json", "a FIFO, not a regular file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, HostileFiles, ::testing::ValuesIn(kCases),

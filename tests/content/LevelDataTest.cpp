@@ -1,5 +1,6 @@
 #include "content/LevelData.h"
 #include "content/BuildList.h"
+#include "engine/core/AssetTree.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,34 @@ TEST(LevelData, EndlessFilesAndDirectoriesAreRefusedClearly) {
     EXPECT_EQ(error, "/dev/zero: larger than 4 MiB, not a level file");
     EXPECT_FALSE(ReadLevelFile(QS_SOURCE_DIR, error));
     EXPECT_NE(error.find("is a directory, not a level file"), std::string::npos) << error;
+}
+
+// The build list's levels are packaged data: each reads by name, and a name that is not a level of
+// the tree says what it is and where, as a file does.
+TEST(LevelData, PackagedLevelsReadByNameAndRefuseWhatIsNotALevelOfTheTree) {
+    const AssetTree tree = AssetTree::Packaged();
+    const std::string levels = tree.roots().front().string() + "/levels";
+    struct Case {
+        std::string name;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"levels/level1.json", ""},
+        {"levels", levels + ": is a directory, not a level file"},
+        {"levels/level999.json", "cannot read " + levels + "/level999.json: no such file"},
+        {"../assets/levels/level1.json", "cannot read ../assets/levels/level1.json: a '..' part"},
+        {levels + "/level1.json", "cannot read " + levels + "/level1.json: an absolute path"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto level = ReadLevelAsset(tree, c.name, error);
+        EXPECT_EQ(level.has_value(), c.error.empty());
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+        if (level) {
+            EXPECT_EQ(level->source, "level1.json");
+        }
+    }
 }
 
 TEST(LevelData, AMissingFileIsReportedAndNothingIsReturned) {

@@ -4,6 +4,7 @@
 
 #include "ShellFixture.h"
 
+#include "engine/render/GlesRenderer.h"
 #include "engine/render/internal/FontAtlas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -14,9 +15,6 @@
 namespace qs::test {
 namespace {
 
-constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr const char* kDisplay = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
 // A number drawn smaller to fit still reads at this part of its designed size.
 constexpr float kLeastFit = 0.7f;
 
@@ -35,7 +33,9 @@ class ScreenTextsFit : public ShellFixture {
 protected:
     static void SetUpTestSuite() {
         s_font = new FontAtlas();
-        ASSERT_TRUE(s_font->Load(kRegular, kBold, kDisplay));
+        // The fonts the game ships and draws with.
+        const GlesRendererOptions fonts;
+        ASSERT_TRUE(s_font->Load(fonts.fontAssets, fonts.regularFont, fonts.boldFont, fonts.displayFont));
         ASSERT_TRUE(s_font->hasDisplayFace());
     }
     static void TearDownTestSuite() { delete s_font; }

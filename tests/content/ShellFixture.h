@@ -54,7 +54,7 @@ struct ShellFixture : ::testing::Test {
         engine->services().Provide<GameAnalyticsSdk>(std::make_unique<GameAnalyticsRecorder>());
         engine->services().Provide<FirebaseSdk>(std::make_unique<FirebaseRecorder>(
             FirebaseRecorderDef{.dependencies = firebase, .extraFrames = firebaseFrames}));
-        RegisterBuildList(*engine, DefaultAssetsDir());
+        RegisterBuildList(*engine, AssetTree::Packaged());
         engine->scenes().LoadScene(scene);
     }
     void FreshInstall() {

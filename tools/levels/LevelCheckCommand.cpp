@@ -7,14 +7,9 @@
 namespace qs {
 
 std::vector<std::filesystem::path> LevelCheckCommand::BuildListFiles(const std::filesystem::path& assetsDir) {
-    const auto dir = assetsDir / "levels";
-    std::vector<std::filesystem::path> files{dir / "tutorial.json"};
-    for (int n = 1;; ++n) {
-        auto path = dir / ("level" + std::to_string(n) + ".json");
-        if (!std::filesystem::exists(path))
-            break;
-        files.push_back(path);
-    }
+    std::vector<std::filesystem::path> files;
+    for (const std::string& name : BuildListLevelNames(AssetTree({assetsDir})))
+        files.push_back(assetsDir / name);
     return files;
 }
 
@@ -51,7 +46,8 @@ int LevelCheckCommand::Run(const std::vector<std::string>& files, std::ostream& 
             paths.emplace_back(f);
     const bool buildList = paths.empty();
     if (buildList)
-        paths = BuildListFiles(DefaultAssetsDir());
+        // The checker looks at the level files as they are on this machine, where they are edited.
+        paths = BuildListFiles(AssetTree::Packaged().roots().front());
     int failed = 0;
     for (const auto& path : paths) {
         std::vector<std::string> problems = CheckFile(path);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <thread>
 
@@ -84,16 +83,10 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
     return Load(regularPath, boldPath, std::string(), bakeThreads, cacheFile);
 }
 
-bool FontAtlas::ReadFace(const std::string& path, Face& face, bool required) const {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    auto bytes = in ? static_cast<std::streamoff>(in.tellg()) : std::streamoff{-1};
-    face.file.resize(bytes > 0 ? static_cast<size_t>(bytes) : 0);
-    in.seekg(0);
-    if (!face.file.empty() &&
-        !in.read(reinterpret_cast<char*>(face.file.data()), static_cast<std::streamsize>(bytes))) {
+bool FontAtlas::ReadFace(FileResult file, const std::string& path, Face& face, bool required) const {
+    face.file.assign(file.bytes.begin(), file.bytes.end());
+    if (!file.ok() || face.file.empty()) {
         face.file.clear();
-    }
-    if (face.file.empty()) {
         if (required)
             Log::Error("render: cannot read the font {}", path);
         else
@@ -125,18 +118,42 @@ bool FontAtlas::ReadFace(const std::string& path, Face& face, bool required) con
 
 bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath,
                      const std::string& displayPath, int bakeThreads, const std::filesystem::path& cacheFile) {
+    // Font files named by path are the caller's choice, as a file on the command line is.
+    FaceFiles faces;
+    const std::string* paths[3] = {&regularPath, &boldPath, &displayPath};
+    for (int f = 0; f < 3; ++f) {
+        faces.where[f] = *paths[f];
+        if (!paths[f]->empty())
+            faces.files[f] = DataFile::Read(*paths[f], kMaxFontBytes, FileScope::CommandLine);
+    }
+    return LoadFaces(std::move(faces), bakeThreads, cacheFile);
+}
+
+bool FontAtlas::Load(const AssetTree& assets, const std::string& regularName, const std::string& boldName,
+                     const std::string& displayName, int bakeThreads, const std::filesystem::path& cacheFile) {
+    FaceFiles faces;
+    const std::string* names[3] = {&regularName, &boldName, &displayName};
+    for (int f = 0; f < 3; ++f) {
+        faces.where[f] = assets.Describe(*names[f]);
+        if (!names[f]->empty())
+            faces.files[f] = assets.Read(*names[f], kMaxFontBytes);
+    }
+    return LoadFaces(std::move(faces), bakeThreads, cacheFile);
+}
+
+bool FontAtlas::LoadFaces(FaceFiles faces, int bakeThreads, const std::filesystem::path& cacheFile) {
     m_loaded = false;
     m_fromCache = false;
     m_faces.clear();
     m_faces.resize(kFontFaces);
-    const std::string paths[2] = {regularPath, boldPath};
     for (int f = 0; f < 2; ++f) {
-        if (!ReadFace(paths[f], m_faces[f], true)) {
+        if (!ReadFace(std::move(faces.files[f]), faces.where[f], m_faces[f], true)) {
             m_faces.clear();
             return false;
         }
     }
-    m_displayFace = !displayPath.empty() && ReadFace(displayPath, m_faces[2], false) ? 2 : 1;
+    const bool display = !faces.where[2].empty();
+    m_displayFace = display && ReadFace(std::move(faces.files[2]), faces.where[2], m_faces[2], false) ? 2 : 1;
 
     uint64_t key = cacheFile.empty() ? 0 : CacheKey();
     if (!cacheFile.empty()) {

@@ -2,6 +2,7 @@
 // Glyphs of the regular, bold and display faces baked once into a single-channel signed-distance
 // atlas, and the layout of a text block into quads. No GL here, so it runs headless and in tests.
 
+#include "engine/core/AssetTree.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/internal/FontAtlasCache.h"
 
@@ -45,6 +46,11 @@ public:
     // reported with one "render: ..." line and drawn in the bold face; it never fails the load.
     bool Load(const std::string& regularPath, const std::string& boldPath, const std::string& displayPath,
               int bakeThreads = 0, const std::filesystem::path& cacheFile = {});
+    // The same with the faces named in an asset tree ("fonts/DejaVuSans.ttf"), as the game ships them.
+    bool Load(const AssetTree& assets, const std::string& regularName, const std::string& boldName,
+              const std::string& displayName, int bakeThreads = 0, const std::filesystem::path& cacheFile = {});
+    // A font file is a few hundred KiB; anything past this is not one.
+    static constexpr std::size_t kMaxFontBytes = 16u << 20;
     // Whether the display face is its own font, not the bold face standing in for it.
     bool hasDisplayFace() const { return m_displayFace == 2; }
     // Whether the last Load read its atlas from the cache file.
@@ -74,7 +80,14 @@ private:
 
     // The face a text is drawn in.
     int FaceOf(bool bold, bool display) const { return display ? m_displayFace : (bold ? 1 : 0); }
-    bool ReadFace(const std::string& path, Face& face, bool required) const;
+    // The bytes of each face (a display face that is not asked for is empty and not read), and the
+    // path each came from, for the error lines.
+    struct FaceFiles {
+        FileResult files[3];
+        std::string where[3];
+    };
+    bool LoadFaces(FaceFiles faces, int bakeThreads, const std::filesystem::path& cacheFile);
+    bool ReadFace(FileResult file, const std::string& where, Face& face, bool required) const;
     const Glyph* Find(int face, uint32_t codepoint) const;
     float LineWidth(const std::vector<uint32_t>& line, int face) const;
     std::vector<std::vector<uint32_t>> SplitLines(const DrawText2D& text) const;

@@ -485,9 +485,13 @@ TEST_F(AppWindow, TheKillIsHeardThroughTheAudioOutput) {
     std::vector<int16_t> samples(fs::file_size(raw) / sizeof(int16_t));
     in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t)));
     const double perSecond = double(rate) * channels;
-    // The driver writes in real time from when the device opened, a little before the first frame.
-    const double slack = 1.5;
-    ASSERT_GT(samples.size() / perSecond, killTime + slack) << "the audio file stops too early";
+    // Where the output stood when the kill's sound was played. The device's thread falls behind real
+    // time under load (it sleeps a buffer's length after each buffer it writes), and the game's time
+    // falls behind whenever a starved frame's delta is clamped, so neither clock places the sound in
+    // the file: the output's own count does.
+    ASSERT_TRUE(sounds[0].contains("output_frame")) << "the sound line does not say where the output was";
+    const double playedAt = sounds[0]["output_frame"].get<double>() * channels / perSecond;
+    ASSERT_GT(samples.size() / perSecond, playedAt + 0.5) << "the audio file stops too early";
 
     size_t onset = 0;
     while (onset < samples.size() && std::abs(samples[onset]) < 1000)
@@ -495,9 +499,9 @@ TEST_F(AppWindow, TheKillIsHeardThroughTheAudioOutput) {
     ASSERT_LT(onset, samples.size()) << "the audio output is silent";
     double onsetFile = onset / perSecond;
     double onsetTime = fileStart + onsetFile;
-    // The output runs on real time and the game on game time, which falls behind whenever a starved
-    // frame's delta is clamped, so only the lower bound is firm: nothing is heard before the kill.
-    EXPECT_GE(onsetTime, killTime - 0.05);
+    // Nothing is heard before the sound was played, and it is heard within a few buffers of it.
+    EXPECT_GE(onsetFile, playedAt - 0.05);
+    EXPECT_LE(onsetFile, playedAt + 0.25);
 
     auto rms = [&](double from, double seconds) {
         size_t a = size_t(std::max(from, 0.0) * perSecond),
@@ -510,7 +514,8 @@ TEST_F(AppWindow, TheKillIsHeardThroughTheAudioOutput) {
     double before = rms(0.0, onsetFile - 0.05);
     double during = rms(onsetFile, 0.25);
     std::cout << "audio: " << rate << " Hz, " << channels << " channels; kill at game time " << killTime
-              << " s, heard at " << onsetFile << " s of output (game time " << onsetTime << " s); RMS "
+              << " s, heard at " << onsetFile << " s of output (game time " << onsetTime << " s; played at " << playedAt
+              << " s of output); RMS "
               << during << " in the 0.25 s after, " << before << " before" << std::endl;
     RecordProperty("kill_rms", std::to_string(during));
     EXPECT_LT(before, 5.0);

@@ -42,6 +42,7 @@ double Db(double share) {
 struct Output {
     std::vector<int16_t> samples;
     double perSecond = 0;
+    int channels = 0;
     double start = 0;
 
     double seconds() const { return perSecond > 0 ? double(samples.size()) / perSecond : 0; }
@@ -122,18 +123,22 @@ protected:
         }
         EXPECT_GT(rate, 0) << "the disk audio driver was not opened:\n" << run.output;
         out.perSecond = double(rate) * channels;
+        out.channels = channels;
         const fs::path raw = dir / "out.raw";
         std::ifstream in(raw, std::ios::binary);
         out.samples.resize(fs::exists(raw) ? fs::file_size(raw) / sizeof(int16_t) : 0);
         in.read(reinterpret_cast<char*>(out.samples.data()), std::streamsize(out.samples.size() * sizeof(int16_t)));
         return out;
     }
-    // Output seconds of each effect the trace says was played.
+    // Output seconds of each effect the trace says was played: where the output stood then, which
+    // holds even when the device's thread falls behind real time; else its game time.
     static std::vector<double> Heard(const RunResult& run, const Output& out, const std::string& clip) {
         std::vector<double> at;
         for (auto& line : run.Events("sound"))
             if (line["clip"] == clip)
-                at.push_back(line["t"].get<double>() - out.start);
+                at.push_back(line.contains("output_frame") && out.perSecond > 0
+                                 ? line["output_frame"].get<double>() * out.channels / out.perSecond
+                                 : line["t"].get<double>() - out.start);
         return at;
     }
 };

@@ -61,7 +61,7 @@ protected:
         Screen::SetSize(glm::vec2(this->m_window->screenSize()));
         Application::SetReachabilityProvider([reachability] { return reachability; });
         m_engine->GetSystem<ViewSystem>()->SetRenderer(this->m_renderer.get());
-        RegisterBuildList(*m_engine, DefaultAssetsDir());
+        RegisterBuildList(*m_engine, AssetTree::Packaged());
     }
     void TearDown() override {
         if (m_engine)

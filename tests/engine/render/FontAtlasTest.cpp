@@ -1,6 +1,7 @@
 #include "engine/render/internal/FontAtlas.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/GlesRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,52 @@ TEST(FontAtlasLoad, AFileThatIsNotAFontIsRejected) {
     FontAtlas atlas;
     EXPECT_FALSE(atlas.Load(QS_SOURCE_DIR "/CMakeLists.txt", kBold));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "is not a TrueType font"));
+}
+
+// The renderer's fonts are the ones the build ships in its asset tree, the same bytes as the
+// installed fonts, so the atlas and every picture drawn with it stay the same.
+TEST(FontAtlasLoad, TheShippedFontsReadFromTheAssetTreeBakeTheSameAtlasAsTheInstalledOnes) {
+    const GlesRendererOptions options;
+    LogCapture log;
+    FontAtlas shipped;
+    ASSERT_TRUE(shipped.Load(options.fontAssets, options.regularFont, options.boldFont, options.displayFont));
+    EXPECT_TRUE(shipped.hasDisplayFace());
+    EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
+    FontAtlas installed;
+    ASSERT_TRUE(installed.Load(kRegular, kBold, kDisplay));
+    EXPECT_EQ(shipped.size(), installed.size());
+    EXPECT_TRUE(shipped.pixels() == installed.pixels());
+}
+
+// A font the tree does not hold, or holds as something else, is one error line: without the body
+// faces there is no text, without the display face the bold face stands in.
+TEST(FontAtlasLoad, AFontMissingOrBrokenInTheAssetTreeIsOneErrorLine) {
+    const GlesRendererOptions options;
+    const std::string root = options.fontAssets.roots().front().string();
+    struct Case {
+        std::string regular;
+        std::string display;
+        bool loaded;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"fonts/Missing.ttf", options.displayFont, false,
+         "render: cannot read the font " + root + "/fonts/Missing.ttf"},
+        {"../fonts/DejaVuSans.ttf", options.displayFont, false, "render: cannot read the font ../fonts/DejaVuSans.ttf"},
+        {"levels/level1.json", options.displayFont, false, "levels/level1.json is not a TrueType font"},
+        {options.regularFont, "fonts/Missing.otf", true,
+         "render: cannot read the display font " + root + "/fonts/Missing.otf; titles and numbers use the bold face"},
+        {options.regularFont, "levels/level1.json", true, "level1.json is not a TrueType or OpenType font"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.regular + " " + c.display);
+        LogCapture log;
+        FontAtlas atlas;
+        EXPECT_EQ(atlas.Load(options.fontAssets, c.regular, options.boldFont, c.display), c.loaded);
+        EXPECT_FALSE(atlas.hasDisplayFace());
+        EXPECT_EQ(log.Count(LogLevel::Error, ""), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.error)) << (log.lines().empty() ? "" : log.lines().back().second);
+    }
 }
 
 // Titles and numbers have a face of their own; without it they are drawn in the bold face, said once.

@@ -361,7 +361,8 @@ TEST_F(RemoteCheckTest, SignedInAlreadyDoesNotSignInAgainAndTheBundledFileAnswer
     auto dir = std::filesystem::temp_directory_path() / "qs_remote_bundled";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "default.json") << R"({"AdsPriority_MREC": 2})";
-    RemoteConfigService::Instance().settings().bundledDefault = dir / "default.json";
+    RemoteConfigService::Instance().settings().assets = AssetTree({dir});
+    RemoteConfigService::Instance().settings().bundledDefault = "default.json";
     RunCheck("");
     EXPECT_EQ(RemoteCheck::lastApplied().AdsPriority_MREC, 2);
     AuthenticationService::SetFailure("would fail if asked");
@@ -379,10 +380,12 @@ TEST_F(RemoteCheckTest, TheBundledSettingsAreTheKeysOwnFallbacks) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "empty.json") << "{}";
     auto& settings = RemoteConfigService::Instance().settings();
-    settings.bundledDefault = dir / "empty.json";
+    settings.assets = AssetTree({dir});
+    settings.bundledDefault = "empty.json";
     RunCheck("");
     nlohmann::json fallbacks = applied.back();
-    settings.bundledDefault = std::filesystem::path(QS_SOURCE_DIR) / "assets/remoteconfig/default.json";
+    settings.assets = AssetTree::Packaged();
+    settings.bundledDefault = "remoteconfig/default.json";
     RunCheck("");
     nlohmann::json bundled = applied.back();
     ASSERT_EQ(applied.size(), 2u);

@@ -255,7 +255,7 @@ TEST_F(RefusedAtLoad, ARefusedLevelSaysSoOnceAndAStandInKeepsTheIndices) {
         std::filesystem::copy_file(file, assets / "levels" / file.filename());
     std::ofstream(assets / "levels/level2.json", std::ios::trunc)
         << Level(R"([{"center": [0, 1, 10], "size": [4, 2, 4]}])");
-    RegisterBuildList(engine, assets);
+    RegisterBuildList(engine, AssetTree({assets}));
     ASSERT_EQ(engine.scenes().sceneCountInBuildSettings(), 33);
     EXPECT_EQ(engine.scenes().entry(5).name, "Level3");
     // The menu offers as many levels as there are files.
