@@ -175,6 +175,9 @@ private:
     EngineConfig m_config;
     TimeState m_time;
     double m_fixedAccumulator = 0;
+    // The children SetActive walks, one range per level of the hierarchy, kept for its storage; before
+    // the objects, so it outlives whatever their teardown turns off.
+    std::vector<Transform*> m_activeWalk;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     InstancePool m_pool{*this};
     // Set while a scene's objects or the engine's are torn down: nothing is parked then.

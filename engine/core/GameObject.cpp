@@ -50,11 +50,19 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::PropagateActive(bool nowActive) {
     detail::EngineAccess::OnActiveChanged(*m_engine, *this, nowActive);
-    // Copy: a hook may re-parent.
-    auto children = m_transform.children();
-    for (Transform* child : children)
-        if (child->gameObject().m_activeSelf)
-            child->gameObject().PropagateActive(nowActive);
+    // The children are walked from a copy, as a hook may re-parent. The copies are stacked in the engine's
+    // list, each level's after its parent's, so turning objects on and off allocates nothing once it has
+    // grown; the list may move as it grows, hence the indices.
+    std::vector<Transform*>& walk = detail::EngineAccess::ActiveWalk(*m_engine);
+    const size_t begin = walk.size();
+    walk.insert(walk.end(), m_transform.children().begin(), m_transform.children().end());
+    const size_t end = walk.size();
+    for (size_t i = begin; i < end; ++i) {
+        GameObject& child = walk[i]->gameObject();
+        if (child.m_activeSelf)
+            child.PropagateActive(nowActive);
+    }
+    walk.resize(begin);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

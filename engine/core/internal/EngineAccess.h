@@ -31,6 +31,7 @@ public:
     static void OnActiveChanged(Engine& e, GameObject& object, bool nowActive) {
         e.OnActiveChanged(object, nowActive);
     }
+    static std::vector<Transform*>& ActiveWalk(Engine& e) { return e.m_activeWalk; }
     // Scene activation: every object not kept across scenes is destroyed at once.
     static void DestroySceneObjects(Engine& e) { e.DestroySceneObjects(); }
     static void RunStartupHooksOnce(Engine& e) { e.RunStartupHooksOnce(); }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace qs::test {
 namespace {
 
@@ -88,6 +91,54 @@ TEST(Lifecycle, ChildrenFollowTheirParentsActivation) {
     child.SetActive(false);
     parent.SetActive(true);
     EXPECT_EQ(log.size(), 1u); // an inactive child stays asleep
+}
+
+// Runs what the test gives it the first time it is disabled.
+class OnDisableDoes : public Behaviour<OnDisableDoes> {
+    QS_COMPONENT(OnDisableDoes)
+public:
+    std::function<void()> action;
+
+protected:
+    void OnDisable() override {
+        if (auto run = std::exchange(action, nullptr))
+            run();
+    }
+};
+
+// A hook run while a hierarchy turns off may move a child elsewhere and turn another hierarchy off: the
+// nested switch turns off its own children, the moved one with them, the outer walk goes on where it
+// was, and every object is turned off exactly once.
+TEST(Lifecycle, AHookThatMovesAChildAndSwitchesAnotherHierarchyMidWalkTurnsEveryObjectOffOnce) {
+    Log log; // outlives the engine, whose teardown still records
+    Engine engine;
+    auto object = [&](const std::string& name, GameObject* parent) -> GameObject& {
+        auto& go = engine.CreateGameObject(name);
+        if (parent)
+            go.transform().SetParent(&parent->transform());
+        auto& probe = go.AddComponent<Probe>();
+        probe.label = name;
+        probe.log = &log;
+        return go;
+    };
+    auto& root = object("root", nullptr);
+    auto& a = object("a", &root);
+    object("a1", &a);
+    auto& b = object("b", &root);
+    object("b1", &b);
+    auto& c = object("c", &root);
+    object("c1", &c);
+    auto& other = object("other", nullptr);
+    object("o1", &other);
+    object("o2", &other);
+    a.AddComponent<OnDisableDoes>().action = [&] {
+        b.transform().SetParent(&other.transform());
+        other.SetActive(false);
+    };
+    log.clear();
+    root.SetActive(false);
+    EXPECT_EQ(log, (Log{"root.OnDisable", "a.OnDisable", "other.OnDisable", "o1.OnDisable", "o2.OnDisable",
+                        "b.OnDisable", "b1.OnDisable", "a1.OnDisable", "c.OnDisable", "c1.OnDisable"}));
 }
 
 TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesTestAbsent) {
