@@ -45,8 +45,8 @@ struct GlesRenderer::Impl {
     // The world in the viewport `vp` (pixels): meshes and their shadows, decals, see-through meshes,
     // areas and the effects over them.
     void DrawWorld(const RenderFrame& frame, Rect vp, glm::vec2 screen);
-    // Draws the next sample world into one pixel that the frame then clears, then, as the last step,
-    // copies the drawable through the backdrop's texture; false once all are done.
+    // Draws the next sample world into one pixel that the frame then clears, then, in the last steps,
+    // copies the drawable through the backdrop's texture and back; false once all are done.
     bool WarmUp(glm::ivec2 drawable);
     // Steps of WarmUp taken since the context was made, -1 once all are.
     int warmSteps = 0;
@@ -181,11 +181,14 @@ bool GlesRenderer::Impl::WarmUp(glm::ivec2 drawable) {
     const RenderFrame* sample = warmUpFrame->step(static_cast<size_t>(warmSteps));
     if (!sample) {
         // Last, the copies a full-screen veil keeps its backdrop with.
-        backdrop.WarmUp(drawable);
+        if (backdrop.WarmUp(drawable, warmSteps - static_cast<int>(warmUpFrame->steps()))) {
+            ++warmSteps;
+            return true;
+        }
         // The samples' meshes give their buffers back at the next frame.
         warmUpFrame.reset();
         warmSteps = -1;
-        return true;
+        return false;
     }
     // Every copy is drawn, wherever it lies: a program is built on the draw, not on what it covers.
     bool occlusionWas = occlusionOn;

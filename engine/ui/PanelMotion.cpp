@@ -32,9 +32,11 @@ void PanelMotion::OnEnable() {
 }
 
 void PanelMotion::OnDisable() {
-    // A panel hidden in the frame it was shown (a scene hiding its panels as it is built) was never
-    // seen, so there is nothing to fade.
-    m_fading = m_shown && Time::frameCount() != m_shownFrame;
+    // A panel that was never seen has nothing to fade: one hidden in the frame it was shown, or, when
+    // it fades in, in the next, as its first frame drew it wholly transparent. A scene hiding its
+    // panels as it starts (the menu, a frame after it is built) would otherwise flash them all.
+    long long firstSeen = m_shownFrame + (showSeconds > 0.f ? 1 : 0);
+    m_fading = m_shown && Time::frameCount() > firstSeen;
     m_shown = false;
     m_hiddenAt = Time::unscaledTime();
 }

@@ -254,6 +254,24 @@ TEST_F(ShellFixture, ExactlyOnePanelShowsAfterEverySwitch) {
     EXPECT_EQ(shown(), std::vector<std::string>{"NotEnoughCoinsPanel"});
 }
 
+// The menu hides its panels as it starts, under the loading screen: none of them may be drawn,
+// fading out, once the loading screen has gone.
+TEST_F(ShellFixture, TheMenuComesInWithoutTheCardsItHidAsItStarted) {
+    BootToMenu();
+    for (int frame = 0; frame < 12; ++frame) {
+        RenderFrame drawn;
+        engine->GetSystem<UiSystem>()->AppendDraws(drawn);
+        for (const DrawUi& d : drawn.ui) {
+            const auto* t = std::get_if<DrawText2D>(&d);
+            if (!t || t->color.a <= 0.f)
+                continue;
+            for (const char* title : {"LUCKY SPIN", "CHARACTERS", "MISSIONS"})
+                EXPECT_NE(t->text, title) << "frame " << frame << " after the loading screen";
+        }
+        Frames(1);
+    }
+}
+
 TEST_F(ShellFixture, TheNoInternetOverlayFollowsTheNetworkInEveryScene) {
     NetworkReachability network = NetworkReachability::ReachableViaLocalAreaNetwork;
     store->SetInt(GameInitializer::PrivacyPolicySet, 1);

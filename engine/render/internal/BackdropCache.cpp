@@ -171,7 +171,7 @@ bool BackdropCache::Repeats(uint64_t signature) {
     return repeats;
 }
 
-void BackdropCache::Store(uint64_t signature, glm::ivec2 size) {
+void BackdropCache::Allocate(glm::ivec2 size) {
     if (!m_texture) {
         glGenTextures(1, &m_texture);
         glGenFramebuffers(1, &m_framebuffer);
@@ -186,13 +186,39 @@ void BackdropCache::Store(uint64_t signature, glm::ivec2 size) {
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     }
+}
+
+void BackdropCache::Store(uint64_t signature, glm::ivec2 size) {
+    Allocate(size);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, size.x, size.y);
     m_held = glGetError() == GL_NO_ERROR ? std::optional<uint64_t>(signature) : std::nullopt;
 }
 
-void BackdropCache::WarmUp(glm::ivec2 size) {
-    Store(0, size);
-    m_held.reset();
+bool BackdropCache::WarmUp(glm::ivec2 size, int step) {
+    switch (step) {
+    case 0:
+        Allocate(size);
+        return true;
+    case 1:
+        // One pixel builds the copying path (about twenty milliseconds on a software rasteriser,
+        // however small the copy); then the whole drawable is copied, which only fills.
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 1, 1);
+        return true;
+    case 2:
+        Store(0, size);
+        m_held.reset();
+        return true;
+    case 3:
+        // And one pixel put back, which the frame then clears: putting back takes a path of its own.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void BackdropCache::Restore() const {

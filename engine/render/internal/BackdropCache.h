@@ -37,8 +37,9 @@ public:
     void Forget() { m_held.reset(); }
     // Makes the texture at this size and copies the drawable into it once, keeping nothing: the first
     // copy builds the driver's copying path, which takes longer than a frame on a software rasteriser,
-    // so the first veil's frame would pay for it.
-    void WarmUp(glm::ivec2 size);
+    // so the first veil's frame would pay for it. Taken in steps from 0, one a frame, as each alone
+    // fits in a frame; false past the last.
+    bool WarmUp(glm::ivec2 size, int step);
     // A lost GL context took the texture with it: its names are dropped without a GL call.
     void ForgetGpuObjects() {
         m_texture = m_framebuffer = 0;
@@ -48,6 +49,9 @@ public:
     }
 
 private:
+    // The texture and its framebuffer at this size, their pixels undefined.
+    void Allocate(glm::ivec2 size);
+
     GLuint m_texture = 0, m_framebuffer = 0;
     glm::ivec2 m_size{0};
     std::optional<uint64_t> m_held, m_previous;

@@ -53,6 +53,14 @@ WarmUpFrame::WarmUpFrame() {
     effects.trails.push_back({.points = {{0.f, 0.2f, -1.f}, {0.f, 0.2f, 1.f}}});
     effects.particles.push_back({.position = {0.f, 0.5f, 0.f}});
     effects.sprites.push_back({.position = {0.f, 1.f, 0.f}, .shape = SpriteShape::Star});
+    // The fogged programs, opaque and see-through, a step each: no content has fog yet, but the first
+    // that does should not pay for them either.
+    RenderFrame& fogged = m_steps.emplace_back(Empty());
+    fogged.fog.enabled = true;
+    fogged.meshes = {box, floor, sphere};
+    RenderFrame& foggedGlass = m_steps.emplace_back(Empty());
+    foggedGlass.fog.enabled = true;
+    foggedGlass.meshes = {glass, stripedGlass};
 }
 
 const RenderFrame* WarmUpFrame::step(size_t index) const {

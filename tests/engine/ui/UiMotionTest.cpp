@@ -167,10 +167,14 @@ TEST(PanelMotionTest, FadesOutUnhittableWithoutItsBackdropAndIsGoneWhenDone) {
     }
     EXPECT_GT(frames, 2);
     EXPECT_LE(frames, static_cast<int>(world.motion->hideSeconds * 60.f) + 1);
-    // A panel hidden within the frame it was shown was never seen, so nothing fades.
-    world.panel->SetActive(true);
-    world.panel->SetActive(false);
-    EXPECT_FALSE(world.Drawn(kCardColor));
+    // A panel hidden within the frame it was shown, or in the next (its first frame drew it wholly
+    // transparent), was never seen, so nothing fades.
+    for (int shownFrames : {0, 1}) {
+        world.panel->SetActive(true);
+        world.engine.RunFrames(shownFrames);
+        world.panel->SetActive(false);
+        EXPECT_FALSE(world.Drawn(kCardColor)) << "hidden " << shownFrames << " frames after it was shown";
+    }
 }
 
 TEST(PanelMotionTest, APanelShownBesideOneFadingOutEndsThatFadeAtOnce) {
