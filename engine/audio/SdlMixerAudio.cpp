@@ -16,12 +16,12 @@ namespace {
 // SDL_mixer has one output per process, so only one backend may own it. An opening may run on a
 // worker thread, hence atomic.
 std::atomic<bool> g_open = false;
-// Frames the mixer has handed to the device since it opened, counted on the device's thread.
-std::atomic<std::int64_t> g_framesMixed = 0;
+// Bytes the mixer has handed to the device since it opened, counted on the device's thread.
+std::atomic<std::int64_t> g_bytesMixed = 0;
 int g_bytesPerFrame = 4;
 
 void CountMixed(void*, Uint8*, int bytes) {
-    g_framesMixed.fetch_add(bytes / g_bytesPerFrame, std::memory_order_relaxed);
+    g_bytesMixed.fetch_add(bytes, std::memory_order_relaxed);
 }
 
 constexpr int kChunkFrames = 1024;
@@ -49,6 +49,9 @@ SdlMixerAudio::Opened SdlMixerAudio::OpenQuietly() {
         g_open = false;
         return opened;
     }
+    // Counted from the device's first buffer: the hook is in place before the device starts.
+    g_bytesMixed = 0;
+    Mix_SetPostMix(&CountMixed, nullptr);
     if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 2, kChunkFrames, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
         note(LogLevel::Error, fmt::format("audio: cannot open an audio device: {}", Mix_GetError()));
@@ -60,11 +63,7 @@ SdlMixerAudio::Opened SdlMixerAudio::OpenQuietly() {
     Uint16 format = 0;
     int channels = 0;
     Mix_QuerySpec(&rate, &format, &channels);
-    // Counted from as close to the opening as the mixer lets: the device may have taken a buffer
-    // or two before this, so the count can only be a little behind what was written.
     g_bytesPerFrame = std::max(1, channels * int(SDL_AUDIO_BITSIZE(format) / 8));
-    g_framesMixed = 0;
-    Mix_SetPostMix(&CountMixed, nullptr);
     if (Mix_AllocateChannels(kInitialChannels) != kInitialChannels) {
         note(LogLevel::Error, fmt::format("audio: cannot allocate {} mixer channels", kInitialChannels));
     }
@@ -90,7 +89,7 @@ SdlMixerAudio::~SdlMixerAudio() {
 }
 
 std::int64_t SdlMixerAudio::outputFrames() const {
-    return g_framesMixed.load(std::memory_order_relaxed);
+    return g_bytesMixed.load(std::memory_order_relaxed) / g_bytesPerFrame;
 }
 
 void SdlMixerAudio::OnDestroySource(int source) {

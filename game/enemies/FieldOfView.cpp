@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RayFan.h"
 #include "engine/view/Mesh.h"
+#include "engine/view/ViewSystem.h"
 
 #include <algorithm>
 #include <bit>
@@ -51,7 +52,20 @@ void FieldOfView::Start() {
 }
 
 void FieldOfView::LateUpdate() {
+    if (!FrameIsDrawn()) {
+        // What the guard sees is looked up apart from the cone, so leaving the cone unbuilt changes no
+        // play; the first frame that is drawn again builds it afresh.
+        m_drawn = false;
+        return;
+    }
     DrawFieldOfView();
+}
+
+bool FieldOfView::FrameIsDrawn() const {
+    // A renderer that draws nothing is handed no draw list, so a cone built for it would be seen by
+    // nobody. An engine without a view builds the cone, for whoever reads the mesh itself.
+    ViewSystem* view = gameObject().engine().GetSystem<ViewSystem>();
+    return !view || view->renderer().drawsFrames();
 }
 
 Transform* FieldOfView::FindPlayer() const {
@@ -239,10 +253,20 @@ void FieldOfView::DrawFieldOfView() {
 
     if (!viewMesh)
         return;
-    Mesh::Clear(*viewMesh);
-    Mesh::SetVertices(*viewMesh, vertices);
-    // The fan is flat, so its normals all face up; SetVertices gives new vertices exactly that.
-    Mesh::SetTriangles(*viewMesh, triangles);
+    // A fan's triangles follow from its vertex count alone, so a mesh this cone wrote last, with as many
+    // vertices as now, only takes the new positions.
+    MeshData& mesh = *viewMesh;
+    if (&mesh == m_writtenMesh && mesh.version == m_writtenVersion &&
+        mesh.positions.size() == vertices.size() && mesh.indices.size() == triangles.size()) {
+        Mesh::SetVertices(mesh, vertices);
+    } else {
+        Mesh::Clear(mesh);
+        Mesh::SetVertices(mesh, vertices);
+        // The fan is flat, so its normals all face up; SetVertices gives new vertices exactly that.
+        Mesh::SetTriangles(mesh, triangles);
+    }
+    m_writtenMesh = &mesh;
+    m_writtenVersion = mesh.version;
 }
 
 Vector3 FieldOfView::OnFloor(Vector3 point) const {

@@ -41,6 +41,8 @@ public:
     int edgeResolveIterations = 0;
     float edgeDstThreshold = 0.f;
     Ref<MeshFilter> viewMeshFilter;
+    // The cone as last drawn, rebuilt in LateUpdate. Behind a renderer that draws nothing (headless)
+    // it is not rebuilt; in an engine without a view it is, every frame.
     MeshPtr viewMesh;
     // The drawn cone stops at the floor's edge: world x between floorMin.x and floorMax.x, z between
     // floorMin.y and floorMax.y. Only the picture is cut; what the guard sees is not.
@@ -65,6 +67,8 @@ private:
     Vector3 OnFloor(Vector3 point) const;
     EdgeInfo FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) const;
     void DrawFieldOfView();
+    // Whether this frame's draw list will be built, and so the cone seen.
+    bool FrameIsDrawn() const;
 
     // Broken step counts are reported once, not every frame.
     bool m_reportedStepCount = false;
@@ -80,6 +84,9 @@ private:
     static constexpr int kDrawnFromSize = 16 + 11;
     std::array<float, kDrawnFromSize> m_drawnFrom{};
     const void* m_drawnMesh = nullptr;
+    // The mesh this cone wrote last and its version as left; another version means someone else edited it.
+    const MeshData* m_writtenMesh = nullptr;
+    uint64_t m_writtenVersion = 0;
     bool m_drawn = false;
     // Storage kept between frames.
     std::vector<Vector3> m_viewPoints;

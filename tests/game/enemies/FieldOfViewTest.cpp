@@ -1,5 +1,7 @@
 #include "EnemyFixture.h"
 
+#include "engine/view/ViewSystem.h"
+
 #include <cmath>
 
 namespace qs::test {
@@ -269,6 +271,57 @@ TEST_F(EnemyFixture, StillConeRedrawsWhatChanged) {
     fov.viewRadius = 6.f;
     Frame();
     EXPECT_NEAR(farthest(), 6.f, 0.01f);
+}
+
+// A renderer that draws frames or, like the headless one, none, as the test switches it.
+class SwitchedRenderer final : public Renderer {
+public:
+    void Draw(const RenderFrame&) override { ++m_frames; }
+    bool drawsFrames() const override { return draws; }
+    void Present() override {}
+    bool ReadPixels(Image&) override { return false; }
+    glm::ivec2 screenSize() const override { return {540, 960}; }
+    int frameCount() const override { return m_frames; }
+
+    bool draws = false;
+
+private:
+    int m_frames = 0;
+};
+
+// Nobody sees the cone behind a renderer that draws nothing, so it is not built there, while the
+// guard sees as ever; the first frame drawn again shows the cone where the eye looks by then.
+TEST_F(EnemyFixture, FramesNobodyDrawsBuildNoConeAndTheNextDrawnFrameShowsItWhereTheEyeLooks) {
+    SwitchedRenderer renderer;
+    engine.AddSystem<ViewSystem>(engine).SetRenderer(&renderer);
+    Ground();
+    Wall({-20.f, 4.f}, {20.f, 5.f});
+    auto& player = Target({0.f, 1.f, -3.f});
+    auto& fov = EyeAt({0.f, 1.f, 0.f}, 0.f);
+    auto straightAhead = [&] {
+        const auto& p = fov.viewMesh->positions;
+        return fov.transform().TransformPoint(p[(p.size() + 1) / 2]);
+    };
+    engine.RunFrames(3);
+    EXPECT_TRUE(fov.viewMesh->positions.empty());
+    EXPECT_EQ(fov.FindPlayer(), nullptr);
+
+    renderer.draws = true;
+    Frame();
+    ASSERT_EQ(fov.viewMesh->positions.size(), 92u);
+    EXPECT_NEAR(straightAhead().z, 4.f, 0.01f);
+
+    // Turned round to the player while nothing is drawn: he is seen all the same, and the cone follows
+    // once frames are drawn again.
+    renderer.draws = false;
+    fov.transform().SetRotation(Math::Euler(0.f, 180.f, 0.f));
+    engine.RunFrames(3);
+    EXPECT_EQ(fov.FindPlayer(), &player.transform());
+    renderer.draws = true;
+    Frame();
+    ASSERT_EQ(fov.viewMesh->positions.size(), 92u);
+    EXPECT_NEAR(straightAhead().z, -fov.viewRadius, 0.01f);
+    engine.GetSystem<ViewSystem>()->SetRenderer(nullptr);
 }
 
 } // namespace
