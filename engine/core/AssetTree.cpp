@@ -15,13 +15,6 @@ namespace qs {
 
 namespace {
 
-FileResult Failure(FileStatus status, std::string reason) {
-    FileResult result;
-    result.status = status;
-    result.reason = std::move(reason);
-    return result;
-}
-
 struct RwCloser {
     void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
 };
@@ -38,22 +31,22 @@ FileResult CheckBeforeOpening(const std::filesystem::path& path, std::size_t max
     struct stat info{};
     if (::lstat(path.c_str(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return Failure(FileStatus::Missing, "no such file");
-        return Failure(FileStatus::Failed, std::strerror(errno));
+            return FileResult::Failure(FileStatus::Missing, "no such file");
+        return FileResult::Failure(FileStatus::Failed, std::strerror(errno));
     }
     // An APK holds no links, and a link could lead anywhere: the tree reads what it holds itself.
     if (S_ISLNK(info.st_mode))
-        return Failure(FileStatus::SymbolicLink, "a symbolic link, which is not followed in the asset tree");
+        return FileResult::Failure(FileStatus::SymbolicLink, "a symbolic link, which is not followed in the asset tree");
     if (S_ISDIR(info.st_mode))
-        return Failure(FileStatus::Directory, "a directory");
+        return FileResult::Failure(FileStatus::Directory, "a directory");
     if (!S_ISREG(info.st_mode)) {
         const char* kind = S_ISFIFO(info.st_mode)   ? "a FIFO"
                            : S_ISSOCK(info.st_mode) ? "a socket"
                                                     : "a device";
-        return Failure(FileStatus::NotRegular, fmt::format("{}, not a regular file", kind));
+        return FileResult::Failure(FileStatus::NotRegular, fmt::format("{}, not a regular file", kind));
     }
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
-        return Failure(FileStatus::TooLarge, fmt::format("larger than {} bytes", maxBytes));
+        return FileResult::Failure(FileStatus::TooLarge, fmt::format("larger than {} bytes", maxBytes));
     return {};
 #endif
 }
@@ -137,18 +130,18 @@ bool AssetTree::Contains(std::string_view name) const {
 
 FileResult AssetTree::Read(std::string_view name, std::size_t maxBytes) const {
     if (std::string why = RefusalOf(name); !why.empty())
-        return Failure(FileStatus::Failed, why);
+        return FileResult::Failure(FileStatus::Failed, why);
     const std::filesystem::path path = Locate(name);
     FileResult result = CheckBeforeOpening(path, maxBytes);
     if (!result.ok())
         return result;
     RwFile file(SDL_RWFromFile(path.c_str(), "rb"));
     if (!file)
-        return Failure(FileStatus::Missing, SDL_GetError());
+        return FileResult::Failure(FileStatus::Missing, SDL_GetError());
     // An APK asset's size is known (-1 only where a stream cannot tell it).
     const Sint64 size = SDL_RWsize(file.get());
     if (size > 0 && static_cast<std::uint64_t>(size) > maxBytes)
-        return Failure(FileStatus::TooLarge, fmt::format("larger than {} bytes", maxBytes));
+        return FileResult::Failure(FileStatus::TooLarge, fmt::format("larger than {} bytes", maxBytes));
     // One byte past the size tells an asset that grew since it was measured from one that fits; a
     // size that cannot be told reads up to the cap.
     const std::size_t expected = size >= 0 ? static_cast<std::size_t>(size) : maxBytes;
@@ -166,7 +159,7 @@ FileResult AssetTree::Read(std::string_view name, std::size_t maxBytes) const {
         have += got;
     }
     if (have > maxBytes)
-        return Failure(FileStatus::TooLarge, fmt::format("larger than {} bytes", maxBytes));
+        return FileResult::Failure(FileStatus::TooLarge, fmt::format("larger than {} bytes", maxBytes));
     result.bytes.resize(have);
     return result;
 }

@@ -13,23 +13,16 @@ namespace qs::DataFile {
 
 namespace {
 
-FileResult Failure(FileStatus status, std::string reason) {
-    FileResult result;
-    result.status = status;
-    result.reason = std::move(reason);
-    return result;
-}
-
 FileResult FromErrno(int error) {
     if (error == ENOENT)
-        return Failure(FileStatus::Missing, "no such file");
+        return FileResult::Failure(FileStatus::Missing, "no such file");
     if (error == ELOOP)
-        return Failure(FileStatus::SymbolicLink, "a symbolic link, which is not followed in the data directory");
+        return FileResult::Failure(FileStatus::SymbolicLink, "a symbolic link, which is not followed in the data directory");
     if (error == EISDIR)
-        return Failure(FileStatus::Directory, "a directory");
+        return FileResult::Failure(FileStatus::Directory, "a directory");
     if (error == ENXIO)
-        return Failure(FileStatus::NotRegular, "a FIFO or socket, not a regular file");
-    return Failure(FileStatus::Failed, std::strerror(error));
+        return FileResult::Failure(FileStatus::NotRegular, "a FIFO or socket, not a regular file");
+    return FileResult::Failure(FileStatus::Failed, std::strerror(error));
 }
 
 // Nothing is opened that could block: a FIFO without a writer opens at once under O_NONBLOCK and is
@@ -48,13 +41,13 @@ FileResult CheckType(int fd, FileScope scope, struct stat& info) {
     if (S_ISREG(info.st_mode))
         return {};
     if (S_ISDIR(info.st_mode))
-        return Failure(FileStatus::Directory, "a directory");
+        return FileResult::Failure(FileStatus::Directory, "a directory");
     if (S_ISCHR(info.st_mode) && scope == FileScope::CommandLine)
         return {};
     const char* kind = S_ISFIFO(info.st_mode)   ? "a FIFO"
                        : S_ISSOCK(info.st_mode) ? "a socket"
                                                 : "a device";
-    return Failure(FileStatus::NotRegular, fmt::format("{}, not a regular file", kind));
+    return FileResult::Failure(FileStatus::NotRegular, fmt::format("{}, not a regular file", kind));
 }
 
 class Descriptor {
@@ -94,7 +87,7 @@ FileResult Read(const std::filesystem::path& path, std::size_t maxBytes, FileSco
     if (!result.ok())
         return result;
     if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > maxBytes)
-        return Failure(FileStatus::TooLarge, fmt::format("larger than {} bytes", maxBytes));
+        return FileResult::Failure(FileStatus::TooLarge, fmt::format("larger than {} bytes", maxBytes));
     // One byte past the cap tells a file that grew, or an endless device, from one that fits.
     result.bytes.resize(maxBytes + 1);
     std::size_t have = 0;
@@ -103,7 +96,7 @@ FileResult Read(const std::filesystem::path& path, std::size_t maxBytes, FileSco
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return Failure(FileStatus::NotRegular, "nothing to read without waiting");
+            return FileResult::Failure(FileStatus::NotRegular, "nothing to read without waiting");
         if (got < 0)
             return FromErrno(errno);
         if (got == 0)
@@ -111,7 +104,7 @@ FileResult Read(const std::filesystem::path& path, std::size_t maxBytes, FileSco
         have += static_cast<std::size_t>(got);
     }
     if (have > maxBytes)
-        return Failure(FileStatus::TooLarge, fmt::format("larger than {} bytes", maxBytes));
+        return FileResult::Failure(FileStatus::TooLarge, fmt::format("larger than {} bytes", maxBytes));
     result.bytes.resize(have);
     return result;
 }
@@ -124,7 +117,7 @@ FileResult WriteAll(int fd, std::string_view bytes) {
         if (written < 0)
             return FromErrno(errno);
         if (written == 0)
-            return Failure(FileStatus::Failed, "nothing was written");
+            return FileResult::Failure(FileStatus::Failed, "nothing was written");
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return {};
@@ -183,7 +176,7 @@ FileResult Replace(const std::filesystem::path& path, std::string_view bytes) {
         // A link in the file's place is replaced by the file, never written through.
         struct stat info{};
         if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            result = Failure(FileStatus::Directory, "a directory");
+            result = FileResult::Failure(FileStatus::Directory, "a directory");
         else if (::rename(part.c_str(), path.c_str()) != 0)
             result = FromErrno(errno);
     }

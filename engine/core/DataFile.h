@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qs {
 
@@ -44,6 +45,12 @@ struct [[nodiscard]] FileResult {
     std::string bytes;
 
     bool ok() const { return status == FileStatus::Ok; }
+    static FileResult Failure(FileStatus status, std::string reason) {
+        FileResult result;
+        result.status = status;
+        result.reason = std::move(reason);
+        return result;
+    }
 };
 
 namespace DataFile {

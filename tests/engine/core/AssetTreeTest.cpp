@@ -2,6 +2,7 @@
 // and sizes past the cap; and the order in which its roots are searched.
 
 #include "engine/core/AssetTree.h"
+#include "tests/tools/InChild.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +25,7 @@ void Spit(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Runs body in a child that the alarm kills if it blocks, so a hang fails the case instead of the run.
-int InChild(const std::function<int()>& body) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        alarm(5);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using test::InChild;
 
 class AssetTreeTest : public ::testing::Test {
 protected:

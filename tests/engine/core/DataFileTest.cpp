@@ -4,6 +4,7 @@
 #include "engine/core/DataFile.h"
 #include "engine/core/FileFailureLog.h"
 #include "engine/core/Log.h"
+#include "tests/tools/InChild.h"
 
 #include <gtest/gtest.h>
 
@@ -65,17 +66,7 @@ protected:
     }
 };
 
-// Runs body in a child that the alarm kills if it blocks, so a hang fails the case instead of the run.
-int InChild(const std::function<int()>& body) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        alarm(5);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using test::InChild;
 
 TEST_F(DataFileTest, EveryAccessRefusesHostileFilesAtOnceWithAReason) {
     struct Case {

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "tests/engine/storage/StoreTestDirectory.h"
+#include "tests/tools/InChild.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,10 @@
 namespace qs {
 namespace {
 
-// Runs body in a child, whose file-size limit and log stay its own; returns its exit code.
+// Runs body in a child, whose file-size limit and log stay its own; returns its exit code. A full
+// device's journal takes longer than a single file, so the child has longer before its alarm.
 int InChild(const std::function<int()>& body) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        alarm(20);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return test::InChild(body, 20);
 }
 
 TEST(KeyValueStoreFiles, AFullDeviceIsSaidOnceForAllTheKeysItRefuses) {
