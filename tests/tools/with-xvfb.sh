@@ -29,4 +29,9 @@ if [[ ! -s "$work/display" ]]; then
     exit 1
 fi
 export DISPLAY=":$(head -n 1 "$work/display")"
+# A private X server comes without a session bus. With no address, libdbus (SDL asks it for the
+# screen saver and input methods as the window system starts) forks to launch one, and that child of
+# a program with running threads can block for ever in a sanitizer's allocator, whose lock another
+# thread held at the fork. An address that is refused at once lets the window system go on without.
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=$work/no-session-bus}"
 "$@"
