@@ -146,14 +146,16 @@ GameObject* UiSystem::WidgetAt(glm::vec2 screenPoint) const {
     return HitAt(m_hitNodes, screenPoint);
 }
 
-Rect UiSystem::ScreenRect(const GameObject& object) const {
+float UiSystem::CanvasScale(const GameObject& object) const {
     const Transform* root = &object.transform();
     while (root->parent())
         root = root->parent();
-    float scale = 1.f;
-    if (auto* canvas = root->gameObject().GetComponent<Canvas>())
-        scale = canvas->ScaleFor(screenSize());
-    return Scaled(RectTransform::RectOf(object, screenSize()), scale);
+    const auto* canvas = root->gameObject().GetComponent<Canvas>();
+    return canvas ? canvas->ScaleFor(screenSize()) : 1.f;
+}
+
+Rect UiSystem::ScreenRect(const GameObject& object) const {
+    return Scaled(RectTransform::RectOf(object, screenSize()), CanvasScale(object));
 }
 
 Rect UiSystem::TapRect(const Rect& rect) {

@@ -65,6 +65,8 @@ public:
 
     // The object's rectangle in screen pixels from the bottom-left.
     Rect ScreenRect(const GameObject& object) const;
+    // Screen pixels per canvas unit of the canvas at the root of the object's hierarchy (1 without one).
+    float CanvasScale(const GameObject& object) const;
     // Where a press reaches a widget drawn at `rect` (screen pixels): the rect grown about its
     // centre to at least Screen::kMinTapDp on each side.
     static Rect TapRect(const Rect& rect);

@@ -175,10 +175,12 @@ void FieldOfView::DrawFieldOfView() {
                                 std::bit_cast<float>(obstacleMask),
                                 clipsToFloor ? 1.f : 0.f, floorMin.x, floorMin.y, floorMax.x, floorMax.y};
     std::memcpy(drawnFrom.data() + 16, settings, sizeof(settings));
-    const bool same = m_drawn && m_fan.sameAsBefore() && m_drawnMesh == viewMesh.get() &&
+    // The mesh must be the one this cone wrote last, as it left it (none, when it has none).
+    const bool sameMesh = viewMesh ? m_writtenMesh == viewMesh.get() && viewMesh->version == m_writtenVersion
+                                   : m_writtenMesh == nullptr;
+    const bool same = m_drawn && m_fan.sameAsBefore() && sameMesh &&
                       std::memcmp(drawnFrom.data(), m_drawnFrom.data(), sizeof(drawnFrom)) == 0;
     m_drawnFrom = drawnFrom;
-    m_drawnMesh = viewMesh.get();
     m_drawn = true;
     if (same && (!viewMesh || viewMesh->positions.size() == m_vertices.size()))
         return;
@@ -251,8 +253,10 @@ void FieldOfView::DrawFieldOfView() {
         }
     }
 
-    if (!viewMesh)
+    if (!viewMesh) {
+        m_writtenMesh = nullptr;
         return;
+    }
     // A fan's triangles follow from its vertex count alone, so a mesh this cone wrote last, with as many
     // vertices as now, only takes the new positions.
     MeshData& mesh = *viewMesh;

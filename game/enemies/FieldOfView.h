@@ -83,7 +83,6 @@ private:
     // With these and the walls in reach unchanged, every ray would strike where it struck before.
     static constexpr int kDrawnFromSize = 16 + 11;
     std::array<float, kDrawnFromSize> m_drawnFrom{};
-    const void* m_drawnMesh = nullptr;
     // The mesh this cone wrote last and its version as left; another version means someone else edited it.
     const MeshData* m_writtenMesh = nullptr;
     uint64_t m_writtenVersion = 0;

@@ -4,7 +4,6 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/view/Camera.h"
 
@@ -32,11 +31,7 @@ float HudLayout::roomAboveFloor() const {
         const float centre = ground.y + ground.height * 0.5f;
         floorTop = std::min(floorTop, view.y + view.height * 0.5f + (floor.y + floor.height - centre) * pixelsPerUnit);
     }
-    const Transform* root = &transform();
-    while (root->parent())
-        root = root->parent();
-    const auto* canvas = root->gameObject().GetComponent<Canvas>();
-    const float scale = canvas ? canvas->ScaleFor(screen) : 1.f;
+    const float scale = ui->CanvasScale(gameObject());
     return scale > 0.f ? (safeTop - floorTop) / scale : 0.f;
 }
 
@@ -53,19 +48,21 @@ void HudLayout::Start() {
 void HudLayout::LateUpdate() {
     // The window may change shape, or the safe area with it, at any frame; the room is measured
     // again only then, so a frame on an unchanged screen costs a comparison.
-    const Camera* camera = Camera::main();
-    const ScreenKey key{Screen::size(), Screen::insets(), camera ? camera->rect() : Rect{}};
-    if (m_key && *m_key == key)
+    if (m_key && *m_key == CurrentScreen())
         return;
     Refresh();
+}
+
+HudLayout::ScreenKey HudLayout::CurrentScreen() {
+    const Camera* camera = Camera::main();
+    return ScreenKey{Screen::size(), Screen::insets(), camera ? camera->rect() : Rect{}};
 }
 
 void HudLayout::Refresh() {
     UiSystem* ui = gameObject().engine().GetSystem<UiSystem>();
     if (!ui)
         return;
-    const Camera* camera = Camera::main();
-    m_key = ScreenKey{Screen::size(), Screen::insets(), camera ? camera->rect() : Rect{}};
+    m_key = CurrentScreen();
     const Rect safe = RectTransform::RectOf(gameObject(), ui->screenSize());
     const Mode wanted = ModeFor(roomAboveFloor(), safe.width);
     if (m_mode != wanted)

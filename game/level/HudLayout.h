@@ -78,6 +78,7 @@ private:
                    viewport.height == o.viewport.height;
         }
     };
+    static ScreenKey CurrentScreen();
     std::optional<Mode> m_mode;
     std::optional<ScreenKey> m_key;
 };

@@ -49,18 +49,30 @@ std::string ManyGuards(int n) {
     return out + "]";
 }
 
+// A broken level, and the one problem the checker must find in it.
+struct RefusedCase {
+    const char* name;
+    std::string text;
+    std::string message;
+};
+
+void ExpectEachRefusedWithItsMessage(const std::vector<RefusedCase>& cases) {
+    for (const RefusedCase& c : cases) {
+        LogCapture log;
+        std::vector<std::string> problems = Check(c.text);
+        ASSERT_FALSE(problems.empty()) << c.name;
+        EXPECT_EQ(problems.front(), c.message) << c.name;
+        EXPECT_EQ(problems.size(), 1u) << c.name << ": " << problems.back();
+    }
+}
+
 TEST(LevelCheck, BrokenLevelsAreRefusedWithTheirExactMessage) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::string message;
-    };
     const std::string box = R"([{"center": [0, 1, 10], "size": [4, 2, 4]}])";
     // A closed room round (6, 0, 8) whose inside is walkable but has no door.
     const std::string room =
         R"([{"center": [6, 1, 5], "size": [6, 2, 0.6]}, {"center": [6, 1, 11], "size": [6, 2, 0.6]},
                                  {"center": [3, 1, 8], "size": [0.6, 2, 6.6]}, {"center": [9, 1, 8], "size": [0.6, 2, 6.6]}])";
-    const Case cases[] = {
+    const std::vector<RefusedCase> cases = {
         {"a guard inside a wall", Level(box),
          "broken.json.guards[0].position: the guard (0, 10) is inside walls[0]"},
         {"a guard off the ground", Level("[]", R"([{"position": [12, 0, 10]}])"),
@@ -98,13 +110,7 @@ TEST(LevelCheck, BrokenLevelsAreRefusedWithTheirExactMessage) {
          "parse error at line 1, column 12: syntax error while parsing value - "
          "unexpected end of input; expected '[', '{', or a literal"},
     };
-    for (const Case& c : cases) {
-        LogCapture log;
-        std::vector<std::string> problems = Check(c.text);
-        ASSERT_FALSE(problems.empty()) << c.name;
-        EXPECT_EQ(problems.front(), c.message) << c.name;
-        EXPECT_EQ(problems.size(), 1u) << c.name << ": " << problems.back();
-    }
+    ExpectEachRefusedWithItsMessage(cases);
 }
 
 // The level with `fields` ("props": [...], "place": ...) spliced in at the top.
@@ -113,11 +119,6 @@ std::string With(const std::string& fields, const std::string& level = Level()) 
 }
 
 TEST(LevelCheck, BrokenPropsAndPlacesAreRefusedWithTheirExactMessage) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::string message;
-    };
     // A room round (6, 0, 8) whose only door, on its left side, a crate stands in.
     const std::string room =
         R"([{"center": [6, 1, 5], "size": [6, 2, 0.6]}, {"center": [6, 1, 11], "size": [6, 2, 0.6]},
@@ -126,7 +127,7 @@ TEST(LevelCheck, BrokenPropsAndPlacesAreRefusedWithTheirExactMessage) {
     std::string many;
     for (size_t i = 0; i <= LevelLimits::kMaxProps; ++i)
         many += (i ? ", " : "") + std::string(R"({"kind": "plant", "position": [0, 0]})");
-    const Case cases[] = {
+    const std::vector<RefusedCase> cases = {
         {"a kind nobody draws", With(R"("props": [{"kind": "sofa", "position": [2, 2]}])"),
          "broken.json.props[0].kind: \"sofa\" is not a prop (one of crate, desk, plant, shelf, barrel)"},
         {"a prop without a kind", With(R"("props": [{"position": [2, 2]}])"), "broken.json.props[0].kind: missing"},
@@ -152,13 +153,7 @@ TEST(LevelCheck, BrokenPropsAndPlacesAreRefusedWithTheirExactMessage) {
          "broken.json.place: \"moon\" is not a place (one of courtyard, warehouse, cloister, halls, embassy, "
          "fortress)"},
     };
-    for (const Case& c : cases) {
-        LogCapture log;
-        std::vector<std::string> problems = Check(c.text);
-        ASSERT_FALSE(problems.empty()) << c.name;
-        EXPECT_EQ(problems.front(), c.message) << c.name;
-        EXPECT_EQ(problems.size(), 1u) << c.name << ": " << problems.back();
-    }
+    ExpectEachRefusedWithItsMessage(cases);
     // Without its crate the room's door is open; a shelf between the player and a guard looking at
     // him hides him as a wall would.
     EXPECT_EQ(Check(Level(room, R"([{"position": [6, 0, 8], "yaw": 180}])")), std::vector<std::string>{});
